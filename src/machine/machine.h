@@ -1,0 +1,53 @@
+// The substitute machine: the devices the program's toolkit stands on, in place of the
+// machine the program was made for. Plain data and plain functions, no host code, so that
+// every part of it can be tested on its own; a host (src/host) owns a Machine and shows it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "machine/date_time.h"
+#include "machine/graphics_plane.h"
+#include "machine/keyboard.h"
+#include "machine/machine_host.h"
+#include "machine/mouse.h"
+#include "machine/text_memory.h"
+
+namespace soran {
+
+class Machine {
+ public:
+  explicit Machine(MachineHost& host) : host_(&host) {}
+
+  TextMemory text;
+  HardwareCursor cursor;
+  Keyboard keyboard;
+  Mouse mouse;
+  GraphicsPlane plane;
+  bool function_key_line_shown = true;  // the console's own line of function-key labels
+
+  // DOS console input: read a byte without waiting (0 when none) / wait for a byte.
+  // Both throw HostClosed once the window has been closed.
+  uint8_t dos_poll_char();
+  uint8_t dos_wait_char();
+
+  // Mouse driver functions 0 (reset), 2 (hide), 5 (left button), 7 (right button).
+  // Returns the driver's answer; 0 for every function when there is no mouse.
+  uint16_t mouse_driver(uint16_t function);
+
+  DateTime now();
+  void bell();
+
+  // Standard output of the program. The two escape sequences of the console ("\x1B[>1h" hides,
+  // "\x1B[>1l" shows the function-key line) act here; other bytes go to the host.
+  void write_stdout(std::string_view bytes);
+
+  MachineHost& host() { return *host_; }
+
+ private:
+  void check_closed() const;
+
+  MachineHost* host_;
+};
+
+}  // namespace soran

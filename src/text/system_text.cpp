@@ -1,0 +1,108 @@
+#include "text/system_text.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <unordered_map>
+
+namespace soran {
+
+namespace {
+
+// One iconv descriptor per direction, opened on first use and kept for the run.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+      std::fprintf(stderr, "soran: the C library cannot convert %s to %s\n", from, to);
+      std::abort();
+    }
+  }
+  ~Converter() { iconv_close(cd_); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // Converts `in`; a sequence that does not convert is replaced by `replacement` and the input
+  // skips `skip_bytes(in)` bytes. Returns false when any replacement happened.
+  template <typename Skip>
+  bool convert(std::string_view in, std::string& out, std::string_view replacement, Skip skip_bytes) {
+    out.clear();
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    bool clean = true;
+    char buffer[1024];
+    char* src = const_cast<char*>(in.data());
+    size_t left = in.size();
+    while (left > 0) {
+      char* dst = buffer;
+      size_t room = sizeof buffer;
+      size_t r = iconv(cd_, &src, &left, &dst, &room);
+      out.append(buffer, static_cast<size_t>(dst - buffer));
+      if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+        clean = false;
+        out.append(replacement);
+        size_t skip = skip_bytes(std::string_view(src, left));
+        src += skip;
+        left -= skip;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+      }
+    }
+    return clean;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+// Length of the UTF-8 sequence that starts `s` (at least 1).
+size_t utf8_sequence_length(std::string_view s) {
+  unsigned char b = static_cast<unsigned char>(s[0]);
+  size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+  return n <= s.size() ? n : s.size();
+}
+
+// Length of the Shift-JIS character that starts `s` (at least 1).
+size_t sjis_sequence_length(std::string_view s) {
+  unsigned char b = static_cast<unsigned char>(s[0]);
+  bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+  return lead && s.size() >= 2 ? 2 : 1;
+}
+
+Converter& to_sjis() {
+  static Converter c("CP932", "UTF-8");
+  return c;
+}
+
+Converter& to_utf8() {
+  static Converter c("UTF-8", "CP932");
+  return c;
+}
+
+}  // namespace
+
+const std::string& sj(std::string_view utf8) {
+  static std::unordered_map<std::string, std::unique_ptr<std::string>> texts;
+  auto it = texts.find(std::string(utf8));
+  if (it != texts.end()) return *it->second;
+  auto bytes = std::make_unique<std::string>();
+  if (!utf8_to_sjis(utf8, *bytes, "?")) {
+    std::fprintf(stderr, "soran: a text of the program has no Shift-JIS form: %.*s\n",
+                 static_cast<int>(utf8.size()), utf8.data());
+    std::abort();
+  }
+  return *texts.emplace(std::string(utf8), std::move(bytes)).first->second;
+}
+
+std::string sjis_to_utf8(std::string_view sjis) {
+  std::string out;
+  to_utf8().convert(sjis, out, "\xEF\xBF\xBD", sjis_sequence_length);
+  return out;
+}
+
+bool utf8_to_sjis(std::string_view utf8, std::string& out, std::string_view replacement) {
+  return to_sjis().convert(utf8, out, replacement, utf8_sequence_length);
+}
+
+}  // namespace soran

@@ -1,0 +1,44 @@
+#include "support/test_support.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace soran::test {
+
+std::filesystem::path corpus_dir() {
+  std::filesystem::path dir = SORAN_CORPUS_DIR;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir / "novels", ec)) return {};
+  return std::filesystem::weakly_canonical(dir, ec);
+}
+
+std::filesystem::path build_dir() { return SORAN_BUILD_DIR; }
+
+std::filesystem::path source_dir() { return SORAN_SOURCE_DIR; }
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "soran-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+}  // namespace soran::test

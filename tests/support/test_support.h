@@ -1,0 +1,38 @@
+// Helpers shared by the tests.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace soran::test {
+
+// The folder of real Shift-JIS books (novels/, sample/); empty when it is absent, so that a
+// test can GTEST_SKIP() with a message.
+std::filesystem::path corpus_dir();
+
+// The build folder, where tests write screenshots for people to look at.
+std::filesystem::path build_dir();
+
+// The source tree (for fixtures kept in the repository).
+std::filesystem::path source_dir();
+
+// The whole content of a file as bytes; empty when it cannot be read.
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, std::string_view bytes);
+
+// A fresh temporary folder, removed with everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace soran::test
