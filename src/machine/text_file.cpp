@@ -1,0 +1,185 @@
+#include "machine/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace soran {
+
+namespace {
+constexpr size_t READ_CHUNK = 64 * 1024;
+constexpr size_t WRITE_CHUNK = 64 * 1024;
+constexpr char END_OF_TEXT = 0x1A;
+}  // namespace
+
+std::unique_ptr<TextFile> TextFile::open(const std::string& host_path, Mode mode) {
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case Mode::Read: flags |= O_RDONLY; break;
+    case Mode::Write: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+    case Mode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
+  }
+  int fd = ::open(host_path.c_str(), flags, 0666);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::unique_ptr<TextFile>(new TextFile(fd, mode));
+}
+
+TextFile::~TextFile() { close(); }
+
+bool TextFile::fill() {
+  if (ended_ || fd_ < 0) return false;
+  buffer_start_ += static_cast<int64_t>(buffer_.size());
+  buffer_.resize(READ_CHUNK);
+  read_pos_ = 0;
+  ssize_t n;
+  do {
+    n = ::read(fd_, buffer_.data(), READ_CHUNK);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) {
+    if (n < 0) error_ = true;
+    buffer_.clear();
+    ended_ = true;
+    return false;
+  }
+  buffer_.resize(static_cast<size_t>(n));
+  return true;
+}
+
+int TextFile::getc() {
+  if (mode_ != Mode::Read) return -1;
+  for (;;) {
+    if (read_pos_ >= buffer_.size() && !fill()) {
+      eof_ = true;
+      return -1;
+    }
+    char c = buffer_[read_pos_];
+    if (c == END_OF_TEXT) {
+      ended_ = true;
+      eof_ = true;
+      return -1;
+    }
+    ++read_pos_;
+    if (c != '\r') return static_cast<unsigned char>(c);
+  }
+}
+
+bool TextFile::gets(std::string& line, size_t max_bytes) {
+  line.clear();
+  if (mode_ != Mode::Read) return false;
+  while (line.size() < max_bytes) {
+    if (read_pos_ >= buffer_.size() && !fill()) {
+      eof_ = true;
+      break;
+    }
+    // Copy a run of ordinary bytes at once; stop at LF, CR or 1Ah.
+    const char* begin = buffer_.data() + read_pos_;
+    const char* end = buffer_.data() + buffer_.size();
+    const char* p = begin;
+    size_t room = max_bytes - line.size();
+    while (p < end && static_cast<size_t>(p - begin) < room && *p != '\n' && *p != '\r' &&
+           *p != END_OF_TEXT) {
+      ++p;
+    }
+    line.append(begin, p);
+    read_pos_ += static_cast<size_t>(p - begin);
+    if (p == end || line.size() >= max_bytes) continue;
+    if (*p == END_OF_TEXT) {
+      ended_ = true;
+      eof_ = true;
+      break;
+    }
+    ++read_pos_;
+    if (*p == '\n') {
+      line.push_back('\n');
+      break;
+    }
+    // A CR is dropped.
+  }
+  return !line.empty();
+}
+
+int64_t TextFile::tell() const {
+  if (fd_ < 0) return -1;
+  if (mode_ == Mode::Read) return buffer_start_ + static_cast<int64_t>(read_pos_);
+  off_t here = ::lseek(fd_, 0, SEEK_CUR);
+  return static_cast<int64_t>(here) + static_cast<int64_t>(buffer_.size());
+}
+
+bool TextFile::seek(int64_t offset) {
+  if (fd_ < 0 || offset < 0) return false;
+  if (mode_ != Mode::Read) {
+    if (!flush()) return false;
+    return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0;
+  }
+  // Within the buffer: just move; otherwise start reading afresh at the offset.
+  if (offset >= buffer_start_ && offset <= buffer_start_ + static_cast<int64_t>(buffer_.size())) {
+    size_t pos = static_cast<size_t>(offset - buffer_start_);
+    // A 1Ah byte seen earlier ends the text only where it stands.
+    if (pos < buffer_.size() || !ended_) {
+      read_pos_ = pos;
+      ended_ = false;
+      eof_ = false;
+      return true;
+    }
+  }
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
+  buffer_.clear();
+  read_pos_ = 0;
+  buffer_start_ = offset;
+  ended_ = false;
+  eof_ = false;
+  return true;
+}
+
+bool TextFile::write(std::string_view bytes) {
+  if (fd_ < 0 || mode_ == Mode::Read) return false;
+  for (char c : bytes) {
+    if (c == '\n') buffer_.push_back('\r');
+    buffer_.push_back(c);
+  }
+  if (buffer_.size() >= WRITE_CHUNK) return flush();
+  return !error_;
+}
+
+bool TextFile::flush(bool to_disk) {
+  if (fd_ < 0) return false;
+  if (mode_ == Mode::Read) return true;
+  size_t done = 0;
+  while (done < buffer_.size()) {
+    ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error_ = true;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  buffer_.clear();
+  if (to_disk && !error_ && ::fsync(fd_) != 0) error_ = true;
+  return !error_;
+}
+
+bool TextFile::close() {
+  if (fd_ < 0) return !error_;
+  flush();
+  if (::close(fd_) != 0) error_ = true;
+  fd_ = -1;
+  return !error_;
+}
+
+int64_t TextFile::size() const {
+  if (fd_ < 0) return -1;
+  struct stat st;
+  if (fstat(fd_, &st) != 0) return -1;
+  int64_t pending = mode_ == Mode::Read ? 0 : static_cast<int64_t>(buffer_.size());
+  return static_cast<int64_t>(st.st_size) + pending;
+}
+
+}  // namespace soran

@@ -1,0 +1,67 @@
+// A file opened in MS-DOS text mode, on a host path: CR LF on disk and LF in memory. Reading
+// drops every CR and ends at a 1Ah byte; a bounded line read behaves as `fgets` does, and the
+// end-of-file flag as `feof` (set by the read that finds no more data). Writing turns LF into
+// CR LF. Positions are byte offsets in the file as it lies on disk.
+//
+// The DOS file services (dos_*.h) resolve DOS paths to host paths and open these.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace soran {
+
+class TextFile {
+ public:
+  enum class Mode { Read, Write, Append };
+
+  // Opens `host_path`; null when it cannot be opened (missing, a folder, no permission).
+  // Write creates or truncates, Append creates or extends.
+  static std::unique_ptr<TextFile> open(const std::string& host_path, Mode mode);
+
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  // Reading. `gets` reads bytes up to and including the next LF, at most `max_bytes` of them,
+  // into `line` (replacing its content); CRs are dropped and do not count. Returns false, with
+  // `line` empty, when no byte could be read (the end of the text, or a read error), and then
+  // sets the end-of-file flag; a read that meets the end after some bytes sets it too.
+  bool gets(std::string& line, size_t max_bytes);
+  int getc();  // the next byte (CRs dropped), or -1 at the end of the text
+  bool eof() const { return eof_; }
+  bool error() const { return error_; }
+
+  // Byte offset on disk of the next byte to be read or written, and a move there.
+  int64_t tell() const;
+  bool seek(int64_t offset);
+
+  // Writing. LF becomes CR LF. Returns false once anything failed to be written.
+  bool write(std::string_view bytes);
+  bool put(char byte) { return write(std::string_view(&byte, 1)); }
+  // Writes what is buffered; with `to_disk`, also asks the system to put it on the disk.
+  bool flush(bool to_disk = false);
+  // Flushes and closes; false when any write or the close failed. The destructor closes too.
+  bool close();
+
+  // The size of the file on disk in bytes.
+  int64_t size() const;
+
+ private:
+  TextFile(int fd, Mode mode) : fd_(fd), mode_(mode) {}
+  bool fill();  // refills the read buffer; false at the end of the data
+
+  int fd_;
+  Mode mode_;
+  std::vector<char> buffer_;
+  size_t read_pos_ = 0;       // next unread byte of buffer_ (reading)
+  int64_t buffer_start_ = 0;  // disk offset of buffer_[0] (reading)
+  bool eof_ = false;
+  bool ended_ = false;        // the text ended (end of data or a 1Ah byte)
+  bool error_ = false;
+};
+
+}  // namespace soran
