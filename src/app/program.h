@@ -1,0 +1,27 @@
+// One run of the program: the machine it runs on and the program-wide records that live for
+// the whole run — the console toolkit's state, the graphics layer's state, the user's settings
+// and the shared program state. Start-up owns it and passes it by reference to every screen, so
+// that a test can run many programs in one process.
+#pragma once
+
+#include "app/program_state.h"
+#include "app/settings.h"
+#include "console/console.h"
+#include "graphics/graphics.h"
+#include "machine/machine.h"
+
+namespace soran {
+
+struct Program {
+  explicit Program(Machine& m) : machine(m), console(m), graphics(m) {}
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  Machine& machine;
+  Console console;
+  Graphics graphics;
+  Settings settings;
+  ProgramState state;
+};
+
+}  // namespace soran
