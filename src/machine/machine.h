@@ -15,6 +15,16 @@
 
 namespace soran {
 
+// The DOS console's work cells that a program reads and writes: the cursor position (0-based,
+// written after every cursor move), the last row of its scroll region and the line-mode flag
+// (1 in the larger line mode). The function-key line flag is Machine::function_key_line_shown.
+struct DosConsoleCells {
+  int cursor_row = 0;
+  int cursor_column = 0;
+  int last_scroll_row = 23;  // 25 lines with the function-key line shown
+  int large_line_mode = 1;
+};
+
 class Machine {
  public:
   explicit Machine(MachineHost& host) : host_(&host) {}
@@ -25,6 +35,7 @@ class Machine {
   Mouse mouse;
   GraphicsPlane plane;
   bool function_key_line_shown = true;  // the console's own line of function-key labels
+  DosConsoleCells dos_console;
 
   // DOS console input: read a byte without waiting (0 when none) / wait for a byte.
   // Both throw HostClosed once the window has been closed.
