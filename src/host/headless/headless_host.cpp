@@ -4,6 +4,8 @@
 #include <chrono>
 
 #include "host/font/glyph_map.h"
+#include "host/render/frame_renderer.h"
+#include "host/render/png_writer.h"
 #include "text/sjis.h"
 #include "text/system_text.h"
 
@@ -80,7 +82,7 @@ std::string row_text_utf8(const TextMemory& text, int row) {
   return out;
 }
 
-HeadlessHost::HeadlessHost() : machine_(*this) {}
+HeadlessHost::HeadlessHost() : machine_(*this), renderer_(std::make_unique<FrameRenderer>()) {}
 
 HeadlessHost::~HeadlessHost() = default;
 
@@ -260,6 +262,17 @@ std::string HeadlessHost::screen_text() const {
     out += '\n';
   }
   return out;
+}
+
+const FrameRenderer& HeadlessHost::rendered() {
+  renderer_->render(machine_, elapsed_ms_);
+  return *renderer_;
+}
+
+uint32_t HeadlessHost::pixel(int x, int y) { return rendered().pixel(x, y); }
+
+bool HeadlessHost::save_png(const std::filesystem::path& path) {
+  return write_png(path, rendered().pixels(), FRAME_WIDTH, FRAME_HEIGHT);
 }
 
 TextCell HeadlessHost::cell(int column, int row) const { return machine_.text.cell(column - 1, row - 1); }

@@ -21,7 +21,9 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +31,8 @@
 #include "machine/machine.h"
 
 namespace soran {
+
+class FrameRenderer;
 
 enum class MouseButton : uint8_t { Left, Right };
 
@@ -80,6 +84,10 @@ class HeadlessHost final : public MachineHost {
   TextCell cell(int column, int row) const;
   uint8_t attr(int column, int row) const { return cell(column, row).attr; }
   uint16_t palette_entry(int entry) const { return machine_.plane.palette(entry); }
+  // The frame as the window would show it at the present virtual time: a pixel as 0xRRGGBB,
+  // or the whole frame written as a PNG file (false when it cannot be written).
+  uint32_t pixel(int x, int y);
+  bool save_png(const std::filesystem::path& path);
 
   // MachineHost.
   void idle(Machine& machine) override;
@@ -105,6 +113,7 @@ class HeadlessHost final : public MachineHost {
   void deliver_head();
   void run_checkpoint(CheckpointReason reason);
   void check_time_limit();
+  const FrameRenderer& rendered();
 
   Machine machine_;
   std::deque<Event> script_;
@@ -118,6 +127,7 @@ class HeadlessHost final : public MachineHost {
   int64_t elapsed_ms_ = 0;
   int beeps_ = 0;
   std::string stdout_;
+  std::unique_ptr<FrameRenderer> renderer_;
 };
 
 // A row of text memory as UTF-8: full-width characters as themselves, the vertical forms as

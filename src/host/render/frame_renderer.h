@@ -1,0 +1,101 @@
+// The picture a person sees: the graphics plane through its palette with the text screen on
+// top, as one 640 x 400 frame that every host shows (the window scales it, the tests read it).
+//
+// Graphics: each palette entry's 4 bits per primary are scaled by 17 (0..15 -> 0..255).
+// Text: a cell is 8 x 16 pixels. Lit glyph pixels take the attribute's colour (the eight
+// full-intensity digital colours, black included); unlit pixels let the graphics show.
+// Underline lights the cell's bottom row, the vertical line its left column; reverse swaps lit
+// and unlit; a blinking cell shows its character only in the first half of every second; a cell
+// whose visible bit is clear shows only the graphics. The cursor, when shown, inverts its cell:
+// the whole cell (a block) in the cursor mode without the blink bit, the two bottom rows (an
+// underline) with it, blinking at the same pace.
+//
+// Only the bands of text rows that changed are composed again: the renderer compares the
+// versions of the text rows, the cursor and the palette, the graphics pixels band by band, and
+// the blink phase.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "machine/machine.h"
+
+namespace soran {
+
+constexpr int FRAME_WIDTH = 640;
+constexpr int FRAME_HEIGHT = 400;
+constexpr int BLINK_HALF_PERIOD_MS = 500;
+
+// A colour of the frame: 0xRRGGBB.
+using FrameColour = uint32_t;
+
+// The frame colour of a palette entry 0GRBh.
+constexpr FrameColour palette_frame_colour(uint16_t grb) {
+  uint32_t g = (grb >> 8) & 0xF, r = (grb >> 4) & 0xF, b = grb & 0xF;
+  return (r * 17) << 16 | (g * 17) << 8 | (b * 17);
+}
+
+// The frame colour of the colour bits (5 blue, 6 red, 7 green) of a text attribute.
+constexpr FrameColour text_frame_colour(uint8_t attr) {
+  return ((attr & 0x40) ? 0xFF0000u : 0u) | ((attr & 0x80) ? 0x00FF00u : 0u) | ((attr & 0x20) ? 0x0000FFu : 0u);
+}
+
+class FrameRenderer {
+ public:
+  FrameRenderer();
+
+  // Brings the frame up to date with the machine; `ms` is the host's clock, which paces the
+  // blinking. Returns true when some pixels were composed again (see changed_lines).
+  bool render(const Machine& machine, int64_t ms);
+
+  // Forgets what was drawn, so that the next render composes the whole frame.
+  void invalidate() { everything_dirty_ = true; }
+
+  const std::vector<FrameColour>& pixels() const { return pixels_; }
+  FrameColour pixel(int x, int y) const { return pixels_[static_cast<size_t>(y) * FRAME_WIDTH + static_cast<size_t>(x)]; }
+
+  // The frame lines [first, last) composed by the last render; empty when it changed nothing.
+  int changed_first_line() const { return changed_first_; }
+  int changed_last_line() const { return changed_last_; }
+
+ private:
+  struct CursorLook {
+    bool drawn = false;  // shown, on the screen and in the visible half of its blink
+    int column = 0;
+    int row = 0;
+    bool underline = false;
+    friend bool operator==(const CursorLook&, const CursorLook&) = default;
+  };
+
+  // A band is the frame lines of one text row; the band after the last row holds the lines the
+  // text does not reach.
+  int band_count() const { return rows_ + 1; }
+  int band_top(int band) const { return band * row_height_; }
+  int band_bottom(int band) const { return band < rows_ ? (band + 1) * row_height_ : FRAME_HEIGHT; }
+
+  void set_geometry(int rows);
+  void mark_graphics_changes(const GraphicsPlane& plane);
+  void compose_band(const Machine& machine, int band);
+  void compose_text_line(const TextMemory& text, int row, int line_in_row, FrameColour* out);
+  void draw_cursor(int band);
+
+  std::vector<FrameColour> pixels_;
+  std::vector<uint8_t> plane_copy_;  // the graphics pixels of the last render
+  std::array<FrameColour, PALETTE_SIZE> palette_{};
+  std::array<bool, MAX_TEXT_ROWS + 1> dirty_{};
+  std::array<uint32_t, MAX_TEXT_ROWS> row_versions_{};
+  std::array<bool, MAX_TEXT_ROWS> row_blinks_{};  // the row holds a blinking cell
+  bool everything_dirty_ = true;
+  int rows_ = 0;
+  int row_height_ = 16;
+  int glyph_lines_ = 16;
+  uint32_t pixel_version_ = 0;
+  uint32_t palette_version_ = 0;
+  bool blink_visible_ = true;
+  CursorLook cursor_;
+  int changed_first_ = 0;
+  int changed_last_ = 0;
+};
+
+}  // namespace soran
