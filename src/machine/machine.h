@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "machine/date_time.h"
+#include "machine/dos_services.h"
 #include "machine/graphics_plane.h"
 #include "machine/keyboard.h"
 #include "machine/machine_host.h"
@@ -34,6 +35,9 @@ class Machine {
   Keyboard keyboard;
   Mouse mouse;
   GraphicsPlane plane;
+  // Drives, folders and files. Built on the host's root and the volumes mounted at start-up; a
+  // test puts one built on a temporary folder tree in its place.
+  DosServices dos = DosServices::from_host();
   bool function_key_line_shown = true;  // the console's own line of function-key labels
   DosConsoleCells dos_console;
 

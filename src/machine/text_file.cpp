@@ -21,13 +21,18 @@ std::unique_ptr<TextFile> TextFile::open(const std::string& host_path, Mode mode
     case Mode::Write: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     case Mode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
   }
-  int fd = ::open(host_path.c_str(), flags, 0666);
+  // Opened without waiting, so that a pipe or a device in the way cannot hang the program; such
+  // files are refused, and the descriptor goes back to blocking for a regular file.
+  int fd = ::open(host_path.c_str(), flags | O_NONBLOCK, 0666);
   if (fd < 0) return nullptr;
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     ::close(fd);
     return nullptr;
   }
+  // Positions in an appended file count from its start, as they do in the other modes.
+  if (mode == Mode::Append) ::lseek(fd, 0, SEEK_END);
   return std::unique_ptr<TextFile>(new TextFile(fd, mode));
 }
 
@@ -151,9 +156,14 @@ bool TextFile::write(std::string_view bytes) {
 bool TextFile::flush(bool to_disk) {
   if (fd_ < 0) return false;
   if (mode_ == Mode::Read) return true;
+  size_t wanted = buffer_.size();
+  if (growth_left_ >= 0 && static_cast<int64_t>(wanted) > growth_left_) {
+    wanted = static_cast<size_t>(growth_left_);
+    error_ = true;  // the disk is full
+  }
   size_t done = 0;
-  while (done < buffer_.size()) {
-    ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+  while (done < wanted) {
+    ssize_t n = ::write(fd_, buffer_.data() + done, wanted - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       error_ = true;
@@ -161,6 +171,7 @@ bool TextFile::flush(bool to_disk) {
     }
     done += static_cast<size_t>(n);
   }
+  if (growth_left_ >= 0) growth_left_ -= static_cast<int64_t>(done);
   buffer_.clear();
   if (to_disk && !error_ && ::fsync(fd_) != 0) error_ = true;
   return !error_;

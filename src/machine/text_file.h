@@ -18,8 +18,8 @@ class TextFile {
  public:
   enum class Mode { Read, Write, Append };
 
-  // Opens `host_path`; null when it cannot be opened (missing, a folder, no permission).
-  // Write creates or truncates, Append creates or extends.
+  // Opens `host_path`; null when it cannot be opened (missing, no permission, or not a regular
+  // file: a folder, a device or a pipe). Write creates or truncates, Append creates or extends.
   static std::unique_ptr<TextFile> open(const std::string& host_path, Mode mode);
 
   ~TextFile();
@@ -50,6 +50,10 @@ class TextFile {
   // The size of the file on disk in bytes.
   int64_t size() const;
 
+  // The file may grow by at most `bytes` more bytes from now on, as on a disk with that much
+  // room left: a write beyond it puts what fits and fails.
+  void limit_growth(uint64_t bytes) { growth_left_ = static_cast<int64_t>(bytes); }
+
  private:
   TextFile(int fd, Mode mode) : fd_(fd), mode_(mode) {}
   bool fill();  // refills the read buffer; false at the end of the data
@@ -62,6 +66,7 @@ class TextFile {
   bool eof_ = false;
   bool ended_ = false;        // the text ended (end of data or a 1Ah byte)
   bool error_ = false;
+  int64_t growth_left_ = -1;  // bytes the file may still grow by; -1 without a limit
 };
 
 }  // namespace soran

@@ -1,0 +1,160 @@
+// The file operations of the DOS services: open, delete, rename, size.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "machine/dos_names.h"
+#include "machine/dos_services.h"
+#include "text/system_text.h"
+
+namespace soran {
+
+namespace {
+
+constexpr std::string_view REPLACEMENT_CHARACTER = "\xEF\xBF\xBD";
+
+enum class HostKind { Missing, File, Folder, Other };
+
+HostKind host_kind(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return HostKind::Missing;
+  if (S_ISDIR(st.st_mode)) return HostKind::Folder;
+  return S_ISREG(st.st_mode) ? HostKind::File : HostKind::Other;
+}
+
+// Puts a change of the folder's entries (a rename) on the disk.
+void sync_folder(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+bool has_wildcard(std::string_view name) {
+  return name.find('*') != std::string_view::npos || name.find('?') != std::string_view::npos;
+}
+
+}  // namespace
+
+std::optional<std::string> DosServices::new_entry_path(const Location& where) {
+  auto name = dos_name_for_new_file(where.name);
+  if (!name) {
+    fail(DosError::PathNotFound);
+    return std::nullopt;
+  }
+  // A double-byte code that CP932 leaves unassigned has no host form.
+  std::string host_name = sjis_to_utf8(*name);
+  if (host_name.find(REPLACEMENT_CHARACTER) != std::string::npos) {
+    fail(DosError::PathNotFound);
+    return std::nullopt;
+  }
+  return join_host_path(where.folders.back(), host_name);
+}
+
+void DosServices::limit_growth(int drive, TextFile& file) const {
+  if (const auto& free = simulated_free_[static_cast<size_t>(drive - 1)]) file.limit_growth(*free);
+}
+
+std::unique_ptr<TextFile> DosServices::open_text(std::string_view path, TextFile::Mode mode) {
+  auto where = locate(path);
+  if (!where) return nullptr;
+  if (where->name.empty()) {
+    fail(DosError::AccessDenied);
+    return nullptr;
+  }
+  std::string host;
+  if (where->entry) {
+    host = where->entry_path();
+    if (host_kind(host) != HostKind::File) {
+      fail(host_kind(host) == HostKind::Missing ? DosError::FileNotFound : DosError::AccessDenied);
+      return nullptr;
+    }
+  } else if (mode == TextFile::Mode::Read) {
+    fail(DosError::FileNotFound);
+    return nullptr;
+  } else {
+    auto made = new_entry_path(*where);
+    if (!made) return nullptr;
+    host = std::move(*made);
+  }
+  auto file = TextFile::open(host, mode);
+  if (!file) {
+    fail(DosError::AccessDenied);
+    return nullptr;
+  }
+  if (mode != TextFile::Mode::Read) limit_growth(where->drive, *file);
+  return file;
+}
+
+bool DosServices::remove_file(std::string_view path) {
+  if (has_wildcard(path.substr(dos_last_name_start(path)))) return fail(DosError::FileNotFound);
+  auto where = locate(path);
+  if (!where) return false;
+  if (where->name.empty()) return fail(DosError::AccessDenied);
+  if (!where->entry) return fail(DosError::FileNotFound);
+  std::string host = where->entry_path();
+  if (host_kind(host) == HostKind::Folder) return fail(DosError::AccessDenied);
+  if (::unlink(host.c_str()) != 0) return fail(DosError::AccessDenied);
+  return true;
+}
+
+bool DosServices::move_file(std::string_view from, std::string_view to, bool over_existing) {
+  if (has_wildcard(from) || has_wildcard(to)) return fail(DosError::FileNotFound);
+  auto source = locate(from);
+  if (!source) return false;
+  if (!source->entry) return fail(DosError::FileNotFound);
+  std::string source_path = source->entry_path();
+  if (host_kind(source_path) != HostKind::File) return fail(DosError::AccessDenied);
+
+  auto target = locate(to);
+  if (!target) return false;
+  if (target->drive != source->drive) return fail(DosError::NotSameDrive);
+  if (target->name.empty()) return fail(DosError::AccessDenied);
+  std::string target_path;
+  if (target->entry) {
+    target_path = target->entry_path();
+    if (target_path == source_path) return true;
+    if (!over_existing || host_kind(target_path) == HostKind::Folder) {
+      return fail(DosError::AccessDenied);
+    }
+  } else {
+    auto made = new_entry_path(*target);
+    if (!made) return false;
+    target_path = std::move(*made);
+  }
+  if (std::rename(source_path.c_str(), target_path.c_str()) != 0) {
+    return fail(DosError::AccessDenied);
+  }
+  sync_folder(target->folders.back());
+  if (source->folders.back() != target->folders.back()) sync_folder(source->folders.back());
+  return true;
+}
+
+bool DosServices::rename_file(std::string_view from, std::string_view to) {
+  return move_file(from, to, false);
+}
+
+bool DosServices::replace_file(std::string_view from, std::string_view to) {
+  return move_file(from, to, true);
+}
+
+std::optional<uint32_t> DosServices::file_size(std::string_view path) {
+  auto where = locate(path);
+  if (!where) return std::nullopt;
+  if (!where->entry) {
+    fail(DosError::FileNotFound);
+    return std::nullopt;
+  }
+  struct stat st;
+  std::string host = where->entry_path();
+  if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    fail(DosError::AccessDenied);
+    return std::nullopt;
+  }
+  return static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), 0xFFFFFFFFu));
+}
+
+}  // namespace soran

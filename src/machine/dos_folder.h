@@ -1,0 +1,27 @@
+// One folder of the host as DOS sees it: its entries sorted by host name, each with its 8.3
+// name, and the lookup of a name the program gives.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace soran {
+
+struct FolderEntry {
+  std::string host_name;  // the name on the host (UTF-8 as a rule)
+  std::string dos_name;   // the 8.3 name in upper-case Shift-JIS, unique within the folder
+};
+
+// The entries of `host_folder` without "." and "..", sorted by host name; nothing when the
+// folder cannot be read.
+std::optional<std::vector<FolderEntry>> list_host_folder(const std::string& host_folder);
+
+// The entry that the name `name` (Shift-JIS, any case) stands for: the entry with that 8.3
+// name; failing that, the entry whose host name is that name (so a long name typed in full is
+// found as well); failing that, the entry whose 8.3 name is `name` cut to 8.3 as DOS cuts it.
+const FolderEntry* find_folder_entry(const std::vector<FolderEntry>& entries,
+                                     std::string_view name);
+
+}  // namespace soran

@@ -1,0 +1,212 @@
+#include "machine/text_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace soran {
+namespace {
+
+using test::read_file;
+using test::TempDir;
+using test::write_file;
+
+struct Piece {
+  std::string text;
+  bool eof_after;
+};
+
+struct ReadCase {
+  const char* name;
+  std::string disk;
+  size_t max_bytes;
+  std::vector<Piece> pieces;  // what each read delivers, then a read that delivers nothing
+};
+
+class TextFileReadTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(TextFileReadTest, BoundedReadsBehaveAsFgetsInTextMode) {
+  const ReadCase& c = GetParam();
+  TempDir dir;
+  write_file(dir / "f", c.disk);
+  auto file = TextFile::open((dir / "f").string(), TextFile::Mode::Read);
+  ASSERT_TRUE(file);
+  std::string line;
+  for (const Piece& p : c.pieces) {
+    ASSERT_TRUE(file->gets(line, c.max_bytes)) << "expected " << p.text;
+    EXPECT_EQ(line, p.text);
+    EXPECT_EQ(file->eof(), p.eof_after) << "after " << p.text;
+  }
+  EXPECT_FALSE(file->gets(line, c.max_bytes));
+  EXPECT_EQ(line, "");
+  EXPECT_TRUE(file->eof());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextFileReadTest,
+    ::testing::Values(
+        ReadCase{"empty", "", 80, {}},
+        ReadCase{"final_line_end", "ab\r\ncd\r\n", 80, {{"ab\n", false}, {"cd\n", false}}},
+        ReadCase{"no_final_line_end", "ab\r\ncd", 80, {{"ab\n", false}, {"cd", true}}},
+        ReadCase{"long_line_in_pieces", "abcdef\r\n", 4, {{"abcd", false}, {"ef\n", false}}},
+        ReadCase{"piece_ends_just_before_line_end",
+                 "abcd\r\nx",
+                 4,
+                 {{"abcd", false}, {"\n", false}, {"x", true}}},
+        ReadCase{"every_cr_dropped_and_not_counted",
+                 "a\rb\r\r\r\ncd",
+                 3,
+                 {{"ab\n", false}, {"cd", true}}},
+        ReadCase{"eof_byte_ends_the_text",
+                 "ab\r\ncd\x1A"
+                 "ef\r\n",
+                 80,
+                 {{"ab\n", false}, {"cd", true}}},
+        ReadCase{"eof_byte_first",
+                 "\x1A"
+                 "abc",
+                 80,
+                 {}},
+        ReadCase{"binary_bytes_kept",
+                 std::string("a\0b\xFF\n", 5),
+                 80,
+                 {{std::string("a\0b\xFF\n", 5), false}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextFileTest, LinesLongerThanTheReadBufferComeWhole) {
+  TempDir dir;
+  // A CR LF that straddles the 64 KiB read chunk, and a line of several chunks.
+  std::string first(65535, 'x');
+  std::string second(200000, 'y');
+  write_file(dir / "f", first + "\r\n" + second + "\r\n");
+  auto file = TextFile::open((dir / "f").string(), TextFile::Mode::Read);
+  ASSERT_TRUE(file);
+  std::string line;
+  ASSERT_TRUE(file->gets(line, 1 << 20));
+  EXPECT_EQ(line, first + "\n");
+  ASSERT_TRUE(file->gets(line, 1 << 20));
+  EXPECT_EQ(line, second + "\n");
+  EXPECT_FALSE(file->gets(line, 1 << 20));
+}
+
+TEST(TextFileTest, GetcDropsCrAndStopsAtEofByte) {
+  TempDir dir;
+  write_file(dir / "f",
+             "a\r\nb\x1A"
+             "c");
+  auto file = TextFile::open((dir / "f").string(), TextFile::Mode::Read);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->getc(), 'a');
+  EXPECT_EQ(file->getc(), '\n');
+  EXPECT_EQ(file->getc(), 'b');
+  EXPECT_FALSE(file->eof());
+  EXPECT_EQ(file->getc(), -1);
+  EXPECT_TRUE(file->eof());
+  EXPECT_EQ(file->getc(), -1);
+}
+
+TEST(TextFileTest, PositionsAreDiskOffsetsAndSeekClearsEof) {
+  TempDir dir;
+  write_file(dir / "f",
+             "ab\r\ncd\r\nef\x1A"
+             "gh");
+  auto file = TextFile::open((dir / "f").string(), TextFile::Mode::Read);
+  ASSERT_TRUE(file);
+  std::string line;
+  EXPECT_EQ(file->tell(), 0);
+  file->gets(line, 80);
+  EXPECT_EQ(file->tell(), 4);
+  file->gets(line, 80);
+  EXPECT_EQ(file->tell(), 8);
+  file->gets(line, 80);
+  EXPECT_EQ(line, "ef");
+  EXPECT_TRUE(file->eof());
+
+  ASSERT_TRUE(file->seek(4));
+  EXPECT_FALSE(file->eof());
+  ASSERT_TRUE(file->gets(line, 80));
+  EXPECT_EQ(line, "cd\n");
+  // Going back over the 1Ah byte reads up to it again; a position past it reads on from there.
+  ASSERT_TRUE(file->seek(0));
+  int lines = 0;
+  while (file->gets(line, 80)) ++lines;
+  EXPECT_EQ(lines, 3);
+  ASSERT_TRUE(file->seek(11));
+  ASSERT_TRUE(file->gets(line, 80));
+  EXPECT_EQ(line, "gh");
+}
+
+TEST(TextFileTest, WritingTurnsLineFeedsIntoCrLfAndAppendingExtends) {
+  TempDir dir;
+  std::string path = (dir / "f").string();
+  {
+    auto file = TextFile::open(path, TextFile::Mode::Write);
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(file->write("one\ntwo"));
+    EXPECT_TRUE(file->put('\n'));
+    EXPECT_EQ(file->tell(), 10);
+    EXPECT_TRUE(file->close());
+  }
+  EXPECT_EQ(read_file(path), "one\r\ntwo\r\n");
+  {
+    auto file = TextFile::open(path, TextFile::Mode::Append);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->tell(), 10);
+    EXPECT_TRUE(file->write("three\n"));
+    EXPECT_TRUE(file->flush(true));
+    EXPECT_EQ(file->size(), 17);
+  }
+  EXPECT_EQ(read_file(path), "one\r\ntwo\r\nthree\r\n");
+  {
+    auto file = TextFile::open(path, TextFile::Mode::Write);
+    ASSERT_TRUE(file);
+  }
+  EXPECT_EQ(read_file(path), "");
+}
+
+TEST(TextFileTest, AFullDiskFailsTheWriteAndTheClose) {
+  TempDir dir;
+  std::string path = (dir / "f").string();
+  auto file = TextFile::open(path, TextFile::Mode::Write);
+  ASSERT_TRUE(file);
+  file->limit_growth(5);
+  file->write("abc\ndef\n");  // 10 bytes on disk
+  EXPECT_FALSE(file->flush());
+  EXPECT_TRUE(file->error());
+  EXPECT_FALSE(file->write("x"));
+  EXPECT_FALSE(file->close());
+  EXPECT_EQ(read_file(path), "abc\r\n");
+}
+
+TEST(TextFileTest, OnlyRegularFilesOpen) {
+  TempDir dir;
+  EXPECT_FALSE(TextFile::open((dir / "missing").string(), TextFile::Mode::Read));
+  EXPECT_FALSE(TextFile::open(dir.path().string(), TextFile::Mode::Read));
+  EXPECT_FALSE(TextFile::open(dir.path().string(), TextFile::Mode::Append));
+  // A pipe with nobody at the other end would block a plain open for ever.
+  std::string pipe = (dir / "pipe").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_FALSE(TextFile::open(pipe, TextFile::Mode::Read));
+  EXPECT_FALSE(TextFile::open(pipe, TextFile::Mode::Write));
+  EXPECT_FALSE(TextFile::open("/dev/null", TextFile::Mode::Read));
+}
+
+TEST(TextFileTest, ReadingAWriteFileAndWritingAReadFileFail) {
+  TempDir dir;
+  write_file(dir / "f", "abc\r\n");
+  std::string line;
+  auto reader = TextFile::open((dir / "f").string(), TextFile::Mode::Read);
+  ASSERT_TRUE(reader);
+  EXPECT_FALSE(reader->write("x"));
+  auto writer = TextFile::open((dir / "g").string(), TextFile::Mode::Write);
+  ASSERT_TRUE(writer);
+  EXPECT_FALSE(writer->gets(line, 80));
+  EXPECT_EQ(writer->getc(), -1);
+}
+
+}  // namespace
+}  // namespace soran
