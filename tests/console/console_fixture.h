@@ -1,46 +1,26 @@
-// A console on a machine with a minimal host: keys are queued straight into the keyboard, the
-// clock stands still, and a wait with nothing queued ends the run (HostClosed), so that a test
-// that runs out of keys fails instead of hanging. `on_idle` runs at every poll that finds
-// nothing, for tests that change the machine while the program polls.
+// A console on the headless host: keys, input-method text and mouse buttons come from the
+// host's script, the clock is virtual, and a wait with nothing left to deliver ends the run
+// (HostClosed), so that a test that runs out of keys fails instead of hanging.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/console.h"
+#include "host/headless/headless_host.h"
 #include "machine/machine.h"
 #include "text/sjis.h"
 #include "text/system_text.h"
 
 namespace soran::test {
 
-class QuietHost final : public MachineHost {
- public:
-  std::function<void(Machine&)> on_idle;
-  int idle_calls = 0;
-  int beeps = 0;
-  std::string output;
-  bool gone = false;
-
-  void idle(Machine& machine) override {
-    ++idle_calls;
-    if (on_idle) on_idle(machine);
-    if (idle_calls > 100000) gone = true;  // a poll loop that never ends
-  }
-  void wait_for_key(Machine&) override { gone = true; }
-  bool closed() const override { return gone; }
-  DateTime now() override { return DateTime{}; }
-  void beep() override { ++beeps; }
-  void standard_output(std::string_view bytes) override { output += bytes; }
-};
-
 class ConsoleTest : public ::testing::Test {
  protected:
-  QuietHost host;
-  Machine machine{host};
+  HeadlessHost host;
+  Machine& machine = host.machine();
   Console con{machine};
 
   void SetUp() override { con.console_init(); }
@@ -48,13 +28,10 @@ class ConsoleTest : public ::testing::Test {
   const TextCell& cell(int x, int y) const { return machine.text.cell(x - 1, y - 1); }
   uint16_t code(int x, int y) const { return cell(x, y).code; }
   uint8_t attr(int x, int y) const { return cell(x, y).attr; }
-  // The row as the program would read it back, in UTF-8.
+  // Part of a row as a person reads it, in UTF-8.
   std::string row_utf8(int y, int x = 1, int n = TEXT_COLUMNS) const {
     return sjis_to_utf8(con.read_screen_text(x, y, n));
   }
-  void type(std::string_view bytes) { machine.keyboard.type_bytes(bytes); }
-  void type_utf8(std::string_view utf8) { machine.keyboard.type_bytes(sj(utf8)); }
-  void press(EditKey key) { machine.keyboard.press_edit_key(key); }
 };
 
 // The low byte of the attribute that a colour value gives.

@@ -32,8 +32,8 @@ TEST_F(ConsoleOutput, InitPicksTheScreenOfDosAndTheWhiteAttribute) {
 }
 
 TEST_F(ConsoleOutput, SmallerLineModeAndRestoreOfTheDosCells) {
-  QuietHost h;
-  Machine m(h);
+  HeadlessHost h;
+  Machine& m = h.machine();
   m.dos_console.large_line_mode = 0;
   m.dos_console.last_scroll_row = 18;
   Console c(m);
@@ -48,7 +48,7 @@ TEST_F(ConsoleOutput, SmallerLineModeAndRestoreOfTheDosCells) {
   EXPECT_EQ(m.dos_console.large_line_mode, 0);
   EXPECT_EQ(m.dos_console.last_scroll_row, 18);
   EXPECT_TRUE(m.function_key_line_shown);
-  EXPECT_EQ(h.output, "");  // the escape sequences act on the machine, they are not printed
+  EXPECT_EQ(h.standard_output_bytes(), "");  // the escape sequences act on the machine, they are not printed
 }
 
 TEST_F(ConsoleOutput, RestoreLeavesTheFunctionKeyLineHiddenWhenItWasHiddenAtStart) {
@@ -233,7 +233,7 @@ TEST_F(ConsoleOutput, ControlBytes) {
   con.locate(3, 2);
   con.put_string("\bX\rY\a");
   EXPECT_EQ(con.read_screen_text(1, 2, 3), "YXc");
-  EXPECT_EQ(host.beeps, 1);
+  EXPECT_EQ(host.beeps(), 1);
 
   con.put_char('\n');
   EXPECT_EQ(con.screen_cursor().column, 0);

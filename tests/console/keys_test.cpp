@@ -19,25 +19,22 @@ std::string sent_by(Machine& m, EditKey key) {
 
 TEST_F(Keys, PollGivesZeroAtOnceAndKeysInOrder) {
   EXPECT_EQ(poll_key(con), 0);
-  EXPECT_EQ(host.idle_calls, 1);  // the host was given the chance to deliver events, once
-  type("a\x1B");
+  host.type("a\x1B");
   EXPECT_EQ(poll_key(con), 'a');
   EXPECT_EQ(wait_key(con), ESC);
   EXPECT_EQ(poll_key(con), 0);
   EXPECT_THROW(wait_key(con), HostClosed);  // nothing could ever come
+  EXPECT_TRUE(host.ran_dry());
 }
 
 TEST_F(Keys, FullWidthCharacterTypedWhilePollingArrivesAsTwoBytes) {
-  int polls_before = 0;
-  host.on_idle = [&](Machine& m) {
-    if (++polls_before == 3) m.keyboard.type_bytes(sj("漢"));
-  };
+  host.pause(100).type_text("漢");
+  int empty_polls = 0;
   int first = 0;
-  while ((first = poll_key(con)) == 0) {
-  }
-  int second = poll_key(con);
+  while ((first = poll_key(con)) == 0) ++empty_polls;
+  EXPECT_GT(empty_polls, 0);
   EXPECT_EQ(first, 0x8A);
-  EXPECT_EQ(second, 0xBF);
+  EXPECT_EQ(poll_key(con), 0xBF);
   EXPECT_EQ(poll_key(con), 0);
 }
 

@@ -7,7 +7,14 @@
 namespace soran::test {
 namespace {
 
-using MouseButtons = ConsoleTest;
+class MouseButtons : public ConsoleTest {
+ protected:
+  int next = 0;
+  int previous = 0;
+  void pass(int present = 1) {
+    serve_mouse_buttons(con, present, [&] { ++previous; }, [&] { ++next; });
+  }
+};
 
 TEST_F(MouseButtons, DriverPresentOrAbsent) {
   EXPECT_NE(init_mouse(con), 0);
@@ -18,47 +25,37 @@ TEST_F(MouseButtons, DriverPresentOrAbsent) {
 
 TEST_F(MouseButtons, WithoutAMouseTheDriverIsNeverAsked) {
   machine.mouse.set_left(true);
-  int turns = 0;
-  serve_mouse_buttons(con, 0, [&] { --turns; }, [&] { ++turns; });
-  EXPECT_EQ(turns, 0);
-  EXPECT_EQ(host.idle_calls, 0);  // every driver call of a button would have gone through the host
+  host.type("x");
+  pass(0);
+  EXPECT_EQ(next, 0);
+  EXPECT_FALSE(host.script_empty());  // a call of the driver would have let the host deliver it
+  EXPECT_EQ(host.elapsed_ms(), 0);
 }
 
 TEST_F(MouseButtons, HeldButtonTurnsOnePageOnly) {
-  // The left button is held for 50 reads of the driver, then let go.
-  machine.mouse.set_left(true);
-  host.on_idle = [&](Machine& m) {
-    if (host.idle_calls == 50) m.mouse.set_left(false);
-  };
-  int next = 0;
-  int previous = 0;
-  auto pass = [&] { serve_mouse_buttons(con, 1, [&] { ++previous; }, [&] { ++next; }); };
+  host.mouse(MouseButton::Left, true).pause(500).mouse(MouseButton::Left, false);
   pass();
   EXPECT_EQ(next, 1);
-  EXPECT_GE(host.idle_calls, 50);  // it waited for the release
+  EXPECT_GE(host.elapsed_ms(), 500);  // it waited for the release
   pass();
   pass();
   EXPECT_EQ(next, 1);  // no new press, no new turn
 
-  machine.mouse.set_right(true);  // a new press of the other button
-  host.on_idle = [&](Machine& m) { m.mouse.set_right(false); };
+  host.mouse(MouseButton::Right, true).pause(200).mouse(MouseButton::Right, false);
   pass();
   EXPECT_EQ(previous, 1);
   EXPECT_EQ(next, 1);
 
-  machine.mouse.set_left(true);  // and a quick click between two passes still counts
-  machine.mouse.set_left(false);
-  host.on_idle = nullptr;
+  host.click(MouseButton::Left);  // a quick click between two reads still counts once
+  pass();
   pass();
   EXPECT_EQ(next, 2);
 }
 
 TEST_F(MouseButtons, BothButtonsTogetherDoNothing) {
-  machine.mouse.set_left(true);
-  machine.mouse.set_right(true);
-  int turns = 0;
-  for (int i = 0; i < 3; ++i) serve_mouse_buttons(con, 1, [&] { ++turns; }, [&] { ++turns; });
-  EXPECT_EQ(turns, 0);
+  host.mouse(MouseButton::Left, true).mouse(MouseButton::Right, true);
+  for (int i = 0; i < 5; ++i) pass();
+  EXPECT_EQ(next + previous, 0);
 }
 
 }  // namespace
