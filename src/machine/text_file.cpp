@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace soran {
 
@@ -86,11 +88,12 @@ bool TextFile::gets(std::string& line, size_t max_bytes) {
     // Copy a run of ordinary bytes at once; stop at LF, CR or 1Ah.
     const char* begin = buffer_.data() + read_pos_;
     const char* end = buffer_.data() + buffer_.size();
-    const char* p = begin;
     size_t room = max_bytes - line.size();
-    while (p < end && static_cast<size_t>(p - begin) < room && *p != '\n' && *p != '\r' &&
-           *p != END_OF_TEXT) {
-      ++p;
+    const char* p = begin + std::min(static_cast<size_t>(end - begin), room);
+    for (char stop : {'\n', '\r', END_OF_TEXT}) {  // the first of them, searched in bulk
+      if (const void* hit = std::memchr(begin, stop, static_cast<size_t>(p - begin))) {
+        p = static_cast<const char*>(hit);
+      }
     }
     line.append(begin, p);
     read_pos_ += static_cast<size_t>(p - begin);
@@ -145,9 +148,14 @@ bool TextFile::seek(int64_t offset) {
 
 bool TextFile::write(std::string_view bytes) {
   if (fd_ < 0 || mode_ == Mode::Read) return false;
-  for (char c : bytes) {
-    if (c == '\n') buffer_.push_back('\r');
-    buffer_.push_back(c);
+  while (!bytes.empty()) {  // copy up to each LF at once, then CR LF for it
+    const void* lf = std::memchr(bytes.data(), '\n', bytes.size());
+    size_t run = lf ? static_cast<size_t>(static_cast<const char*>(lf) - bytes.data()) : bytes.size();
+    buffer_.insert(buffer_.end(), bytes.data(), bytes.data() + run);
+    if (!lf) break;
+    buffer_.push_back('\r');
+    buffer_.push_back('\n');
+    bytes.remove_prefix(run + 1);
   }
   if (buffer_.size() >= WRITE_CHUNK) return flush();
   return !error_;
