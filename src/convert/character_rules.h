@@ -152,10 +152,20 @@ constexpr uint16_t voiced_kana_code(uint8_t kana, uint8_t mark) {
 // rule applies to it, writing both bytes of the cell, and otherwise leaves the cell unchanged.
 
 // A mark 81h `trail` becomes its vertical form.
-void to_vertical_form(PageGrid& grid, uint8_t trail, int row, int slot);
+inline void to_vertical_form(PageGrid& grid, uint8_t trail, int row, int slot) {
+  if (uint16_t code = vertical_form_of(trail)) grid.set_cell(row, slot, code);
+}
+
 // A full-width digit 82h 4Fh..58h (`trail` given) becomes its kanji numeral.
-void wide_digit_to_kanji(PageGrid& grid, uint8_t trail, int row, int slot);
+inline void wide_digit_to_kanji(PageGrid& grid, uint8_t trail, int row, int slot) {
+  if (trail >= 0x4F && trail <= 0x58) grid.set_cell(row, slot, KANJI_DIGITS[trail - 0x4F]);
+}
+
 // An ASCII digit becomes its kanji numeral; true when it was one.
-bool digit_to_kanji(PageGrid& grid, uint8_t byte, int row, int slot);
+inline bool digit_to_kanji(PageGrid& grid, uint8_t byte, int row, int slot) {
+  if (byte < '0' || byte > '9') return false;
+  grid.set_cell(row, slot, KANJI_DIGITS[byte - '0']);
+  return true;
+}
 
 }  // namespace soran

@@ -1,0 +1,118 @@
+// Conversion throughput: a whole book made from the largest novel of the corpus (read, composed
+// page by page, written), next to iconv turning the same bytes from CP932 into UTF-8 in the
+// same run. Prints both times and their ratio.
+#include <benchmark/benchmark.h>
+#include <iconv.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "convert/book_writer.h"
+
+namespace {
+
+const std::filesystem::path SOURCE = std::filesystem::path(SORAN_CORPUS_DIR) / "novels" / "large-2mb.txt";
+
+std::string read_all(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::filesystem::path scratch_book() {
+  static std::filesystem::path path = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "soran-bench-XXXXXX").string();
+    int fd = mkstemp(pattern.data());
+    if (fd >= 0) close(fd);
+    return std::filesystem::path(pattern);
+  }();
+  return path;
+}
+
+void BM_ConvertBook(benchmark::State& state) {
+  if (!std::filesystem::exists(SOURCE)) {
+    state.SkipWithError("the corpus is absent");
+    return;
+  }
+  soran::Settings settings;
+  soran::PageGrid grid;
+  int pages = 0;
+  for (auto _ : state) {
+    auto source = soran::TextFile::open(SOURCE.string(), soran::TextFile::Mode::Read);
+    auto book = soran::TextFile::open(scratch_book().string(), soran::TextFile::Mode::Write);
+    uint32_t progress = 0;
+    soran::BookWriteResult result = soran::write_book(*source, *book, settings, progress, grid);
+    if (!result.ok || !book->close()) state.SkipWithError("the book could not be written");
+    pages = result.pages;
+  }
+  state.counters["pages"] = pages;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(std::filesystem::file_size(SOURCE)));
+}
+BENCHMARK(BM_ConvertBook)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_IconvCp932ToUtf8(benchmark::State& state) {
+  std::string bytes = read_all(SOURCE);
+  if (bytes.empty()) {
+    state.SkipWithError("the corpus is absent");
+    return;
+  }
+  iconv_t cd = iconv_open("UTF-8", "CP932");
+  std::string out(bytes.size() * 2, '\0');
+  for (auto _ : state) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char* in = bytes.data();
+    size_t in_left = bytes.size();
+    char* dst = out.data();
+    size_t out_left = out.size();
+    iconv(cd, &in, &in_left, &dst, &out_left);
+    benchmark::DoNotOptimize(dst);
+  }
+  iconv_close(cd);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_IconvCp932ToUtf8)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// Keeps the mean real time of each benchmark so that the ratio can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+        times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      }
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    auto convert = times_.find("BM_ConvertBook");
+    auto iconv = times_.find("BM_IconvCp932ToUtf8");
+    if (convert == times_.end() || iconv == times_.end()) return;
+    std::printf("\nconversion of a book: %.2f ms; iconv CP932 to UTF-8 of the same bytes: %.2f ms; "
+                "ratio %.2f (target at most 1.5)\n",
+                convert->second, iconv->second, convert->second / iconv->second);
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  std::error_code ec;
+  std::filesystem::remove(scratch_book(), ec);
+  return 0;
+}
