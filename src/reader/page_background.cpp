@@ -35,6 +35,8 @@ constexpr int STRIP_PITCH = 24;
 constexpr int STRIP_TOP = 31, STRIP_BOTTOM = 351;
 constexpr int SQUARE = 16;
 
+bool is_text_colour(int colour) { return colour >= 0 && colour <= 7; }
+
 int strip_left(int k) { return k < 10 ? 64 + STRIP_PITCH * k : 351 + STRIP_PITCH * (k - 10); }
 
 // Everything above the bottom text row is cleared to black.
@@ -86,6 +88,22 @@ int draw_manuscript_background(Graphics& graphics) {
     }
   }
   return MANUSCRIPT_STYLE;
+}
+
+void set_text_colour(Console& console, int colour) {
+  if (is_text_colour(colour)) console.set_color(static_cast<ColorValue>(colour));
+}
+
+void set_reverse_colour(Console& console, int colour) {
+  if (is_text_colour(colour)) console.set_color(static_cast<ColorValue>(color::REVERSE + colour));
+}
+
+void colour_area(Console& console, int x1, int y1, int x2, int y2, int colour) {
+  console.color_rect(x1, y1, x2, y2, static_cast<ColorValue>(colour));
+}
+
+void reverse_area(Console& console, int x1, int y1, int x2, int y2, int colour) {
+  console.color_rect(x1, y1, x2, y2, static_cast<ColorValue>(color::REVERSE + colour));
 }
 
 }  // namespace soran

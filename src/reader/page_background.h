@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/settings.h"
+#include "console/console.h"
 #include "graphics/graphics.h"
 #include "graphics/palette_color.h"
 
@@ -34,5 +35,15 @@ int draw_book_background(Graphics& graphics, int fill);
 // The manuscript paper: 20 strips of 20 squares, in two halves of ten, lying under the text
 // columns of the page. Gives MANUSCRIPT_STYLE.
 int draw_manuscript_background(Graphics& graphics);
+
+// The text colour of the page, 0..7, as the current colour, plain or reversed; any other
+// number changes nothing.
+void set_text_colour(Console& console, int colour);
+void set_reverse_colour(Console& console, int colour);
+
+// The cells of a rectangle (columns x1..x2, rows y1..y2, 1-based) in a text colour, plain or
+// reversed; their characters stay.
+void colour_area(Console& console, int x1, int y1, int x2, int y2, int colour);
+void reverse_area(Console& console, int x1, int y1, int x2, int y2, int colour);
 
 }  // namespace soran

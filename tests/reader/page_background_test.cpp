@@ -158,3 +158,55 @@ TEST_F(PageBackground, ManuscriptStripsLieUnderTheTextColumnsOfThePage) {
 
 }  // namespace
 }  // namespace soran
+
+namespace soran {
+namespace {
+
+class PageTextColours : public ::testing::Test {
+ protected:
+  HeadlessHost host;
+  Console console{host.machine()};
+};
+
+TEST_F(PageTextColours, OnlyTheEightTextColoursAreTaken) {
+  for (int colour = 0; colour <= 7; ++colour) {
+    set_text_colour(console, colour);
+    EXPECT_EQ(console.get_color(), colour);
+    set_reverse_colour(console, colour);
+    EXPECT_EQ(console.get_color(), 0x20 + colour);
+  }
+  for (int colour : {-1, 8, 9, 0x26}) {
+    console.set_color(0x16);
+    set_text_colour(console, colour);
+    set_reverse_colour(console, colour);
+    EXPECT_EQ(console.get_color(), 0x16) << colour;
+  }
+}
+
+TEST_F(PageTextColours, AreasChangeTheAttributesOfTheirCellsOnly) {
+  console.set_color(7);
+  for (int row = 1; row <= 8; ++row) console.print_at(1, row, "%s", "0123456789ABCDEF");
+  colour_area(console, 3, 2, 6, 4, 2);
+  reverse_area(console, 10, 6, 12, 7, 6);
+
+  const uint8_t plain = color_to_attr(7) & 0xFF;
+  const uint8_t red = color_to_attr(2) & 0xFF;
+  const uint8_t reverse_yellow = color_to_attr(0x26) & 0xFF;
+  for (int row = 1; row <= 8; ++row) {
+    for (int column = 1; column <= 16; ++column) {
+      uint8_t expected = plain;
+      if (column >= 3 && column <= 6 && row >= 2 && row <= 4) expected = red;
+      if (column >= 10 && column <= 12 && row >= 6 && row <= 7) expected = reverse_yellow;
+      EXPECT_EQ(host.attr(column, row), expected) << column << "," << row;
+    }
+    EXPECT_EQ(host.row_text(row).substr(0, 16), "0123456789ABCDEF");
+  }
+  EXPECT_EQ(console.get_color(), 0x26);
+
+  reverse_area(console, 5, 1, 4, 1, 1);  // an empty rectangle changes nothing at all
+  EXPECT_EQ(host.attr(4, 1), plain);
+  EXPECT_EQ(console.get_color(), 0x26);
+}
+
+}  // namespace
+}  // namespace soran
