@@ -11,24 +11,17 @@ namespace {
 constexpr uint16_t SPACE_CELL = 0x0020;
 constexpr int LAST_COLUMN = TEXT_COLUMNS - 1;
 
-// The two cell words of a full-width character: (j1 - 20h) + 100h * j2, and the right half
-// with bit 7 of the high byte set.
-struct FullWidthWords {
-  uint16_t left;
-  uint16_t right;
-};
+bool is_full_width_cell(uint16_t code) { return (code >> 8) != 0; }
+bool is_right_half_cell(uint16_t code) { return (code & 0x8000) != 0; }
+
+}  // namespace
 
 FullWidthWords full_width_words(uint8_t lead, uint8_t trail) {
   JisCode jis = sjis_to_jis(lead, trail);
   unsigned low = (jis.j1 - 0x20u) & 0xFFu;
   return {static_cast<uint16_t>(low | (unsigned{jis.j2} << 8)),
-          static_cast<uint16_t>(low | ((unsigned{jis.j2} + 0x80u) << 8) )};
+          static_cast<uint16_t>(low | ((unsigned{jis.j2} + 0x80u) << 8))};
 }
-
-bool is_full_width_cell(uint16_t code) { return (code >> 8) != 0; }
-bool is_right_half_cell(uint16_t code) { return (code & 0x8000) != 0; }
-
-}  // namespace
 
 // ---- start and end -------------------------------------------------------------------------
 

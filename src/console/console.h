@@ -88,6 +88,14 @@ struct ConsoleContext {
   CellAttr attr = 0xE1;
 };
 
+// The two cell words of a full-width character: (j1 - 20h) + 100h * j2 for the left half, and
+// the same with bit 7 of the high byte set for the right half, (j1, j2) being its JIS code.
+struct FullWidthWords {
+  uint16_t left;
+  uint16_t right;
+};
+FullWidthWords full_width_words(uint8_t lead, uint8_t trail);
+
 constexpr uint16_t cell_offset(int column, int row) { return static_cast<uint16_t>((row * TEXT_COLUMNS + column) * 2); }
 
 // The screen cursor, apart from any context's cursor.

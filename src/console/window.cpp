@@ -214,11 +214,10 @@ void client_full_width(Console& console, uint8_t lead, uint8_t trail) {
   ConsoleContext& c = console.context();
   if (c.pending_wrap != 0) scroll_client(console);
   if (c.column >= c.right) next_client_row(console);  // a full-width character never starts on the edge
-  JisCode jis = sjis_to_jis(lead, trail);
-  unsigned low = (jis.j1 - 0x20u) & 0xFFu;
-  console.write_cell(c.column, c.row, static_cast<uint16_t>(low | (unsigned{jis.j2} << 8)), c.attr);
+  FullWidthWords words = full_width_words(lead, trail);
+  console.write_cell(c.column, c.row, words.left, c.attr);
   if (c.column + 1 <= c.right) {  // a client area one column wide has no room for the right half
-    console.write_cell(c.column + 1, c.row, static_cast<uint16_t>(low | ((unsigned{jis.j2} + 0x80u) << 8)), c.attr);
+    console.write_cell(c.column + 1, c.row, words.right, c.attr);
   }
   c.column = static_cast<int16_t>(c.column + 2);
   after_client_write(console);
