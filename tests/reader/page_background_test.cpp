@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "host/headless/headless_host.h"
+#include "support/test_support.h"
 
 namespace soran {
 namespace {
@@ -154,6 +156,28 @@ TEST_F(PageBackground, ManuscriptStripsLieUnderTheTextColumnsOfThePage) {
   }
   // Row 23, the hanging row, lies below the squares.
   for (int x = 41; x < 605; ++x) EXPECT_NE(at(x, 22 * 16 + 4), 15) << x;
+}
+
+// What a person sees: both pictures with the page palette of the initial settings.
+TEST_F(PageBackground, ScreenshotsShowThePaperColourOfTheSettings) {
+  const std::filesystem::path shots = test::build_dir() / "screenshots";
+  std::filesystem::create_directories(shots);
+  machine.cursor.shown = false;  // as the program keeps it
+
+  blank_palette(graphics);
+  draw_book_background(graphics, 7);
+  set_standard_palette(graphics, settings);
+  ASSERT_TRUE(host.save_png(shots / "book_background.png"));
+  EXPECT_EQ(host.pixel(160, 200), 0xFFEECCu) << "the paper: red 15, green 14, blue 12";
+  EXPECT_EQ(host.pixel(323, 200), 0xAAAAAAu);
+  EXPECT_EQ(host.pixel(10, 10), 0x000000u);
+
+  blank_palette(graphics);
+  draw_manuscript_background(graphics);
+  set_standard_palette(graphics, settings);
+  ASSERT_TRUE(host.save_png(shots / "manuscript_background.png"));
+  EXPECT_EQ(host.pixel(50, 20), 0xFFEECCu);
+  EXPECT_EQ(host.pixel(64, 200), 0xAAAAAAu);
 }
 
 }  // namespace
