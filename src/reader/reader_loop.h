@@ -1,0 +1,29 @@
+// The reader: a converted book shown page by page over its background, turned with the keys, the
+// buttons of the bottom row and the two mouse buttons, with a function menu for the reader's
+// other screens. Leaving it records the page reached in the history and saves the settings, since
+// the colours, the background style and the page-turn interval may have changed.
+#pragma once
+
+#include "app/program.h"
+#include "reader/open_book.h"
+
+namespace soran {
+
+// Results of run_reader.
+constexpr int READER_NOT_OPENED = 0;  // drive not ready, the file could not be opened, or no page
+constexpr int READER_QUIT = 2;        // the user read the book and quit
+
+// What the reader keeps while one book is open.
+struct ReaderState {
+  OpenBook book;
+  int current_page = 1;  // the page shown, 1 to total_pages
+  int menu_code = 0;     // the function menu opens on the item chosen last
+};
+
+// Opens the book at `book_path` (program state) at `start_page` and runs the reader until the
+// user quits. The history list loaded by the list of books already read is released on entry.
+// When the window is closed while the book is open, the page reached is recorded and the settings
+// are saved as on quitting, and HostClosed goes on to the caller.
+int run_reader(Program& program, int start_page);
+
+}  // namespace soran
