@@ -1,0 +1,169 @@
+// The reader's two costs: opening a book (one pass over the whole file to find its pages, then
+// the background and the first page), measured on the book of the largest novel of the corpus
+// against a plain count of the same file's lines; and one page turn, the page read from the book
+// plus the frame composed again as the window would show it.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "console/mouse.h"
+#include "convert/book_writer.h"
+#include "host/headless/headless_host.h"
+#include "host/render/frame_renderer.h"
+#include "reader/open_book.h"
+#include "reader/page_table.h"
+
+namespace soran {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The book of the 2 MB novel, converted once per run into a folder of its own.
+class NovelBook {
+ public:
+  static const NovelBook* get() {
+    static std::unique_ptr<NovelBook> book = make();
+    return book.get();
+  }
+  ~NovelBook() {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+  int64_t bytes() const { return static_cast<int64_t>(fs::file_size(path_)); }
+
+ private:
+  static std::unique_ptr<NovelBook> make() {
+    fs::path source = fs::path(SORAN_CORPUS_DIR) / "novels" / "large-2mb.txt";
+    if (!fs::exists(source)) return nullptr;
+    std::string pattern = (fs::temp_directory_path() / "soran-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return nullptr;
+    auto book = std::unique_ptr<NovelBook>(new NovelBook);
+    book->folder_ = pattern;
+    book->path_ = book->folder_ / "LARGE.SRN";
+    auto in = TextFile::open(source.string(), TextFile::Mode::Read);
+    auto out = TextFile::open(book->path_.string(), TextFile::Mode::Write);
+    if (!in || !out) return nullptr;
+    Settings settings;
+    uint32_t progress = 0;
+    PageGrid grid;
+    if (!write_book(*in, *out, settings, progress, grid).ok || !out->close()) return nullptr;
+    return book;
+  }
+  NovelBook() = default;
+  fs::path folder_;
+  fs::path path_;
+};
+
+// A program on the headless host as start-up leaves it.
+struct ReaderScreen {
+  HeadlessHost host;
+  Program program{host.machine()};
+  ReaderScreen() {
+    program.console.console_init();
+    program.graphics.graphics_init(GRAPHICS_FAR_WORK_AREA);
+    program.state.mouse_present = init_mouse(program.console);
+  }
+};
+
+void open_the_novel(benchmark::State& state) {
+  const NovelBook* novel = NovelBook::get();
+  if (novel == nullptr) {
+    state.SkipWithError("the corpus is absent");
+    return;
+  }
+  ReaderScreen screen;
+  int pages = 0;
+  for (auto _ : state) {
+    OpenBook book;
+    book.file = TextFile::open(novel->path().string(), TextFile::Mode::Read);
+    benchmark::DoNotOptimize(open_book(screen.program, book, 1));
+    pages = book.total_pages();
+  }
+  state.counters["pages"] = pages;
+  state.SetBytesProcessed(state.iterations() * novel->bytes());
+}
+BENCHMARK(open_the_novel)->Unit(benchmark::kMillisecond);
+
+// The page count alone: the one pass over the file that fills the page table.
+void count_the_novels_pages(benchmark::State& state) {
+  const NovelBook* novel = NovelBook::get();
+  if (novel == nullptr) {
+    state.SkipWithError("the corpus is absent");
+    return;
+  }
+  int pages = 0;
+  for (auto _ : state) {
+    auto file = TextFile::open(novel->path().string(), TextFile::Mode::Read);
+    PageTable table;
+    pages = count_pages(*file, table);
+    benchmark::DoNotOptimize(pages);
+  }
+  state.counters["pages"] = pages;
+  state.SetBytesProcessed(state.iterations() * novel->bytes());
+}
+BENCHMARK(count_the_novels_pages)->Unit(benchmark::kMillisecond);
+
+// The least any page count can cost: the file read in large blocks and its line ends counted.
+void plain_line_count(benchmark::State& state) {
+  const NovelBook* novel = NovelBook::get();
+  if (novel == nullptr) {
+    state.SkipWithError("the corpus is absent");
+    return;
+  }
+  std::vector<char> block(64 * 1024);
+  int64_t lines = 0;
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(novel->path().c_str(), "rb");
+    lines = 0;
+    size_t n;
+    while ((n = std::fread(block.data(), 1, block.size(), f)) > 0) {
+      lines += std::count(block.data(), block.data() + n, '\n');
+    }
+    std::fclose(f);
+    benchmark::DoNotOptimize(lines);
+  }
+  state.counters["pages"] = static_cast<double>(lines / FILE_LINES_PER_PAGE);
+  state.SetBytesProcessed(state.iterations() * novel->bytes());
+}
+BENCHMARK(plain_line_count)->Unit(benchmark::kMillisecond);
+
+// One page turn as the person sees it: the next page read and written to the screen, then the
+// frame composed again. The pages jump about the book, so that every turn seeks afresh.
+void page_turn(benchmark::State& state) {
+  const NovelBook* novel = NovelBook::get();
+  if (novel == nullptr) {
+    state.SkipWithError("the corpus is absent");
+    return;
+  }
+  ReaderScreen screen;
+  OpenBook book;
+  book.file = TextFile::open(novel->path().string(), TextFile::Mode::Read);
+  open_book(screen.program, book, 1);
+  FrameRenderer renderer;
+  renderer.render(screen.host.machine(), 0);
+  const int total = book.total_pages();
+  int page = 1;
+  int64_t ms = 0;
+  for (auto _ : state) {
+    page = (page + 997) % total + 1;
+    show_page(screen.program, book, page);
+    benchmark::DoNotOptimize(renderer.render(screen.host.machine(), ms += 16));
+  }
+  state.counters["pages"] = total;
+}
+BENCHMARK(page_turn)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace soran
+
+BENCHMARK_MAIN();
