@@ -73,10 +73,17 @@ void GraphicsPlane::filled_box(int x1, int y1, int x2, int y2, uint8_t border, u
   if (y1 > y2) std::swap(y1, y2);
   const int left = std::max(x1, 0), right = std::min(x2, PLANE_WIDTH - 1);
   const int top = std::max(y1, 0), bottom = std::min(y2, PLANE_HEIGHT - 1);
+  if (left > right || top > bottom) return;
+  border &= 0x0F;
+  fill &= 0x0F;
+  const auto row_span = [&](int y) { return pixels_.begin() + static_cast<ptrdiff_t>(index(left, y)); };
+  const ptrdiff_t width = right - left + 1;
   for (int y = top; y <= bottom; ++y) {
-    for (int x = left; x <= right; ++x) {
-      const bool edge = x == x1 || x == x2 || y == y1 || y == y2;
-      pixels_[index(x, y)] = (edge ? border : fill) & 0x0F;
+    const bool edge_row = y == y1 || y == y2;
+    std::fill_n(row_span(y), width, edge_row ? border : fill);
+    if (!edge_row) {
+      if (x1 == left) pixels_[index(x1, y)] = border;
+      if (x2 == right) pixels_[index(x2, y)] = border;
     }
   }
   ++pixel_version_;

@@ -114,6 +114,13 @@ TEST(GraphicsPlaneBox, OutlineAndFilledBoxIncludeTheirEdgesInAnyCornerOrder) {
   EXPECT_EQ(count_of(thin, 3), 15u);
   EXPECT_EQ(count_of(thin, 4), 0u);
 
+  // Edges off the plane are not drawn at its rim.
+  GraphicsPlane clipped;
+  clipped.filled_box(-5, 10, 20, 20, 15, 7);
+  EXPECT_EQ(clipped.point(0, 15), 7);
+  EXPECT_EQ(clipped.point(20, 15), 15);
+  EXPECT_EQ(clipped.point(0, 10), 15);
+
   GraphicsPlane whole;
   whole.filled_box(-10, -10, 1000, 1000, 12, 12);
   EXPECT_EQ(count_of(whole, 12), static_cast<size_t>(PLANE_WIDTH) * PLANE_HEIGHT);
