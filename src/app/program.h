@@ -13,7 +13,9 @@
 namespace soran {
 
 struct Program {
-  explicit Program(Machine& m) : machine(m), console(m), graphics(m) {}
+  // `hardware` says what the machine offers the graphics layer (a test can play a machine
+  // short of memory).
+  explicit Program(Machine& m, GraphicsHardware hardware = {}) : machine(m), console(m), graphics(m, hardware) {}
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 

@@ -1,0 +1,166 @@
+#include "app/run_program.h"
+
+#include <array>
+#include <string_view>
+
+#include "app/opening_screen.h"
+#include "console/keys.h"
+#include "console/mouse.h"
+#include "console/window.h"
+#include "graphics/graphics.h"
+#include "library/settings_file.h"
+#include "reader/page_background.h"
+#include "text/system_text.h"
+
+namespace soran {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> MENU_LABELS = {
+    "新規ファイル読書",
+    "既読ファイル読書",
+    "環境＆変換等設定",
+    "終　　　　　　了",
+};
+
+// The menu window on the right-hand page, and the rows of its items on the screen.
+constexpr int MENU_LEFT = 50, MENU_TOP = 16, MENU_RIGHT = 69, MENU_BOTTOM = 21;
+constexpr ColorValue MENU_BODY = 0x27;       // reverse white
+constexpr ColorValue MENU_BORDER = 0x22;     // reverse red
+constexpr ColorValue MENU_HIGHLIGHT = 0x26;  // reverse yellow
+constexpr int ITEM_FIRST_COLUMN = 51, ITEM_LAST_COLUMN = 68, ITEM_FIRST_ROW = 17;
+
+// The dark panel over the right-hand page for the lists that items 1 and 2 show, and the date
+// that it would otherwise leave standing in the text.
+constexpr int PANEL_LEFT = 355, PANEL_TOP = 40, PANEL_RIGHT = 580, PANEL_BOTTOM = 355;
+constexpr int PANEL_BORDER = 6, PANEL_INSIDE = 0;
+constexpr int DATE_LEFT = 53, DATE_TOP = 14, DATE_RIGHT = 66, DATE_BOTTOM = 16;
+
+// Graphics screen mode of the run: 640 x 400, page 0 drawn, page 1 shown, as the graphics layer
+// numbers them.
+constexpr int SCREEN_MODE = 3, SCREEN_SWITCH = 0, ACTIVE_PAGE = 0, DISPLAY_PAGE = 1;
+
+constexpr int CURSOR_HIDDEN = 1, CURSOR_SHOWN = 2;
+
+void rebuild_opening_screen(Program& program) {
+  Console& console = program.console;
+  Graphics& graphics = program.graphics;
+  console.clear_screen();
+  graphics.gr_cls();
+  blank_palette(graphics);
+  draw_book_background(graphics, MENU_PAGE_FILL);
+  set_standard_palette(graphics, program.settings);
+  load_settings(program.machine.dos, program.settings);
+  show_opening_titles(console);
+  show_date(console);
+}
+
+// Opens the menu window, lets the user choose and closes it again; gives the chosen item.
+int choose_menu_item(Program& program, int& selected) {
+  Console& console = program.console;
+  Window window;
+  open_window(console, window, MENU_LEFT, MENU_TOP, MENU_RIGHT, MENU_BOTTOM, WS_BAND, MENU_BODY, MENU_BORDER);
+  console.set_color(MENU_BODY);
+  for (size_t i = 0; i < MENU_LABELS.size(); ++i) {
+    window_put_string_at(console, window, 1, static_cast<int>(i) + 1, sj(MENU_LABELS[i]));
+  }
+  select_with_animation(program, selected, static_cast<int>(MENU_LABELS.size()), ITEM_FIRST_COLUMN,
+                        ITEM_LAST_COLUMN, ITEM_FIRST_ROW, 1, MENU_BODY, MENU_HIGHLIGHT);
+  close_window(console, window);
+  console.set_color(color::WHITE);
+  return selected;
+}
+
+// Darkens the right-hand page into a panel for a list and takes the date away.
+void prepare_list_panel(Program& program) {
+  program.graphics.gr_line(PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM, PANEL_BORDER, GR_FILLED_BOX,
+                           GR_FILL_GIVEN, PANEL_INSIDE);
+  program.console.clear_rect(DATE_LEFT, DATE_TOP, DATE_RIGHT, DATE_BOTTOM);
+}
+
+// Item 1: a new source file through the file chooser.
+void read_new_file(Program& program) {
+  prepare_list_panel(program);
+  // The file chooser is not part of the program yet; until it is, the item comes straight back
+  // to the main menu.
+}
+
+// Item 2: a book read before, from the list of the reading history.
+void read_again(Program& program) {
+  prepare_list_panel(program);
+  // The already-read list is not part of the program yet; until it is, the item comes straight
+  // back to the main menu.
+}
+
+// Item 3: the settings screen, whose changes the menu then keeps in the settings file.
+void change_settings(Program& program) {
+  // The settings screen is not part of the program yet; until it is, the settings are saved as
+  // they stand and the item comes back to the main menu.
+  save_settings(program.machine.dos, program.settings);
+}
+
+}  // namespace
+
+void main_menu(Program& program) {
+  int selected = 1;
+  for (;;) {
+    rebuild_opening_screen(program);
+    switch (choose_menu_item(program, selected)) {
+      case MENU_NEW_FILE:
+        read_new_file(program);
+        break;
+      case MENU_READ_AGAIN:
+        read_again(program);
+        break;
+      case MENU_SETTINGS:
+        change_settings(program);
+        break;
+      case MENU_END:
+        return;
+      default:
+        break;
+    }
+  }
+}
+
+int run_program(Program& program) {
+  Console& console = program.console;
+  Graphics& graphics = program.graphics;
+
+  console.console_init();
+  console.clear_screen();
+  console.show_function_key_line(false);
+  console.set_cursor_mode(CURSOR_HIDDEN);
+
+  if (graphics.graphics_init(GRAPHICS_FAR_WORK_AREA) == GRAPHICS_NO_MEMORY) {
+    program.machine.write_stdout(sj("ﾒﾓﾘ不足で実行出来ません！\n"));
+    console.set_cursor_mode(CURSOR_SHOWN);
+    console.show_function_key_line(true);
+    console.console_restore();
+    return EXIT_NO_MEMORY;
+  }
+
+  set_far_buffers(console, 1);
+  program.state.mouse_present = init_mouse(console);
+  graphics.gr_screen(SCREEN_MODE, SCREEN_SWITCH, ACTIVE_PAGE, DISPLAY_PAGE);
+  // From now on the roll keys send the single codes ROLL_UP and ROLL_DOWN, everywhere in the
+  // program (and after it, as the console keeps its definitions).
+  set_key_definition(console, KEY_ROLL_UP, std::string_view("\xB3", 1));
+  set_key_definition(console, KEY_ROLL_DOWN, std::string_view("\xBC", 1));
+
+  try {
+    main_menu(program);
+  } catch (const HostClosed&) {
+    // The window was closed: the run ends as if the user had chosen to end it.
+  }
+
+  console.set_cursor_mode(CURSOR_SHOWN);
+  console.show_function_key_line(true);
+  console.clear_screen();
+  graphics.gr_cls();
+  graphics.graphics_end();
+  console.console_restore();
+  return EXIT_NORMAL;
+}
+
+}  // namespace soran

@@ -1,0 +1,27 @@
+// The program's frame: start-up of the screen, the graphics and the keyboard, the main menu
+// from which every activity starts and to which it returns, and shutdown.
+#pragma once
+
+#include "app/program.h"
+
+namespace soran {
+
+// Exit codes of the program.
+constexpr int EXIT_NORMAL = 0;
+constexpr int EXIT_NO_MEMORY = 255;  // the graphics work area could not be had
+
+// The main menu's items, as the selection numbers them.
+constexpr int MENU_NEW_FILE = 1;
+constexpr int MENU_READ_AGAIN = 2;
+constexpr int MENU_SETTINGS = 3;
+constexpr int MENU_END = 4;
+
+// Runs the whole program on the machine of `program` and gives its exit code. When the window
+// is closed the run ends as if the user had chosen to end it.
+int run_program(Program& program);
+
+// The menu loop: rebuilds the opening screen on every pass, reloads the settings, lets the
+// user choose and runs the chosen activity; returns when the user chooses to end.
+void main_menu(Program& program);
+
+}  // namespace soran
