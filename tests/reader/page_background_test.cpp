@@ -117,6 +117,20 @@ TEST_F(PageBackground, ManuscriptSheetIsPaperWithLinesInEntryFifteen) {
   EXPECT_EQ(at(10, 390), 3) << "the bottom text row is untouched";
 }
 
+TEST_F(PageBackground, EitherPictureReplacesTheOtherWhole) {
+  HeadlessHost fresh_host;
+  Graphics fresh(fresh_host.machine());
+  draw_manuscript_background(fresh);
+  draw_book_background(graphics, 7);
+  draw_manuscript_background(graphics);
+  EXPECT_EQ(machine.plane.pixels(), fresh_host.machine().plane.pixels());
+
+  fresh_host.machine().plane.clear();
+  draw_book_background(fresh, 10);
+  draw_book_background(graphics, 10);
+  EXPECT_EQ(machine.plane.pixels(), fresh_host.machine().plane.pixels());
+}
+
 // The page grid puts the characters of its columns at these byte offsets of a row (left page,
 // then right page); byte k shows in text column k + 1, grid row r in text row r + 3. A character
 // takes the column of its slot and the next.
