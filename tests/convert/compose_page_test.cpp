@@ -307,18 +307,22 @@ TEST(ComposePage, BadInputNeverReachesTheGridAsNulLineFeedOrLoneTrailByte) {
 }
 
 TEST(ComposePage, ADoubleByteCharacterIsNeverSplitBetweenLinePieces) {
-  for (int ascii : {1021, 1022}) {
-    SCOPED_TRACE(ascii);
-    Composed composed = compose_all(std::string(static_cast<size_t>(ascii), 'a') + A + "b");
-    // Character `ascii` lies on the third page, 222 or 221 cells in.
-    ASSERT_EQ(composed.pages.size(), 3u);
-    int cell = ascii - 800;
-    const PageGrid& page = composed.pages[2];
-    int slot = COLUMN_SLOTS[static_cast<size_t>(cell / 20)];
-    EXPECT_EQ(std::string(page.cell(cell % 20, slot), 2), A);
-    EXPECT_EQ(std::string(page.cell(cell % 20 + 1, slot), 2), "b ");
-    for (const PageGrid& p : composed.pages) expect_whole_characters(p);
-  }
+  // Tabs take no cell, so a piece of 1023 bytes can end inside the first page.
+  const std::string a_kanji = "\x88\x9F";  // 亜: both of its bytes lie in the lead-byte range
+  auto tabs = [](size_t n) { return std::string(n, '\t'); };
+  run_cases(
+      {
+          {"a lead byte that would end the piece begins the next", tabs(1022) + A + "b",
+           {A + "b "}},
+          {"after a character whose trail byte looks like a lead", tabs(1020) + a_kanji + A + "b",
+           {a_kanji + A + "b "}},
+          {"a trail byte in the lead range ends the piece", tabs(1021) + a_kanji + "b",
+           {a_kanji + "b "}},
+          {"a character that just fits", tabs(1021) + A + "b", {A + "b "}},
+      },
+      Settings{});
+  run_cases({{"rule B opens no column at the cut", tabs(1022) + sj("「") + "b", {V_OPEN_CORNER + "b "}}},
+            settings_with(0, 0, 0, RULE_B));
 }
 
 TEST(ComposePage, ALineOfSeveralMegabytes) {
