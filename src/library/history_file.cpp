@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
 
 #include "library/field_values.h"
 #include "library/scratch_rewrite.h"
@@ -37,21 +36,24 @@ bool rewrite_history(DosServices& dos, std::unique_ptr<TextFile> in, const Piece
                      const std::function<std::string()>& tail) {
   return rewrite_through_scratch(dos, HISTORY_FILE_NAME, HISTORY_SCRATCH_NAME, [&](TextFile& out) {
     std::string piece;
-    bool line_open = false;  // the last byte written does not end a line
-    // A piece cut from a long line has no line end; what comes after it in place of the rest
-    // of that line must not run into it.
-    auto end_open_line = [&] { return !std::exchange(line_open, false) || out.write("\n"); };
+    // A piece without a line end is a full piece cut from a long line: whatever follows it is
+    // read back as a piece of its own, so line numbers stay as they were. Only the last line
+    // of a file can be short and still have no line end.
+    bool short_last_line = false;
     for (int line = 0; in->gets(piece, HISTORY_PIECE_BYTES); ++line) {
       std::optional<std::string_view> replacement = edit(line, piece);
       std::string_view text = replacement ? *replacement : std::string_view(piece);
-      if (replacement && !end_open_line()) return false;
-      if (!text.empty()) line_open = text.back() != '\n';
+      if (!text.empty()) {
+        short_last_line = text.back() != '\n' && text.size() < HISTORY_PIECE_BYTES;
+      }
       if (!out.write(text)) return false;
     }
     if (in->error()) return false;  // never put half a history in place of the whole
     in.reset();
     std::string added = tail ? tail() : std::string();
-    return added.empty() || (end_open_line() && out.write(added));
+    if (added.empty()) return true;
+    // The record added must not run into that last line.
+    return (!short_last_line || out.write("\n")) && out.write(added);
   });
 }
 

@@ -145,10 +145,14 @@ TEST_F(HistoryFileTest, ALineLongerThanEightyBytesCountsAsTwo) {
   ASSERT_TRUE(rewrite_history_entry(dos, list, 4));
   EXPECT_EQ(dat(), HEADER + long_record + "\r\n" + "  2, 30,C.SRN,C\r\n" + "  9, 40,D.SRN,D\r\n");
 
-  // Leaving out the continuation ends the first piece there, and C keeps a line of its own.
+  // Leaving out the continuation joins C to the first piece on disk, where it is still read
+  // as a line of its own.
   ASSERT_TRUE(delete_history_entry(dos, 2));
-  EXPECT_EQ(dat(), HEADER + long_record.substr(0, 80) + "\r\n" + "  2, 30,C.SRN,C\r\n" +
-                       "  9, 40,D.SRN,D\r\n");
+  EXPECT_EQ(dat(),
+            HEADER + long_record.substr(0, 80) + "  2, 30,C.SRN,C\r\n" + "  9, 40,D.SRN,D\r\n");
+  ASSERT_EQ(load_history(dos, list), 3);
+  EXPECT_EQ(list.slots[2], (HistoryEntry{2, 30, "C.SRN", "C"}));
+  EXPECT_EQ(list.slots[3], (HistoryEntry{9, 40, "D.SRN", "D"}));
 }
 
 TEST_F(HistoryFileTest, TheHeaderIsSkippedWhateverItHolds) {
@@ -199,10 +203,19 @@ TEST_F(HistoryFileTest, BadInputLoadsWithoutHarm) {
     EXPECT_LE(list.slots[static_cast<size_t>(n)].title.size(), HISTORY_TITLE_WIDTH);
   }
 
-  // Text after a 1Ah byte is gone; a last line without its line end gets one before a new record.
+  // Text after a 1Ah byte is gone; a last line without its line end gets one before a new record
+  // (unless it is a full piece, which the record follows as a line of its own anyway).
   put(HEADER + "  1,  2,A.SRN,A\r\n  3,  4,B.SRN,B");
   ASSERT_TRUE(record_reading(dos, book("C.SRN", 5), 1));
   EXPECT_EQ(dat(), HEADER + "  1,  2,A.SRN,A\r\n  3,  4,B.SRN,B\r\n  1,  5,C.SRN," + NEKO + "\r\n");
+  ASSERT_EQ(load_history(dos, list), 3);
+  EXPECT_EQ(list.slots[3].book_path, "C.SRN");
+  std::string full_piece = "  3,  4,B.SRN," + std::string(66, 'b');
+  put(HEADER + full_piece);
+  ASSERT_TRUE(record_reading(dos, book("C.SRN", 5), 1));
+  EXPECT_EQ(dat(), HEADER + full_piece + "  1,  5,C.SRN," + NEKO + "\r\n");
+  ASSERT_EQ(load_history(dos, list), 2);
+  EXPECT_EQ(list.slots[2].book_path, "C.SRN");
   put(HEADER + "  1,  2,A.SRN,A\r\n\x1A  3,  4,B.SRN,B\r\n");
   ASSERT_EQ(load_history(dos, list), 1);
   ASSERT_TRUE(record_reading(dos, book("C.SRN", 5), 1));

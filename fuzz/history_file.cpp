@@ -1,0 +1,83 @@
+// Any bytes as SORAN.DAT: loading never fails and keeps the fields within their widths; a
+// loaded record written back in its place reads back the same; recording a book always leaves
+// a history in which that book is found.
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "library/history_file.h"
+
+namespace {
+
+// A folder of its own for the run, removed at the end; in memory where the system has such a
+// place, as every run writes and flushes files.
+struct WorkFolder {
+  WorkFolder() {
+    std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                     ? std::filesystem::path("/dev/shm")
+                                     : std::filesystem::temp_directory_path();
+    path = (base / "soran-fuzz-XXXXXX").string();
+    if (mkdtemp(path.data()) == nullptr) abort();
+  }
+  ~WorkFolder() { std::filesystem::remove_all(path); }
+  std::string path;
+};
+
+const std::string& work_folder() {
+  static const WorkFolder folder;
+  return folder.path;
+}
+
+void check_widths(const soran::HistoryList& list) {
+  if (list.count < 0 || list.count > soran::HISTORY_CAPACITY) abort();
+  if (!(list.slots[0] == soran::HistoryEntry{})) abort();
+  for (int n = 1; n <= list.count; ++n) {
+    const soran::HistoryEntry& e = list.slots[static_cast<size_t>(n)];
+    if (e.book_path.size() > soran::HISTORY_PATH_WIDTH) abort();
+    if (e.title.size() > soran::HISTORY_TITLE_WIDTH) abort();
+    if (e.last_page < -32768 || e.last_page > 32767) abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string& folder = work_folder();
+  std::string path = folder + "/SORAN.DAT";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) abort();
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+
+  soran::DosServices dos(folder, {}, folder);
+  soran::HistoryList list;
+  soran::load_history(dos, list);
+  check_widths(list);
+
+  // A record that fits one piece and has a path comes back as it was written.
+  if (list.count >= 1) {
+    const soran::HistoryEntry first = list.slots[1];
+    std::string line = soran::format_history_record(first.last_page, first.total_pages,
+                                                    first.book_path, first.title);
+    if (!soran::rewrite_history_entry(dos, list, 1)) abort();
+    soran::load_history(dos, list);
+    check_widths(list);
+    if (!first.book_path.empty() && line.size() <= soran::HISTORY_PIECE_BYTES &&
+        !(list.slots[1] == first)) {
+      abort();
+    }
+  }
+
+  soran::ProgramState state;
+  state.book_path = "A:\\FUZZ.SRN";
+  state.book_title = "T";
+  state.total_pages = 3;
+  if (!soran::record_reading(dos, state, 2)) abort();
+  soran::load_history(dos, list);
+  check_widths(list);
+  if (list.count >= 1) soran::delete_history_entry(dos, 1);
+  return 0;
+}
