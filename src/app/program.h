@@ -8,6 +8,7 @@
 #include "app/settings.h"
 #include "console/console.h"
 #include "graphics/graphics.h"
+#include "library/history_file.h"
 #include "machine/machine.h"
 
 namespace soran {
@@ -24,6 +25,9 @@ struct Program {
   Graphics graphics;
   Settings settings;
   ProgramState state;
+  // The history as the list of books already read loaded it. It is needed only while that list
+  // is shown: the reader empties it when it opens a book.
+  HistoryList history_list;
 };
 
 }  // namespace soran
