@@ -1,0 +1,140 @@
+#include <algorithm>
+#include <string>
+
+#include "chooser/chooser_lines.h"
+#include "chooser/chooser_path.h"
+#include "chooser/file_chooser.h"
+#include "chooser/text_viewer.h"
+#include "console/keys.h"
+#include "console/window.h"
+#include "convert/conversion_run.h"
+
+namespace soran {
+
+namespace {
+
+constexpr int STATUS_COLUMN = 5;
+constexpr int STATUS_ROW = 25;
+constexpr int STATUS_WIDTH = 70;                    // cells cleared for the status line
+constexpr size_t STATUS_PATH_BYTES = STATUS_WIDTH - 5;  // after "PATH "
+
+// The selection: the slot under the bar and the row it stands on.
+struct Bar {
+  int slot;
+  int row;
+  int top_slot() const { return slot - row + CHOOSER_TOP_ROW; }
+};
+
+void show_status(Console& con, const std::string& chooser_path) {
+  con.set_color(color::WHITE);
+  con.locate(STATUS_COLUMN, STATUS_ROW);
+  con.put_spaces(STATUS_WIDTH);
+  con.print_at(STATUS_COLUMN, STATUS_ROW, "PATH %s", fit_path_to_width(chooser_path, STATUS_PATH_BYTES));
+}
+
+void clear_list_area(Console& con) {
+  con.clear_rect(CHOOSER_COLUMN, CHOOSER_TOP_ROW, CHOOSER_CLEAR_LAST_COLUMN, CHOOSER_BOTTOM_ROW);
+}
+
+void show_page_from(Program& program, const ChooserList& list, Bar& bar, int top_slot) {
+  clear_list_area(program.console);
+  draw_chooser_page(program, list, top_slot, CHOOSER_COLUMN, CHOOSER_TOP_ROW);
+  bar = Bar{top_slot, CHOOSER_TOP_ROW};
+}
+
+void move_down(Program& program, const ChooserList& list, Bar& bar) {
+  if (bar.slot == list.last) return;
+  ++bar.slot;
+  if (bar.row < CHOOSER_BOTTOM_ROW) {
+    ++bar.row;
+    return;
+  }
+  scroll_rect(program.console, CHOOSER_COLUMN, CHOOSER_TOP_ROW, CHOOSER_BAR_LAST_COLUMN, CHOOSER_BOTTOM_ROW, -1);
+  draw_chooser_line(program, list, bar.slot, CHOOSER_COLUMN, CHOOSER_BOTTOM_ROW);
+}
+
+void move_up(Program& program, const ChooserList& list, Bar& bar) {
+  if (bar.slot == 1) return;
+  --bar.slot;
+  if (bar.row > CHOOSER_TOP_ROW) {
+    --bar.row;
+    return;
+  }
+  scroll_rect(program.console, CHOOSER_COLUMN, CHOOSER_TOP_ROW, CHOOSER_BAR_LAST_COLUMN, CHOOSER_BOTTOM_ROW, 1);
+  draw_chooser_line(program, list, bar.slot, CHOOSER_COLUMN, CHOOSER_TOP_ROW);
+}
+
+// CR on a directory: the folder to list next.
+void enter_directory(std::string& chooser_path, const std::string& name) {
+  if (name == ".") return;
+  if (name == "..") {
+    chooser_path = parent_chooser_path(chooser_path);
+  } else {
+    chooser_path += name;
+  }
+}
+
+// CR on a file: it goes to the title entry and, with a title, to the conversion.
+void take_file(Program& program, const std::string& chooser_path, ChooserList& list, int slot) {
+  program.console.set_color(color::WHITE);
+  program.state.source_path = chooser_path + list[slot].name;
+  list = ChooserList{};  // the listing is done with
+  if (enter_title(program)) convert_book(program);
+}
+
+}  // namespace
+
+int select_chooser_entry(Program& program, std::string& chooser_path, ChooserList& list, int selected) {
+  Console& con = program.console;
+  if (selected < 1 || selected > list.last) selected = 1;
+  Bar bar{selected, CHOOSER_TOP_ROW};
+  for (;;) {
+    show_status(con, chooser_path);
+    con.color_rect(CHOOSER_COLUMN, bar.row, CHOOSER_BAR_LAST_COLUMN, bar.row, CHOOSER_BAR_COLOR);
+    int key = wait_key(con);
+    bool directory = list.is_directory(bar.slot);
+    con.color_rect(CHOOSER_COLUMN, bar.row, CHOOSER_BAR_LAST_COLUMN, bar.row,
+                   directory ? CHOOSER_DIR_COLOR : CHOOSER_FILE_COLOR);
+    switch (key) {
+      case SPACE:
+        if (!directory) {
+          program.state.source_path = chooser_path + list[bar.slot].name;
+          view_text_file(program);
+        }
+        break;
+      case ROLL_DOWN:
+        if (bar.slot != 1) show_page_from(program, list, bar, std::max(1, bar.top_slot() - CHOOSER_PAGE_ROWS));
+        break;
+      case ROLL_UP:
+        if (bar.slot != list.last && bar.top_slot() + CHOOSER_PAGE_ROWS <= list.last) {
+          show_page_from(program, list, bar, bar.top_slot() + CHOOSER_PAGE_ROWS);
+        }
+        break;
+      case DOWN:
+        move_down(program, list, bar);
+        break;
+      case UP:
+        move_up(program, list, bar);
+        break;
+      case 'D':
+      case 'd':
+        choose_drive(program, chooser_path);
+        clear_list_area(con);
+        return 1;
+      case ESC:
+        return 0;
+      case CR:
+        if (directory) {
+          clear_list_area(con);
+          enter_directory(chooser_path, list[bar.slot].name);
+          return bar.slot;
+        }
+        take_file(program, chooser_path, list, bar.slot);
+        return 0;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace soran

@@ -1,0 +1,182 @@
+#include "convert/conversion_run.h"
+
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "console/keys.h"
+#include "console/line_input.h"
+#include "console/window.h"
+#include "convert/book_path.h"
+#include "convert/book_file.h"
+#include "convert/book_writer.h"
+#include "convert/drive_check.h"
+#include "convert/source_encoding.h"
+#include "library/history_file.h"
+#include "machine/dos_paths.h"
+#include "text/system_text.h"
+
+namespace soran {
+
+namespace {
+
+constexpr int PROGRESS_COLUMN = 52;
+constexpr uint64_t SPACE_FACTOR = 3;  // free space needed per byte of source
+constexpr int CURSOR_HIDDEN = 1;
+constexpr int CURSOR_SHOWN = 2;
+
+void clear_panel(Console& con) {
+  con.set_color(color::WHITE);
+  con.clear_rect(PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM);
+}
+
+// Writes the message lines at column 47 of the panel and waits for a key.
+void report(Program& program, std::initializer_list<std::pair<int, std::string_view>> lines) {
+  Console& con = program.console;
+  for (const auto& [row, text] : lines) con.print_at(PANEL_TEXT_COLUMN, row, "%s", sj(text));
+  wait_key(con);
+}
+
+void report_unreadable(Program& program) {
+  report(program, {{11, "ファイル読込ができません"}, {13, "何かキーを押してください"}});
+}
+
+void report_unwritable(Program& program) {
+  report(program, {{11, "ファイル書込ができません"}, {13, "何かキーを押してください"}});
+}
+
+// The drive that the book goes to: its drive letter, or 0 (the current drive) without one.
+int book_drive(std::string_view book_path) {
+  if (book_path.size() < 2 || book_path[1] != ':') return 0;
+  return static_cast<unsigned char>(book_path[0]) - 64;
+}
+
+// True when the book would be written over the source itself (a book chosen as the source,
+// with `book_dir` its own folder): creating the book would destroy the text being read.
+bool book_is_source(DosServices& dos, const std::string& source_host, std::string_view book_path) {
+  std::optional<std::string> book_host = dos.host_path(book_path);
+  if (!book_host) return false;
+  std::error_code ec;
+  return std::filesystem::equivalent(source_host, *book_host, ec);
+}
+
+// The book's scratch name: its path with ".$$$" for ".SRN".
+std::string book_scratch_path(std::string_view book_path) {
+  std::string scratch(book_path.substr(0, book_path.size() - std::string_view(BOOK_EXTENSION).size()));
+  return scratch + ".$$$";
+}
+
+void show_remaining(Console& con, uint64_t source_size, uint32_t progress_count) {
+  uint64_t left = source_size > progress_count ? source_size - progress_count : 0;
+  con.print_at(PROGRESS_COLUMN, 14, "%10lu", left);
+}
+
+// The reader takes the new book from here, at page 1, and its result is the run's result. The
+// reader is not part of the program yet, so the run ends here with the book made and recorded,
+// and the main menu comes back.
+int open_new_book_in_reader(Program&) { return 1; }
+
+}  // namespace
+
+bool enter_title(Program& program) {
+  Console& con = program.console;
+  clear_panel(con);
+  con.print_at(PANEL_TEXT_COLUMN, 12, "%s", sj("タイトルを入れてください"));
+  con.print_at(PANEL_TEXT_COLUMN, 13, "%s", sj("中止はリターンキーのみ"));
+  draw_box(con, 46, 15, 72, 17);
+  con.set_cursor_mode(CURSOR_SHOWN);
+  program.state.book_title.clear();
+  input_line(con, program.state.book_title, static_cast<int>(TITLE_INPUT_BYTES), 47, 16, 71, 16, 0);
+  con.set_cursor_mode(CURSOR_HIDDEN);
+  con.clear_rect(46, 4, 74, 22);
+  return !program.state.book_title.empty();
+}
+
+int convert_book(Program& program) {
+  Console& con = program.console;
+  DosServices& dos = program.machine.dos;
+  ProgramState& state = program.state;
+  clear_panel(con);
+
+  std::optional<std::string> source_host = dos.host_path(state.source_path);
+  SourceText source = source_host ? open_source_text(*source_host) : SourceText{};
+  if (!source.file) {
+    report_unreadable(program);
+    return 0;
+  }
+
+  // Only the file name gives the book its name, so a source deep in a folder tree that the
+  // 80 bytes of a path split cannot reach still names its book right.
+  std::string_view source_name =
+      std::string_view(state.source_path).substr(dos_last_name_start(state.source_path));
+  std::optional<std::string> book_path = book_file_path(program.settings.book_dir, source_name);
+  if (!book_path) {
+    report_unwritable(program);
+    return 0;
+  }
+  state.book_path = *book_path;
+
+  int drive = book_drive(state.book_path);
+  if (drive != 0 && !drive_is_ready(program, drive)) {
+    show_drive_not_ready(program, drive);
+    return 0;
+  }
+
+  // Reckoned in 64 bits so that a source of more than 1.4 GB cannot wrap the need round to a
+  // small number.
+  uint64_t needed = SPACE_FACTOR * source.size;
+  std::optional<uint64_t> free = dos.free_space(drive);
+  if (free && needed > *free) {
+    con.print_at(PANEL_TEXT_COLUMN, 9, "%s", sj("ディスク残容量が不足です"));
+    con.print_at(PANEL_TEXT_COLUMN, 11, sj("残容量   %lu byte"), *free);
+    con.print_at(PANEL_TEXT_COLUMN, 12, sj("必要容量 %lu byte"), needed);
+    report(program, {{14, "何かキーを押してください"}});
+    return 0;
+  }
+
+  // The book is written under its scratch name and takes its own name only once it is whole,
+  // so that a run that fails leaves no half-written book and an earlier book of that name as
+  // it was.
+  std::string scratch = book_scratch_path(state.book_path);
+  std::unique_ptr<TextFile> book;
+  if (!book_is_source(dos, *source_host, state.book_path)) {
+    book = dos.open_text(scratch, TextFile::Mode::Write);
+  }
+  if (!book) {
+    report_unwritable(program);
+    return 0;
+  }
+
+  state.progress_count = 0;
+  con.print_at(PROGRESS_COLUMN, 12, "%s", sj("只今横縦変換中　　"));
+  con.print_at(PROGRESS_COLUMN, 14, "%10lu", source.size);
+  PageGrid grid;
+  BookWriteResult written =
+      write_book(*source.file, *book, program.settings, state.progress_count, grid,
+                 [&](int, uint32_t progress) { show_remaining(con, source.size, progress); });
+  bool source_failed = source.file->error();
+  source.file.reset();
+  bool whole = written.ok && book->close();
+  book.reset();
+
+  // A source that failed while it was read would leave a book that stops short; a book that
+  // did not reach the disk whole (a full disk, a failing drive) is no book. Neither is kept,
+  // and nothing records them.
+  if (source_failed || !whole || !dos.replace_file(scratch, state.book_path)) {
+    dos.remove_file(scratch);
+    clear_panel(con);
+    if (source_failed) {
+      report_unreadable(program);
+    } else {
+      report_unwritable(program);
+    }
+    return 0;
+  }
+  state.total_pages = written.pages;
+  record_reading(dos, state, 1);
+  return open_new_book_in_reader(program);
+}
+
+}  // namespace soran

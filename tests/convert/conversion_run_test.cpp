@@ -1,0 +1,112 @@
+// The conversion run's guards, on a program whose source has been chosen already.
+#include "convert/conversion_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/headless/headless_host.h"
+#include "library/history_file.h"
+#include "support/test_support.h"
+#include "text/system_text.h"
+
+namespace soran {
+namespace {
+
+namespace fs = std::filesystem;
+using test::read_file;
+using test::TempDir;
+using test::write_file;
+
+class ConversionRun : public ::testing::Test {
+ protected:
+  TempDir dir;
+  HeadlessHost host;
+  Program program{host.machine()};
+  // The panel's message lines (rows 9 to 14 from column 47) at each wait for a key.
+  std::vector<std::vector<std::string>> messages;
+
+  ConversionRun() {
+    host.machine().dos = DosServices(dir.path().string(), {}, dir.path().string());
+    program.console.console_init();
+    host.set_checkpoint([this](HeadlessHost& h, CheckpointReason) {
+      std::vector<std::string> rows;
+      for (int row = 9; row <= 14; ++row) {
+        std::string s = sjis_to_utf8(program.console.read_screen_text(47, row, 27));
+        rows.push_back(s.substr(0, s.find_last_not_of(' ') + 1));
+      }
+      messages.push_back(rows);
+      h.type(" ");
+    });
+  }
+
+  int convert(std::string source_path) {
+    program.state.source_path = std::move(source_path);
+    program.state.book_title = "T";
+    return convert_book(program);
+  }
+  bool no_history() {
+    HistoryList list;
+    return load_history(program.machine.dos, list) == 0;
+  }
+};
+
+TEST_F(ConversionRun, SourceThatCannotBeReadIsReported) {
+  EXPECT_EQ(convert("A:\\MISSING.TXT"), 0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0][2], "ファイル読込ができません");
+  EXPECT_EQ(messages[0][4], "何かキーを押してください");
+  EXPECT_FALSE(fs::exists(dir / "MISSING.SRN"));
+  EXPECT_TRUE(no_history());
+}
+
+TEST_F(ConversionRun, BookIsNeverWrittenOverItsOwnSource) {
+  // A book chosen as a source, in the folder books go to, would be emptied as it is read.
+  std::string book = std::string(73, ' ') + "\r\n";
+  write_file(dir / "NOVEL.SRN", book);
+  EXPECT_EQ(convert("A:\\NOVEL.SRN"), 0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0][2], "ファイル書込ができません");
+  EXPECT_EQ(read_file(dir / "NOVEL.SRN"), book);
+  EXPECT_TRUE(no_history());
+}
+
+TEST_F(ConversionRun, BookPathBeyondItsFieldIsReported) {
+  write_file(dir / "SOURCE.TXT", "text\r\n");
+  program.settings.book_dir = "A:\\" + std::string(70, 'B') + "\\";  // 74 bytes + SOURCE.SRN
+  EXPECT_EQ(convert("A:\\SOURCE.TXT"), 0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0][2], "ファイル書込ができません");
+  EXPECT_TRUE(no_history());
+}
+
+TEST_F(ConversionRun, SpaceRuleCountsTheShiftJisFormOfAUtf8Source) {
+  // 100 kanji: 300 bytes in UTF-8, 200 in Shift-JIS.
+  std::string utf8;
+  for (int i = 0; i < 100; ++i) utf8 += "字";
+  write_file(dir / "SOURCE.TXT", utf8);
+  program.machine.dos.simulate_free_space(1, 599);
+  EXPECT_EQ(convert("A:\\SOURCE.TXT"), 0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0][0], "ディスク残容量が不足です");
+  EXPECT_EQ(messages[0][2], "残容量   599 byte");
+  EXPECT_EQ(messages[0][3], "必要容量 600 byte");
+  EXPECT_TRUE(no_history());
+}
+
+TEST_F(ConversionRun, SuccessfulRunFillsTheBookOfTheProgramState) {
+  write_file(dir / "SOURCE.TXT", "abc\r\ndef\r\n");
+  EXPECT_NE(convert("A:\\SOURCE.TXT"), 0);
+  EXPECT_EQ(program.state.book_path, "SOURCE.SRN");
+  EXPECT_EQ(program.state.total_pages, 1);
+  EXPECT_EQ(program.state.progress_count, 8u);  // the CRs are not text
+  EXPECT_EQ(fs::file_size(dir / "SOURCE.SRN"), 22u * 75u);
+  HistoryList list;
+  ASSERT_EQ(load_history(program.machine.dos, list), 1);
+  EXPECT_EQ(list.slots[1], (HistoryEntry{1, 1, "SOURCE.SRN", "T"}));
+}
+
+}  // namespace
+}  // namespace soran

@@ -1,0 +1,240 @@
+// Choosing a source in the chooser, giving it a title and converting it into a book: the panel's
+// messages, the book's bytes and the history record.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "convert/book_writer.h"
+#include "e2e/chooser_fixture.h"
+
+namespace soran::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The book that the page loop makes of `source` with `settings`: what the batch converter writes.
+std::string expected_book(const fs::path& source, const Settings& settings, int* pages = nullptr) {
+  TempDir scratch;
+  auto in = TextFile::open(source.string(), TextFile::Mode::Read);
+  auto out = TextFile::open((scratch / "BOOK.SRN").string(), TextFile::Mode::Write);
+  if (!in || !out) return {};
+  uint32_t progress = 0;
+  PageGrid grid;
+  BookWriteResult result = write_book(*in, *out, settings, progress, grid);
+  out->close();
+  if (pages != nullptr) *pages = result.pages;
+  return result.ok ? read_file(scratch / "BOOK.SRN") : std::string();
+}
+
+// `n` short lines of Shift-JIS text.
+std::string sjis_lines(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += sj("吾輩は猫である。名前はまだ無い。") + "\r\n";
+  return text;
+}
+
+class Conversion : public ChooserRun {
+ protected:
+  // SOURCE.TXT as the only TXT file of the start-up folder, on slot 3 of the listing.
+  void make_source(std::string_view bytes, const fs::path& folder = {}) {
+    write_file((folder.empty() ? work : folder) / "SOURCE.TXT", bytes);
+    settings.source_ext = "TXT";
+  }
+  // Steps that choose SOURCE.TXT and wait at the title entry.
+  Step choose_source() {
+    return [&] {
+      press(EditKey::Down);
+      press(EditKey::Down);
+      type("\r");
+    };
+  }
+};
+
+TEST_F(Conversion, ConvertsIntoTheBookFolderAndRecordsTheBook) {
+  fs::create_directories(dir / "BOOKS");
+  make_source(sjis_lines(40));
+  settings.book_dir = "a:\\books\\";  // upper-cased for the book path
+  settings.to_kanji_numerals = 1;
+  settings.break_rule = 0;
+  bool done = run({
+      choose_source(),
+      [&] {
+        EXPECT_EQ(line(47, 12), "タイトルを入れてください");
+        EXPECT_EQ(line(47, 13), "中止はリターンキーのみ");
+        EXPECT_EQ(host.cell(46, 15).code, 0x9C);  // the frame of the field
+        EXPECT_EQ(host.cell(72, 17).code, 0x9F);
+        EXPECT_EQ(line(46, 4), "");  // the list has gone
+        type_title("吾輩は猫である");
+      },
+  });
+  EXPECT_TRUE(done);
+
+  int pages = 0;
+  std::string expected = expected_book(work / "SOURCE.TXT", program.settings, &pages);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_TRUE(same_bytes(read_file(dir / "BOOKS" / "SOURCE.SRN"), expected));
+  EXPECT_FALSE(fs::exists(work / "SOURCE.SRN"));
+  EXPECT_EQ(program.state.book_path, "A:\\BOOKS\\SOURCE.SRN");
+  EXPECT_EQ(program.state.total_pages, pages);
+  ASSERT_EQ(history().size(), 1u);
+  EXPECT_EQ(history()[0], (HistoryEntry{1, pages, "A:\\BOOKS\\SOURCE.SRN", sj("吾輩は猫である")}));
+}
+
+TEST_F(Conversion, EmptyTitleCancels) {
+  make_source(sjis_lines(3));
+  bool done = run({choose_source(), [&] { type("\r"); }});
+  EXPECT_TRUE(done);
+  EXPECT_FALSE(fs::exists(work / "SOURCE.SRN"));
+  EXPECT_TRUE(history().empty());
+}
+
+TEST_F(Conversion, TitleOfTwentyFourBytesIsTaken) {
+  make_source(sjis_lines(3));
+  // The 24th byte ends the input by itself: no RETURN is needed.
+  bool done = run({choose_source(), [&] { host.type_text("一二三四五六七八九十壱弐"); }});
+  EXPECT_TRUE(done);
+  ASSERT_EQ(history().size(), 1u);
+  EXPECT_EQ(history()[0].title, sj("一二三四五六七八九十壱弐"));
+  EXPECT_TRUE(fs::exists(work / "SOURCE.SRN"));
+}
+
+TEST_F(Conversion, SecondSourceOfTheSameNameReplacesTheBookAndItsRecord) {
+  // A book SOURCE.SRN made earlier from another SOURCE.TXT and read up to page 2.
+  fs::create_directories(dir / "OTHER");
+  write_file(dir / "OTHER" / "SOURCE.DOC", sjis_lines(3));
+  write_file(work / "SOURCE.SRN", expected_book(dir / "OTHER" / "SOURCE.DOC", {}));
+  ProgramState earlier;
+  earlier.book_path = "SOURCE.SRN";
+  earlier.book_title = sj("前の本");
+  earlier.total_pages = 1;
+  ASSERT_TRUE(record_reading(dos(), earlier, 2));
+
+  make_source(sjis_lines(80));
+  bool done = run({choose_source(), [&] { type_title("新しい本"); }});
+  EXPECT_TRUE(done);
+  int pages = 0;
+  EXPECT_TRUE(same_bytes(read_file(work / "SOURCE.SRN"), expected_book(work / "SOURCE.TXT", {}, &pages)));
+  EXPECT_GT(pages, 1);
+  ASSERT_EQ(history().size(), 1u);
+  EXPECT_EQ(history()[0], (HistoryEntry{1, pages, "SOURCE.SRN", sj("新しい本")}));
+}
+
+TEST_F(Conversion, Utf8SourceGivesTheBookOfItsShiftJisForm) {
+  std::string sjis = sjis_lines(30) + sj("〜最後の行〜");
+  write_file(dir / "ORIGINAL.TXT", sjis);
+  make_source("\xEF\xBB\xBF" + sjis_to_utf8(sjis));
+  bool done = run({choose_source(), [&] { type_title("utf8"); }});
+  EXPECT_TRUE(done);
+  EXPECT_TRUE(same_bytes(read_file(work / "SOURCE.SRN"), expected_book(dir / "ORIGINAL.TXT", {})));
+  EXPECT_EQ(history().size(), 1u);
+}
+
+TEST_F(Conversion, TooLittleFreeSpaceStopsBeforeTheBook) {
+  std::string source = sjis_lines(20);
+  make_source(source);
+  uint64_t needed = 3 * source.size();
+  dos().simulate_free_space(1, needed - 1);
+  bool done = run({
+      choose_source(),
+      [&] { type_title("t"); },
+      [&] {
+        EXPECT_EQ(line(47, 9), "ディスク残容量が不足です");
+        EXPECT_EQ(line(47, 11), "残容量   " + std::to_string(needed - 1) + " byte");
+        EXPECT_EQ(line(47, 12), "必要容量 " + std::to_string(needed) + " byte");
+        EXPECT_EQ(line(47, 14), "何かキーを押してください");
+        type(" ");
+      },
+  });
+  EXPECT_TRUE(done);
+  EXPECT_FALSE(fs::exists(work / "SOURCE.SRN"));
+  EXPECT_TRUE(history().empty());
+}
+
+TEST_F(Conversion, ExactlyThreeTimesTheSourceIsEnough) {
+  // A source big enough that its one-page book fits in three times its size: 280 full-width
+  // characters fill 14 columns, and the book's 1650 bytes are less than 3 x 560.
+  std::string source;
+  for (int i = 0; i < 280; ++i) source += sj("字");
+  make_source(source);
+  dos().simulate_free_space(1, 3 * source.size());
+  bool done = run({choose_source(), [&] { type_title("t"); }});
+  EXPECT_TRUE(done);
+  int pages = 0;
+  EXPECT_TRUE(same_bytes(read_file(work / "SOURCE.SRN"), expected_book(work / "SOURCE.TXT", {}, &pages)));
+  EXPECT_EQ(pages, 1);
+  EXPECT_EQ(history().size(), 1u);
+}
+
+TEST_F(Conversion, BookThatCannotBeCreatedIsReported) {
+  make_source(sjis_lines(3));
+  settings.book_dir = "A:\\NOSUCH\\";
+  bool done = run({
+      choose_source(),
+      [&] { type_title("t"); },
+      [&] {
+        EXPECT_EQ(line(47, 11), "ファイル書込ができません");
+        EXPECT_EQ(line(47, 13), "何かキーを押してください");
+        type(" ");
+      },
+  });
+  EXPECT_TRUE(done);
+  EXPECT_TRUE(history().empty());
+}
+
+TEST_F(Conversion, DiskThatFillsWhileTheBookIsWrittenLeavesNoBook) {
+  // The space rule lets the run start, but the book is far bigger than its short source.
+  std::string source = sjis_lines(60);
+  make_source(source);
+  dos().simulate_free_space(1, 3 * source.size());
+  bool done = run({
+      choose_source(),
+      [&] { type_title("t"); },
+      [&] {
+        EXPECT_EQ(line(47, 11), "ファイル書込ができません");
+        EXPECT_EQ(line(47, 13), "何かキーを押してください");
+        EXPECT_EQ(line(52, 12), "");  // the progress line made room for the message
+        type(" ");
+      },
+  });
+  EXPECT_TRUE(done);
+  EXPECT_FALSE(fs::exists(work / "SOURCE.SRN"));
+  EXPECT_FALSE(fs::exists(work / "SOURCE.$$$"));
+  EXPECT_TRUE(history().empty());
+}
+
+TEST_F(Conversion, FailedRunKeepsTheEarlierBookOfThatName) {
+  write_file(dir / "EARLIER.TXT", sjis_lines(2));
+  std::string earlier = expected_book(dir / "EARLIER.TXT", {});
+  ASSERT_FALSE(earlier.empty());
+  write_file(work / "SOURCE.SRN", earlier);
+  std::string source = sjis_lines(60);
+  make_source(source);
+  dos().simulate_free_space(1, 3 * source.size());
+  bool done = run({choose_source(), [&] { type_title("t"); }, [&] { type(" "); }});
+  EXPECT_TRUE(done);
+  EXPECT_TRUE(same_bytes(read_file(work / "SOURCE.SRN"), earlier));
+  EXPECT_FALSE(fs::exists(work / "SOURCE.$$$"));
+}
+
+TEST_F(Conversion, BookDriveThatIsNotReadyIsReported) {
+  TempDir volume;
+  use_drives({volume.path()});
+  fs::remove_all(volume.path());
+  make_source(sjis_lines(3));
+  settings.book_dir = "B:\\";
+  bool done = run({
+      choose_source(),
+      [&] { type_title("t"); },
+      [&] {
+        EXPECT_EQ(line(47, 11), "ドライブ  B が準備されて");
+        EXPECT_EQ(attr(47, 11), attr_of(color::YELLOW));
+        type(" ");
+      },
+  });
+  EXPECT_TRUE(done);
+  EXPECT_TRUE(history().empty());
+}
+
+}  // namespace
+}  // namespace soran::test
