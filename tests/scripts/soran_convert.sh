@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# soran-convert from the command line: books written, pages shown, and every failure told in
+# one line on standard error with exit status 1, leaving no half-written book behind.
+# Usage: soran_convert.sh BUILD_DIR [CORPUS_DIR]
+set -uo pipefail
+build=$(cd "$1" && pwd)
+tool="$build/tools/soran-convert"
+sample="$(cd "$(dirname "$0")/../.." && pwd)/data/demo/SAMPLE.TXT"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+
+# Runs the tool expecting failure: status 1, one line on stderr, no scratch file left.
+expect_failure() {
+  local what=$1; shift
+  "$tool" "$@" >out.txt 2>err.txt
+  local status=$?
+  [ "$status" -eq 1 ] || fail "$what: exit status $status, not 1"
+  [ "$(wc -l <err.txt)" -eq 1 ] || fail "$what: $(wc -l <err.txt) lines on stderr: $(cat err.txt)"
+  grep -q '^soran-convert: ' err.txt || fail "$what: message does not name the tool: $(cat err.txt)"
+  ls | grep -q '\.SRN\.' && fail "$what: a scratch file was left: $(ls)"
+  rm -f ./*.SRN.*
+}
+
+# --help
+"$tool" --help >help.txt 2>&1 || fail "--help exits non-zero"
+grep -q '^Usage: soran-convert SOURCE' help.txt || fail "--help does not show the usage"
+
+# A book from the sample, by explicit name: four pages of 22 lines of 75 bytes.
+"$tool" "$sample" BOOK.SRN >out.txt 2>err.txt || fail "conversion failed: $(cat err.txt)"
+[ "$(cat out.txt)" = "BOOK.SRN: 4 pages" ] || fail "summary line: $(cat out.txt)"
+[ "$(stat -c %s BOOK.SRN)" -eq $((4 * 22 * 75)) ] || fail "book size $(stat -c %s BOOK.SRN)"
+[ "$(head -c 75 BOOK.SRN | tail -c 2 | od -An -tx1 | tr -d ' ')" = "0d0a" ] || fail "lines do not end in CR LF"
+grep -a -c '<<< Page   4 >>>' BOOK.SRN | grep -qx 1 || fail "no separator of page 4"
+[ "$(stat -c %a BOOK.SRN)" = "$(umask -S >/dev/null; printf '%o' $((0666 & ~$(umask))))" ] ||
+  fail "book permissions $(stat -c %a BOOK.SRN)"
+
+# The default name: the source's base name with .SRN, in the current folder.
+mkdir sub && (cd sub && "$tool" "$sample" >/dev/null) || fail "conversion by default name failed"
+cmp -s sub/SAMPLE.SRN BOOK.SRN || fail "the default book differs or is missing"
+
+# A page shown as vertical text in UTF-8, columns from the right, marks in vertical forms.
+"$tool" --show-page 1 BOOK.SRN >page.txt 2>err.txt || fail "--show-page failed: $(cat err.txt)"
+[ "$(wc -l <page.txt)" -eq 21 ] || fail "--show-page printed $(wc -l <page.txt) lines"
+head -1 page.txt | grep -q '灯' || fail "the title does not start the first column"
+grep -q '﹁' page.txt || fail "no vertical corner bracket on page 1"
+"$tool" --show-page=4 BOOK.SRN | grep -q '︶' || fail "page 4 does not end the story"
+
+# The settings change the book.
+"$tool" --full-width --kanji-numerals --skip-leading-spaces --rule B "$sample" WIDE.SRN >/dev/null ||
+  fail "conversion with every option failed"
+cmp -s WIDE.SRN BOOK.SRN && fail "the options made no difference"
+"$tool" --show-page 1 WIDE.SRN | grep -q '〇' || fail "no kanji numerals with --kanji-numerals"
+"$tool" --rule=b "$sample" RULEB.SRN >/dev/null || fail "--rule=b refused"
+cmp -s RULEB.SRN BOOK.SRN && fail "--rule B made no difference"
+
+# Failures.
+expect_failure "no source" 
+expect_failure "unknown option" --bogus "$sample"
+expect_failure "bad rule" --rule C "$sample"
+expect_failure "rule without value" "$sample" --rule
+expect_failure "too many files" "$sample" A.SRN B.SRN
+expect_failure "missing source" no-such-file.txt
+expect_failure "source is a folder" sub
+expect_failure "book in a missing folder" "$sample" no/such/folder/BOOK.SRN
+expect_failure "book is a folder" "$sample" sub
+cp "$sample" SELF.SRN
+expect_failure "book replacing its source" SELF.SRN
+cmp -s SELF.SRN "$sample" || fail "the source was touched"
+expect_failure "page beyond the book" --show-page 5 BOOK.SRN
+expect_failure "page zero" --show-page 0 BOOK.SRN
+expect_failure "page not a number" --show-page x BOOK.SRN
+expect_failure "page of a missing book" --show-page 1 none.SRN
+
+# A write that fails part way (a file size limit, as on a full disk) keeps the earlier book.
+for i in $(seq 60); do cat "$sample"; done >BIG.TXT
+cp BOOK.SRN KEEP.SRN
+(failures=0; ulimit -f 16; expect_failure "a full disk" BIG.TXT KEEP.SRN; exit $failures)
+failures=$((failures + $?))
+cmp -s KEEP.SRN BOOK.SRN || fail "the earlier book was damaged by a failed conversion"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "soran-convert: all checks passed"
