@@ -1,2 +1,53 @@
+// The `soran` command: opens the window and runs the program on the substitute machine.
 #include <cstdio>
-int main() { std::puts("soran: the window host is not built yet"); return 1; }
+#include <string>
+#include <vector>
+
+#include "host/demo/demo_screen.h"
+#include "host/sdl/command_line.h"
+#include "host/sdl/sdl_host.h"
+
+#ifndef SORAN_VERSION
+#define SORAN_VERSION "unknown"
+#endif
+
+namespace {
+
+int run(soran::Machine& machine, soran::CommandLine::Action action) {
+  (void)action;
+  // The program's own start-up takes the place of the sample screen once it exists; until then
+  // both show the sample screen.
+  return soran::run_demo(machine);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using soran::CommandLine;
+  CommandLine command = soran::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+  switch (command.action) {
+    case CommandLine::Action::Help:
+      std::fputs(soran::help_text().c_str(), stdout);
+      return 0;
+    case CommandLine::Action::Version:
+      std::printf("soran %s\n", SORAN_VERSION);
+      return 0;
+    case CommandLine::Action::Error:
+      std::fprintf(stderr, "soran: %s\n", command.error.c_str());
+      return 2;
+    case CommandLine::Action::Run:
+    case CommandLine::Action::Demo:
+      break;
+  }
+  std::string error;
+  std::unique_ptr<soran::SdlHost> host = soran::SdlHost::open(command.window, error);
+  if (host == nullptr) {
+    std::fprintf(stderr, "soran: %s\n", error.c_str());
+    return 1;
+  }
+  try {
+    return run(host->machine(), command.action);
+  } catch (const soran::HostClosed&) {
+    return 0;  // the window was closed
+  }
+}

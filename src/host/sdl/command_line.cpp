@@ -1,0 +1,70 @@
+#include "host/sdl/command_line.h"
+
+#include <charconv>
+
+namespace soran {
+
+namespace {
+
+constexpr int MAX_SCALE = 16;
+
+bool parse_scale(const std::string& text, int& scale) {
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < 1 || value > MAX_SCALE) return false;
+  scale = value;
+  return true;
+}
+
+CommandLine failure(std::string message) {
+  CommandLine c;
+  c.action = CommandLine::Action::Error;
+  c.error = std::move(message);
+  return c;
+}
+
+}  // namespace
+
+CommandLine parse_command_line(const std::vector<std::string>& arguments) {
+  CommandLine c;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (a == "--help" || a == "-h") return CommandLine{CommandLine::Action::Help, {}, {}};
+    if (a == "--version") return CommandLine{CommandLine::Action::Version, {}, {}};
+    if (a == "--fullscreen") {
+      c.window.fullscreen = true;
+    } else if (a == "--demo") {
+      c.action = CommandLine::Action::Demo;
+    } else if (a == "--scale" || a.starts_with("--scale=")) {
+      std::string value;
+      if (a == "--scale") {
+        if (i + 1 == arguments.size()) return failure("--scale needs a number: the window is 640 x 400 times it");
+        value = arguments[++i];
+      } else {
+        value = a.substr(8);
+      }
+      if (!parse_scale(value, c.window.scale)) {
+        return failure("--scale takes a whole number from 1 to 16, not '" + value + "'");
+      }
+    } else {
+      return failure("unknown option '" + a + "' (soran --help lists the options)");
+    }
+  }
+  return c;
+}
+
+std::string help_text() {
+  return "Usage: soran [--scale N] [--fullscreen] [--demo]\n"
+         "A reader that sets Japanese text (Shift-JIS) vertically, as the two facing pages of a book.\n"
+         "It starts in the current directory, where it keeps its settings and reading history.\n"
+         "\n"
+         "  --scale N     show the 640 x 400 screen N times larger (1 to 16; default 2: 1280 x 800)\n"
+         "  --fullscreen  use the whole screen, at the largest whole scale that fits\n"
+         "  --demo        show a sample screen of what the display can show (ESC ends it)\n"
+         "  --help        show this help\n"
+         "  --version     show the version\n"
+         "\n"
+         "Keys: Page Down is ROLL UP (onwards), Page Up is ROLL DOWN; the mouse buttons turn pages.\n";
+}
+
+}  // namespace soran

@@ -1,0 +1,320 @@
+#include "host/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "host/sdl/sdl_keys.h"
+#include "text/system_text.h"
+
+namespace soran {
+
+namespace {
+
+constexpr int MAX_SCALE = 16;
+constexpr int IDLE_SLEEP_MS = 5;
+constexpr int LONGEST_IDLE_SLEEP_MS = 20;
+constexpr int BEEP_RATE = 48000;
+constexpr int BEEP_FREQUENCY = 2000;  // the machine's buzzer sounded at about 2 kHz
+constexpr int BEEP_MS = 100;
+constexpr uint64_t AUDIO_CLOSE_AFTER_MS = 2000;
+
+std::string sdl_error() { return SDL_GetError(); }
+
+bool has_environment(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != 0;
+}
+
+// Picks the window system to talk to. Without one, SDL would quietly fall back to drawing
+// off the screen, so the absence of a display is told here.
+bool choose_video_driver(std::string& error) {
+  if (has_environment("SDL_VIDEODRIVER")) return true;  // the person chose
+  if (has_environment("DISPLAY")) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  } else if (has_environment("WAYLAND_DISPLAY")) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+  } else {
+    error = "no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlHost> SdlHost::open(const WindowOptions& options, std::string& error) {
+  SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+  // The window system's own framebuffer (shared memory on X11): showing a strip of changed
+  // lines then costs a copy of those lines, with no graphics driver busy behind it.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!choose_video_driver(error)) return nullptr;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = "no display to open the window on (" + sdl_error() + ")";
+    return nullptr;
+  }
+  std::unique_ptr<SdlHost> host(new SdlHost());
+  int scale = std::clamp(options.scale, 1, MAX_SCALE);
+  uint32_t flags = options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+  host->window_ = SDL_CreateWindow("そらん！", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   FRAME_WIDTH * scale, FRAME_HEIGHT * scale, flags);
+  if (host->window_ == nullptr) {
+    error = "cannot open the window (" + sdl_error() + ")";
+    return nullptr;
+  }
+  SDL_StartTextInput();
+  host->present_if_changed();
+  return host;
+}
+
+SdlHost::~SdlHost() {
+  if (audio_device_ != 0) SDL_CloseAudioDevice(audio_device_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+uint32_t SdlHost::window_id() const { return SDL_GetWindowID(window_); }
+
+int SdlHost::window_width() const {
+  int w = 0;
+  SDL_GetWindowSize(window_, &w, nullptr);
+  return w;
+}
+
+int SdlHost::window_height() const {
+  int h = 0;
+  SDL_GetWindowSize(window_, nullptr, &h);
+  return h;
+}
+
+FrameColour SdlHost::window_pixel(int x, int y) const {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return 0;
+  uint32_t value = 0;
+  int bytes = surface->format->BytesPerPixel;
+  std::memcpy(&value, static_cast<const uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch + x * bytes,
+              static_cast<size_t>(bytes));
+  uint8_t r = 0, g = 0, b = 0;
+  SDL_GetRGB(value, surface->format, &r, &g, &b);
+  return static_cast<FrameColour>(r << 16 | g << 8 | b);
+}
+
+// --- Events.
+
+void SdlHost::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+      // Shown, exposed, resized, restored: the window needs its whole picture again.
+      needs_full_present_ = true;
+      text_input_column_ = -1;
+      break;
+    case SDL_KEYDOWN:
+      apply(key_action(event.key.keysym), machine_.keyboard);
+      break;
+    case SDL_TEXTINPUT:
+      machine_.keyboard.type_bytes(text_input_bytes(event.text.text));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      bool down = event.type == SDL_MOUSEBUTTONDOWN;
+      if (event.button.button == SDL_BUTTON_LEFT) machine_.mouse.set_left(down);
+      if (event.button.button == SDL_BUTTON_RIGHT) machine_.mouse.set_right(down);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void SdlHost::pump() {
+  // One look at the window system, then everything it brought.
+  SDL_PumpEvents();
+  drain();
+}
+
+void SdlHost::drain() {
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
+}
+
+bool SdlHost::sleep_until_event(int timeout_ms) {
+  SDL_Event event;
+  if (!SDL_WaitEventTimeout(&event, timeout_ms)) return false;
+  handle(event);
+  drain();
+  return true;
+}
+
+void SdlHost::idle(Machine&) {
+  bool changed = present_if_changed();
+  close_idle_audio();
+  // Sleep a little, but wake at once for input. While nothing happens the naps grow longer:
+  // input wakes the window anyway, and a program that only watches the clock needs no more.
+  bool woke = sleep_until_event(idle_sleep_ms_);
+  idle_sleep_ms_ = woke || changed ? IDLE_SLEEP_MS : std::min(idle_sleep_ms_ + 1, LONGEST_IDLE_SLEEP_MS);
+}
+
+void SdlHost::wait_for_key(Machine&) {
+  idle_sleep_ms_ = IDLE_SLEEP_MS;
+  pump();
+  while (!closed_ && !machine_.keyboard.has_key()) {
+    present_if_changed();
+    close_idle_audio();
+    // Wake when the blinking turns, so that the cursor and blinking text keep their pace.
+    auto into_phase = static_cast<int>(SDL_GetTicks64() % BLINK_HALF_PERIOD_MS);
+    if (sleep_until_event(BLINK_HALF_PERIOD_MS - into_phase + 1)) return;
+  }
+}
+
+// --- The frame.
+
+bool SdlHost::present_if_changed() {
+  bool changed = renderer_.render(machine_, static_cast<int64_t>(SDL_GetTicks64()));
+  if (needs_full_present_) {
+    present(0, FRAME_HEIGHT, true);
+  } else if (changed) {
+    present(renderer_.changed_first_line(), renderer_.changed_last_line(), false);
+  }
+  update_text_input_area();
+  return changed;
+}
+
+void SdlHost::present(int first, int last, bool everything) {
+  // The surface belongs to the window and changes with its size; ask for it every time.
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  needs_full_present_ = false;
+  int scale = std::max(1, std::min(surface->w / FRAME_WIDTH, surface->h / FRAME_HEIGHT));
+  int left = std::max(0, (surface->w - FRAME_WIDTH * scale) / 2);
+  int top = std::max(0, (surface->h - FRAME_HEIGHT * scale) / 2);
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (everything) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+
+  // Most window systems take the frame's own pixel layout; others get each colour mapped.
+  bool same_layout = surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0xFF0000 &&
+                     surface->format->Gmask == 0x00FF00 && surface->format->Bmask == 0x0000FF;
+  FrameColour last_colour = 0;
+  uint32_t last_mapped = SDL_MapRGB(surface->format, 0, 0, 0);
+  auto map = [&](FrameColour c) {
+    if (c != last_colour) {
+      last_colour = c;
+      last_mapped = SDL_MapRGB(surface->format, static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
+                               static_cast<uint8_t>(c));
+    }
+    return last_mapped;
+  };
+  const std::vector<FrameColour>& frame = renderer_.pixels();
+  int bytes = surface->format->BytesPerPixel;
+  for (int y = first; y < last; ++y) {
+    const FrameColour* in = &frame[static_cast<size_t>(y) * FRAME_WIDTH];
+    for (int repeat = 0; repeat < scale; ++repeat) {
+      int out_y = top + y * scale + repeat;
+      if (out_y >= surface->h) break;
+      auto* row = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(out_y) * surface->pitch;
+      for (int x = 0; x < FRAME_WIDTH && left + x * scale < surface->w; ++x) {
+        uint32_t value = same_layout ? in[x] : map(in[x]);
+        for (int k = 0; k < scale && left + x * scale + k < surface->w; ++k) {
+          std::memcpy(row + static_cast<ptrdiff_t>(left + x * scale + k) * bytes, &value, static_cast<size_t>(bytes));
+        }
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (everything) {
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    SDL_Rect band{left, top + first * scale, FRAME_WIDTH * scale, (last - first) * scale};
+    SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+  }
+}
+
+// The input method shows what is being composed next to the text cursor.
+void SdlHost::update_text_input_area() {
+  const HardwareCursor& c = machine_.cursor;
+  if (c.column == text_input_column_ && c.row == text_input_row_) return;
+  text_input_column_ = c.column;
+  text_input_row_ = c.row;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  int scale = std::max(1, std::min(w / FRAME_WIDTH, h / FRAME_HEIGHT));
+  int left = (w - FRAME_WIDTH * scale) / 2;
+  int top = (h - FRAME_HEIGHT * scale) / 2;
+  SDL_Rect rect{left + c.column * 8 * scale, top + c.row * 16 * scale, 8 * scale, 16 * scale};
+  SDL_SetTextInputRect(&rect);
+}
+
+// --- The clock, the beep, standard output.
+
+DateTime SdlHost::now() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  std::tm local{};
+  localtime_r(&ts.tv_sec, &local);
+  DateTime t;
+  t.year = local.tm_year + 1900;
+  t.month = local.tm_mon + 1;
+  t.day = local.tm_mday;
+  t.weekday = local.tm_wday;
+  t.hour = local.tm_hour;
+  t.minute = local.tm_min;
+  t.second = std::min(local.tm_sec, 59);  // a leap second reads as the second before it
+  t.centisecond = static_cast<int>(ts.tv_nsec / 10'000'000);
+  return t;
+}
+
+void SdlHost::beep() {
+  if (audio_unavailable_) return;
+  if (audio_device_ == 0) {
+    // Sound is a nicety: without a sound device the program goes on in silence.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      audio_unavailable_ = true;
+      return;
+    }
+    SDL_AudioSpec want{};
+    want.freq = BEEP_RATE;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 1024;
+    audio_device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (audio_device_ == 0) {
+      audio_unavailable_ = true;
+      return;
+    }
+  }
+  // Beeps in quick succession sound as one rather than queueing up.
+  constexpr uint32_t beep_bytes = BEEP_RATE * BEEP_MS / 1000 * sizeof(int16_t);
+  if (SDL_GetQueuedAudioSize(audio_device_) < beep_bytes) {
+    std::vector<int16_t> samples(BEEP_RATE * BEEP_MS / 1000);
+    constexpr int half_wave = BEEP_RATE / BEEP_FREQUENCY / 2;
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = (i / half_wave) % 2 ? 3000 : -3000;
+    SDL_QueueAudio(audio_device_, samples.data(), static_cast<uint32_t>(samples.size() * sizeof(int16_t)));
+  }
+  SDL_PauseAudioDevice(audio_device_, 0);
+  last_beep_ms_ = SDL_GetTicks64();
+}
+
+// An open sound device keeps a thread busy; close it once the beeps are over.
+void SdlHost::close_idle_audio() {
+  if (audio_device_ == 0 || SDL_GetQueuedAudioSize(audio_device_) > 0) return;
+  if (SDL_GetTicks64() - last_beep_ms_ < AUDIO_CLOSE_AFTER_MS) return;
+  SDL_CloseAudioDevice(audio_device_);
+  audio_device_ = 0;
+}
+
+void SdlHost::standard_output(std::string_view bytes) {
+  // The program writes Shift-JIS; the terminal reads UTF-8.
+  std::string text = sjis_to_utf8(bytes);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace soran

@@ -1,0 +1,82 @@
+// The window: shows the machine's frame scaled by a whole factor, turns keyboard, input-method
+// and mouse events into what the machine's keyboard and mouse receive, sounds the beep, and
+// reports the window being closed. While the program polls or waits it sleeps on the event
+// queue, so that an idle program costs almost no processor time.
+//
+// The frame goes straight into the window's own surface, nearest neighbour, and only the lines
+// that changed are copied and shown again: a changed clock costs a strip of the window, not a
+// whole picture, and no graphics driver is needed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "host/render/frame_renderer.h"
+#include "machine/machine.h"
+
+union SDL_Event;
+struct SDL_Window;
+struct SDL_Surface;
+
+namespace soran {
+
+struct WindowOptions {
+  int scale = 2;  // 640 x 400 times this; 2 gives 1280 x 800
+  bool fullscreen = false;  // the whole screen, the frame at the largest whole scale that fits
+};
+
+class SdlHost final : public MachineHost {
+ public:
+  // Opens the window. Returns null with a one-line reason in `error` when there is no display
+  // or the window cannot be made.
+  static std::unique_ptr<SdlHost> open(const WindowOptions& options, std::string& error);
+  ~SdlHost() override;
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  Machine& machine() { return machine_; }
+
+  // MachineHost.
+  void idle(Machine& machine) override;
+  void wait_for_key(Machine& machine) override;
+  bool closed() const override { return closed_; }
+  DateTime now() override;
+  void beep() override;
+  void standard_output(std::string_view bytes) override;
+
+  // Turns one event into machine input (public so that the event handling can be tested).
+  void handle(const SDL_Event& event);
+  uint32_t window_id() const;
+
+  // What the window shows: its size and a pixel of it as 0xRRGGBB (black off the window).
+  int window_width() const;
+  int window_height() const;
+  FrameColour window_pixel(int x, int y) const;
+
+ private:
+  SdlHost() : machine_(*this) {}
+  void pump();   // asks the window system for events and handles them
+  void drain();  // handles the events already queued
+  bool sleep_until_event(int timeout_ms);  // false when none came in time
+  bool present_if_changed();  // true when the frame changed
+  // Copies frame lines [first, last) to the window, scaled; the whole window when `everything`.
+  void present(int first, int last, bool everything);
+  void update_text_input_area();
+  void close_idle_audio();
+
+  Machine machine_;
+  FrameRenderer renderer_;
+  SDL_Window* window_ = nullptr;
+  bool closed_ = false;
+  int idle_sleep_ms_ = 5;
+  bool needs_full_present_ = true;  // the window lost its picture (shown, exposed, resized)
+  int text_input_column_ = -1;
+  int text_input_row_ = -1;
+  uint32_t audio_device_ = 0;
+  bool audio_unavailable_ = false;
+  uint64_t last_beep_ms_ = 0;
+};
+
+}  // namespace soran

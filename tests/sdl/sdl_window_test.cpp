@@ -1,0 +1,251 @@
+// The real window on a virtual display, driven by real key and mouse events from xdotool.
+// Skips with a message when Xvfb or xdotool is missing.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "host/sdl/sdl_host.h"
+#include "sdl_key_tables.h"
+#include "text/system_text.h"
+
+namespace soran {
+namespace {
+
+bool on_path(const char* program) {
+  std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+// An X server of its own for this test program, on the first free display number.
+class VirtualDisplay {
+ public:
+  bool start(std::string& why) {
+    if (!on_path("Xvfb") || !on_path("xdotool")) {
+      why = "Xvfb or xdotool is not installed (scripts/install-deps installs them)";
+      return false;
+    }
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1400x900x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c;
+    while (poll(&p, 1, 10'000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) {
+      why = "Xvfb did not start";
+      return false;
+    }
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("WAYLAND_DISPLAY");
+    return true;
+  }
+
+  ~VirtualDisplay() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+std::string run(const std::string& command) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return out;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) out += buffer;
+  return out;
+}
+
+class SdlWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    display_ = new VirtualDisplay;
+    if (!display_->start(skip_reason_)) {
+      delete display_;
+      display_ = nullptr;
+    }
+  }
+  static void TearDownTestSuite() {
+    delete display_;
+    display_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (display_ == nullptr) GTEST_SKIP() << skip_reason_;
+    std::string error;
+    host_ = SdlHost::open(WindowOptions{1, false}, error);
+    ASSERT_NE(host_, nullptr) << error;
+    // The window of this process, given the keyboard.
+    std::string id = run("xdotool search --sync --pid " + std::to_string(getpid()) + " 2>/dev/null | head -n 1");
+    ASSERT_FALSE(id.empty());
+    window_ = std::to_string(std::stoul(id));
+    run("xdotool windowfocus --sync " + window_);
+    pump_for(100);
+  }
+
+  // Lets the window handle events for `ms` of real time, reading nothing.
+  void pump_for(int ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) host_->idle(host_->machine());
+  }
+
+  // The bytes the program gets while `command` runs and after: the window keeps handling
+  // events meanwhile, as it does while a person types. Waits until `expected` bytes came (or
+  // two seconds passed), then a little longer so that a key delivered twice would show.
+  std::string bytes_after(const std::string& command, size_t expected) {
+    Keyboard& kb = host_->machine().keyboard;
+    std::string got;
+    auto take = [&] {
+      host_->idle(host_->machine());
+      while (kb.has_key()) got += static_cast<char>(kb.take());
+    };
+    pid_t child = fork();
+    if (child == 0) {
+      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    while (waitpid(child, nullptr, WNOHANG) == 0) take();
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (got.size() < expected && std::chrono::steady_clock::now() < end) take();
+    end = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
+    while (std::chrono::steady_clock::now() < end) take();
+    return got;
+  }
+
+  static VirtualDisplay* display_;
+  static std::string skip_reason_;
+  std::unique_ptr<SdlHost> host_;
+  std::string window_;
+};
+
+VirtualDisplay* SdlWindowTest::display_ = nullptr;
+std::string SdlWindowTest::skip_reason_;
+
+std::string hex(const std::string& bytes) {
+  std::string out;
+  for (unsigned char b : bytes) {
+    char h[4];
+    std::snprintf(h, sizeof h, "%02X ", b);
+    out += h;
+  }
+  return out;
+}
+
+TEST_F(SdlWindowTest, KeysOutsideLineInputSendTheirCodes) {
+  define_keys_as_at_start(host_->machine().keyboard);
+  for (const KeyCase& c : OUTSIDE_LINE_INPUT) {
+    std::string got = bytes_after(std::string("xdotool key --clearmodifiers ") + c.xdotool, c.bytes.size());
+    EXPECT_EQ(hex(got), hex(c.bytes)) << c.name;
+  }
+}
+
+TEST_F(SdlWindowTest, KeysInsideLineInputSendTheEditingCodes) {
+  Keyboard& kb = host_->machine().keyboard;
+  define_keys_as_at_start(kb);
+  define_keys_as_in_line_input(kb);
+  for (const KeyCase& c : INSIDE_LINE_INPUT) {
+    std::string got = bytes_after(std::string("xdotool key --clearmodifiers ") + c.xdotool, c.bytes.size());
+    EXPECT_EQ(hex(got), hex(c.bytes)) << c.name;
+  }
+  // Line input over: the definitions found before are back.
+  kb.set_definition(0x19, "\x0B");
+  EXPECT_EQ(hex(bytes_after("xdotool key Up", 1)), "0B ");
+}
+
+TEST_F(SdlWindowTest, TypedTextOfMixedWidthArrivesAsShiftJis) {
+  const std::string expected = sj("aあｱ漢");
+  std::string got = bytes_after("LC_ALL=C.UTF-8 xdotool type --delay 30 'aあｱ漢'", expected.size());
+  EXPECT_EQ(hex(got), hex(expected));
+}
+
+TEST_F(SdlWindowTest, MouseButtons) {
+  Mouse& mouse = host_->machine().mouse;
+  run("xdotool mousemove --window " + window_ + " 100 100");
+  pump_for(100);
+  mouse.read_left();
+  // A click shorter than the program's polls still reads as one press.
+  run("xdotool click 1");
+  pump_for(100);
+  EXPECT_TRUE(mouse.read_left());
+  EXPECT_FALSE(mouse.read_left());
+  // A held button reads as down until it is let go.
+  run("xdotool mousedown 3");
+  pump_for(100);
+  EXPECT_TRUE(mouse.read_right());
+  EXPECT_TRUE(mouse.read_right());
+  run("xdotool mouseup 3");
+  pump_for(100);
+  EXPECT_FALSE(mouse.read_right());
+}
+
+TEST_F(SdlWindowTest, WindowShowsTheFrameTwiceAsLargeWithSharpPixels) {
+  host_.reset();
+  std::string error;
+  host_ = SdlHost::open(WindowOptions{2, false}, error);
+  ASSERT_NE(host_, nullptr) << error;
+  Machine& m = host_->machine();
+  m.cursor.shown = false;
+  m.plane.set_palette(5, 0x0F80);  // orange
+  m.plane.pset(101, 51, 5);
+  m.text.set_cell(0, 0, TextCell{0x96, 0x41});  // a red vertical line
+  pump_for(200);
+  EXPECT_EQ(host_->window_width(), 1280);
+  EXPECT_EQ(host_->window_height(), 800);
+  for (int dy = 0; dy < 2; ++dy) {
+    for (int dx = 0; dx < 2; ++dx) EXPECT_EQ(host_->window_pixel(202 + dx, 102 + dy), 0x88FF00u);
+  }
+  EXPECT_EQ(host_->window_pixel(201, 102), 0u);
+  EXPECT_EQ(host_->window_pixel(204, 102), 0u);
+  int red = 0;
+  for (int x = 0; x < 16; ++x) red += host_->window_pixel(x, 20) == 0xFF0000u;
+  EXPECT_EQ(red, 2);  // one frame pixel, two window pixels wide
+
+  // Changing one cell shows it without the rest of the window changing.
+  m.text.set_cell(79, 24, TextCell{0x96, 0x81});
+  pump_for(100);
+  EXPECT_EQ(host_->window_pixel(202, 102), 0x88FF00u);
+  int green = 0;
+  for (int x = 79 * 16; x < 1280; ++x) green += host_->window_pixel(x, 24 * 32 + 20) == 0x00FF00u;
+  EXPECT_EQ(green, 2);
+}
+
+TEST_F(SdlWindowTest, ClosingTheWindowEndsTheProgramsWaits) {
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  close.window.windowID = host_->window_id();
+  SDL_PushEvent(&close);
+  EXPECT_THROW(
+      for (;;) host_->machine().dos_wait_char(), HostClosed);
+  EXPECT_TRUE(host_->closed());
+}
+
+}  // namespace
+}  // namespace soran
