@@ -72,14 +72,6 @@ size_t utf8_length_at(std::string_view s, size_t i) {
   return n;
 }
 
-std::optional<std::string> plain_dos_name(std::string_view host_name) {
-  std::string sjis;
-  if (!host_name_to_sjis(host_name, sjis)) return std::nullopt;
-  std::string upper = dos_upper(sjis);
-  if (!is_dos_name(upper)) return std::nullopt;
-  return upper;
-}
-
 // The eleven bytes of a name or pattern as DOS compares them: the base padded to eight, the
 // extension padded to three; a '*' fills the rest of its field with '?'.
 std::string match_fields(std::string_view s) {
@@ -186,10 +178,10 @@ bool host_name_to_sjis(std::string_view host_name, std::string& sjis) {
   return utf8_to_sjis(utf8, sjis, "_") && clean;
 }
 
-std::string dos_alias(std::string_view host_name, int n) {
-  std::string sjis;
-  host_name_to_sjis(host_name, sjis);
-  std::string upper = dos_upper(sjis);
+namespace {
+
+// Alias number `n` of a host name whose Shift-JIS form in capitals is `upper`.
+std::string alias_of(std::string_view host_name, std::string_view upper, int n) {
   std::string_view body = upper;
   body.remove_prefix(std::min(body.size(), body.find_first_not_of('.')));
   std::string_view base_part = body;
@@ -210,21 +202,32 @@ std::string dos_alias(std::string_view host_name, int n) {
   return ext.empty() ? base : base + "." + ext;
 }
 
+}  // namespace
+
+std::string dos_alias(std::string_view host_name, int n) {
+  std::string sjis;
+  host_name_to_sjis(host_name, sjis);
+  return alias_of(host_name, dos_upper(sjis), n);
+}
+
 std::vector<std::string> dos_names_for_folder(const std::vector<std::string>& sorted_host_names) {
   std::vector<std::string> names(sorted_host_names.size());
   std::unordered_set<std::string> taken;
   std::vector<size_t> need_alias;
+  std::vector<std::string> upper(sorted_host_names.size());
   for (size_t i = 0; i < sorted_host_names.size(); ++i) {
-    auto plain = plain_dos_name(sorted_host_names[i]);
-    if (plain && taken.insert(*plain).second) {
-      names[i] = std::move(*plain);
+    std::string sjis;
+    bool clean = host_name_to_sjis(sorted_host_names[i], sjis);
+    upper[i] = dos_upper(sjis);
+    if (clean && is_dos_name(upper[i]) && taken.insert(upper[i]).second) {
+      names[i] = upper[i];
     } else {
       need_alias.push_back(i);
     }
   }
   for (size_t i : need_alias) {
     for (int n = 1;; ++n) {
-      std::string alias = dos_alias(sorted_host_names[i], n);
+      std::string alias = alias_of(sorted_host_names[i], upper[i], n);
       if (taken.insert(alias).second) {
         names[i] = std::move(alias);
         break;
