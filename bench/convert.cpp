@@ -17,7 +17,8 @@
 
 namespace {
 
-const std::filesystem::path SOURCE = std::filesystem::path(SORAN_CORPUS_DIR) / "novels" / "large-2mb.txt";
+const std::filesystem::path SOURCE =
+    std::filesystem::path(SORAN_CORPUS_DIR) / "novels" / "large-2mb.txt";
 
 std::string read_all(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -95,9 +96,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     auto convert = times_.find("BM_ConvertBook");
     auto iconv = times_.find("BM_IconvCp932ToUtf8");
     if (convert == times_.end() || iconv == times_.end()) return;
-    std::printf("\nconversion of a book: %.2f ms; iconv CP932 to UTF-8 of the same bytes: %.2f ms; "
-                "ratio %.2f (target at most 1.5)\n",
-                convert->second, iconv->second, convert->second / iconv->second);
+    std::printf(
+        "\nconversion of a book: %.2f ms; iconv CP932 to UTF-8 of the same bytes: %.2f ms; "
+        "ratio %.2f (target at most 1.5)\n",
+        convert->second, iconv->second, convert->second / iconv->second);
   }
 
  private:

@@ -1,6 +1,8 @@
 // Fuzzes the page composer: the first byte chooses the four conversion settings, the rest is
 // the source text. Every page must keep the grid's shape (rows of 73 bytes and a line feed,
 // spaces outside the cells, no NUL), hold only whole characters, and move the source on.
+#include "convert/compose_page.h"
+
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -8,7 +10,6 @@
 #include <cstdio>
 #include <string>
 
-#include "convert/compose_page.h"
 #include "text/sjis.h"
 
 namespace {

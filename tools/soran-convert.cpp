@@ -56,7 +56,9 @@ int fail_usage(const std::string& message) {
   return fail(message + " (see soran-convert --help)");
 }
 
-std::string in_quotes(const std::string& path) { return "'" + path + "'"; }
+std::string in_quotes(const std::string& path) {
+  return "'" + path + "'";
+}
 
 struct Options {
   std::vector<std::string> paths;
@@ -133,14 +135,16 @@ int convert(const Options& options) {
                            : fs::path(fs::path(source_path).stem().string() + BOOK_EXTENSION);
 
   std::error_code ec;
-  if (fs::is_directory(source_path, ec)) return fail("cannot read " + in_quotes(source_path) + ": it is a folder");
+  if (fs::is_directory(source_path, ec))
+    return fail("cannot read " + in_quotes(source_path) + ": it is a folder");
   errno = 0;
   auto source = TextFile::open(source_path, TextFile::Mode::Read);
   if (!source) {
     return fail("cannot read " + in_quotes(source_path) + ": " +
                 (errno != 0 ? std::strerror(errno) : "not a regular file"));
   }
-  if (fs::is_directory(book_path, ec)) return fail("cannot write " + in_quotes(book_path.string()) + ": it is a folder");
+  if (fs::is_directory(book_path, ec))
+    return fail("cannot write " + in_quotes(book_path.string()) + ": it is a folder");
   if (fs::exists(book_path, ec) && fs::equivalent(source_path, book_path, ec)) {
     return fail("the book " + in_quotes(book_path.string()) + " would replace its own source");
   }
@@ -168,7 +172,8 @@ int convert(const Options& options) {
                 (saved_errno != 0 ? std::string(": ") + std::strerror(saved_errno) : ""));
   }
   if (source->error()) return fail("reading " + in_quotes(source_path) + " failed part way");
-  std::printf("%s: %d page%s\n", book_path.string().c_str(), result.pages, result.pages == 1 ? "" : "s");
+  std::printf("%s: %d page%s\n", book_path.string().c_str(), result.pages,
+              result.pages == 1 ? "" : "s");
   return 0;
 }
 
@@ -200,7 +205,8 @@ std::string row_as_utf8(std::string_view row) {
         if (v->unicode != 0) {
           append_utf8(out, v->unicode);
         } else {
-          char mark[2] = {static_cast<char>(v->horizontal >> 8), static_cast<char>(v->horizontal & 0xFF)};
+          char mark[2] = {static_cast<char>(v->horizontal >> 8),
+                          static_cast<char>(v->horizontal & 0xFF)};
           out += sjis_to_utf8(std::string_view(mark, 2));
         }
       } else {
@@ -219,7 +225,8 @@ int show_page(const Options& options) {
   if (options.paths.size() != 1) return fail_usage("--show-page takes one book");
   const std::string& path = options.paths[0];
   std::error_code ec;
-  if (fs::is_directory(path, ec)) return fail("cannot read " + in_quotes(path) + ": it is a folder");
+  if (fs::is_directory(path, ec))
+    return fail("cannot read " + in_quotes(path) + ": it is a folder");
   std::ifstream in(path, std::ios::binary);
   if (!in) return fail("cannot read " + in_quotes(path) + ": " + std::strerror(errno));
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -235,8 +242,8 @@ int show_page(const Options& options) {
   }
   long pages = static_cast<long>(lines.size()) / BOOK_LINES_PER_PAGE;
   if (*options.show_page > pages) {
-    return fail(in_quotes(path) + " has " + std::to_string(pages) + " page" + (pages == 1 ? "" : "s") +
-                ", no page " + std::to_string(*options.show_page));
+    return fail(in_quotes(path) + " has " + std::to_string(pages) + " page" +
+                (pages == 1 ? "" : "s") + ", no page " + std::to_string(*options.show_page));
   }
   size_t first = static_cast<size_t>(*options.show_page - 1) * BOOK_LINES_PER_PAGE;
   for (size_t r = 0; r < static_cast<size_t>(GRID_ROWS); ++r) {

@@ -8,7 +8,9 @@ namespace soran {
 
 namespace {
 
-bool is_drive_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_drive_letter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 // The first `width` bytes of `s` at most, not ending between the two bytes of a character.
 std::string cut_to(std::string_view s, size_t width) {

@@ -12,7 +12,7 @@ constexpr size_t SPLIT_PATH_SCAN_BYTES = 80;  // bytes of a path that split_path
 constexpr size_t PATH_DRIVE_BYTES = 2;
 constexpr size_t PATH_DIR_BYTES = 65;
 constexpr size_t PATH_BASE_BYTES = 8;
-constexpr size_t PATH_EXT_BYTES = 4;          // with its dot
+constexpr size_t PATH_EXT_BYTES = 4;  // with its dot
 
 struct PathParts {
   std::string drive;  // "C:" or empty

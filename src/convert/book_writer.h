@@ -11,8 +11,8 @@
 namespace soran {
 
 struct BookWriteResult {
-  int pages = 0;      // pages written to the book
-  bool ok = false;    // false when a write failed; the book is then incomplete
+  int pages = 0;    // pages written to the book
+  bool ok = false;  // false when a write failed; the book is then incomplete
 };
 
 // Called after each page is written, with its number (from 1) and the progress count.

@@ -15,13 +15,13 @@
 
 namespace soran {
 
-constexpr uint8_t MARK_LEAD = 0x81;                // lead byte of the marks below
-constexpr uint8_t DIGIT_LEAD = 0x82;               // lead byte of the full-width digits
+constexpr uint8_t MARK_LEAD = 0x81;   // lead byte of the marks below
+constexpr uint8_t DIGIT_LEAD = 0x82;  // lead byte of the full-width digits
 constexpr uint16_t VERTICAL_OPEN_PAREN = 0xEBD4;
 constexpr uint16_t VERTICAL_CLOSE_PAREN = 0xEBD5;
 constexpr uint16_t FULL_WIDTH_VERTICAL_BAR = 0x8162;  // ｜, the vertical form of long dashes
-constexpr uint8_t HALF_VOICED_MARK = 0xDE;         // ﾞ
-constexpr uint8_t HALF_SEMI_VOICED_MARK = 0xDF;    // ﾟ
+constexpr uint8_t HALF_VOICED_MARK = 0xDE;            // ﾞ
+constexpr uint8_t HALF_SEMI_VOICED_MARK = 0xDF;       // ﾟ
 
 struct VerticalForm {
   uint8_t trail;  // of a mark with lead byte 81h
@@ -42,8 +42,8 @@ inline constexpr std::array<VerticalForm, 35> VERTICAL_FORMS = {{
 }};
 
 // 〇 一 二 三 四 五 六 七 八 九: each digit is replaced on its own (10 becomes 一〇).
-inline constexpr std::array<uint16_t, 10> KANJI_DIGITS = {
-    0x815A, 0x88EA, 0x93F1, 0x8E4F, 0x8E6C, 0x8CDC, 0x985A, 0x8EB5, 0x94AA, 0x8BE3};
+inline constexpr std::array<uint16_t, 10> KANJI_DIGITS = {0x815A, 0x88EA, 0x93F1, 0x8E4F, 0x8E6C,
+                                                          0x8CDC, 0x985A, 0x8EB5, 0x94AA, 0x8BE3};
 
 // The mark sets, as trail bytes of lead byte 81h.
 // ‘ “ （ 〔 ［ ｛ 〈 《 「 『 【 ＜: never in the last row of a column; under rule B they open a
@@ -54,10 +54,10 @@ inline constexpr std::array<uint8_t, 12> OPENING_MARKS = {0x65, 0x67, 0x69, 0x6B
 inline constexpr std::array<uint8_t, 18> HANGING_MARKS = {0x40, 0x41, 0x42, 0x43, 0x44, 0x45,
                                                           0x46, 0x47, 0x6A, 0x6C, 0x6E, 0x70,
                                                           0x72, 0x74, 0x76, 0x78, 0x7A, 0x84};
-// 。 ． ’ ” ） 〕 ］ ｝ 〉 》 」 』 】 ＞: under rule A a source line ending in one ends the column.
-inline constexpr std::array<uint8_t, 14> LINE_END_MARKS = {0x42, 0x44, 0x66, 0x68, 0x6A,
-                                                           0x6C, 0x6E, 0x70, 0x72, 0x74,
-                                                           0x76, 0x78, 0x7A, 0x84};
+// 。 ． ’ ” ） 〕 ］ ｝ 〉 》 」 』 】 ＞: under rule A a source line ending in one ends the
+// column.
+inline constexpr std::array<uint8_t, 14> LINE_END_MARKS = {
+    0x42, 0x44, 0x66, 0x68, 0x6A, 0x6C, 0x6E, 0x70, 0x72, 0x74, 0x76, 0x78, 0x7A, 0x84};
 
 namespace detail {
 
@@ -88,12 +88,12 @@ constexpr std::array<uint16_t, 256> make_full_width_table() {
     table['a' + l] = static_cast<uint16_t>(0x8281 + l);
   }
   constexpr std::array<std::pair<char, uint16_t>, 32> marks = {{
-      {'!', 0x8149}, {'"', 0x8168}, {'#', 0x8194}, {'$', 0x8190}, {'%', 0x8193}, {'&', 0x8195},
+      {'!', 0x8149},  {'"', 0x8168}, {'#', 0x8194}, {'$', 0x8190}, {'%', 0x8193}, {'&', 0x8195},
       {'\'', 0x8166}, {'(', 0x8169}, {')', 0x816A}, {'*', 0x8196}, {'+', 0x817B}, {',', 0x8143},
-      {'-', 0x817C}, {'.', 0x8144}, {'/', 0x815E}, {':', 0x8146}, {';', 0x8147}, {'<', 0x8183},
-      {'=', 0x8181}, {'>', 0x8184}, {'?', 0x8148}, {'@', 0x8197}, {'[', 0x816D}, {'\\', 0x818F},
-      {']', 0x816E}, {'^', 0x814F}, {'_', 0x8151}, {'`', 0x8165}, {'{', 0x816F}, {'|', 0x8162},
-      {'}', 0x8170}, {'~', 0x8150},
+      {'-', 0x817C},  {'.', 0x8144}, {'/', 0x815E}, {':', 0x8146}, {';', 0x8147}, {'<', 0x8183},
+      {'=', 0x8181},  {'>', 0x8184}, {'?', 0x8148}, {'@', 0x8197}, {'[', 0x816D}, {'\\', 0x818F},
+      {']', 0x816E},  {'^', 0x814F}, {'_', 0x8151}, {'`', 0x8165}, {'{', 0x816F}, {'|', 0x8162},
+      {'}', 0x8170},  {'~', 0x8150},
   }};
   for (auto [byte, code] : marks) table[static_cast<uint8_t>(byte)] = code;
   // ｡ ｢ ｣ ､ ･ ｦ ｧ ｨ ｩ ｪ ｫ ｬ ｭ ｮ ｯ ｰ ｱ ... ﾝ ﾞ ﾟ (A1h to DFh)
@@ -116,14 +116,20 @@ inline constexpr std::array<uint16_t, 256> VERTICAL_FORM_BY_TRAIL = make_vertica
 // The double-byte code of each single byte 20h..7Eh and A0h..DFh; 0 for the others.
 inline constexpr std::array<uint16_t, 256> FULL_WIDTH_TABLE = detail::make_full_width_table();
 
-constexpr bool is_opening_mark(uint8_t trail) { return detail::MARK_FLAGS[trail] & detail::OPENING; }
-constexpr bool is_hanging_mark(uint8_t trail) { return detail::MARK_FLAGS[trail] & detail::HANGING; }
+constexpr bool is_opening_mark(uint8_t trail) {
+  return detail::MARK_FLAGS[trail] & detail::OPENING;
+}
+constexpr bool is_hanging_mark(uint8_t trail) {
+  return detail::MARK_FLAGS[trail] & detail::HANGING;
+}
 constexpr bool is_line_end_mark(uint8_t trail) {
   return detail::MARK_FLAGS[trail] & detail::LINE_END;
 }
 
 // The vertical form of the mark 81h `trail`, or 0 when it has none.
-constexpr uint16_t vertical_form_of(uint8_t trail) { return detail::VERTICAL_FORM_BY_TRAIL[trail]; }
+constexpr uint16_t vertical_form_of(uint8_t trail) {
+  return detail::VERTICAL_FORM_BY_TRAIL[trail];
+}
 
 // The full-width form of a single byte; none for control bytes, 7Fh, 80h and FDh..FFh.
 constexpr std::optional<uint16_t> full_width_code(uint8_t byte) {

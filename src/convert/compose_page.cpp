@@ -46,9 +46,9 @@ struct Rules {
 
 // Where the composer stands on the page.
 struct Cursor {
-  int column = FIRST_SLOT;     // slot of the current column; below LAST_SLOT the page is full
-  int row = 0;                 // the next row to fill
-  bool fresh_column = false;   // the current column was just opened by a break
+  int column = FIRST_SLOT;    // slot of the current column; below LAST_SLOT the page is full
+  int row = 0;                // the next row to fill
+  bool fresh_column = false;  // the current column was just opened by a break
 
   bool page_full() const { return column < LAST_SLOT; }
   bool in_left_half() const { return column < GUTTER_SLOT; }
@@ -66,8 +66,12 @@ struct Cursor {
   }
 };
 
-bool is_opening_ascii(uint8_t b) { return b == '(' || b == '<' || b == '{'; }
-bool is_closing_ascii(uint8_t b) { return b == ')' || b == '>' || b == '}'; }
+bool is_opening_ascii(uint8_t b) {
+  return b == '(' || b == '<' || b == '{';
+}
+bool is_closing_ascii(uint8_t b) {
+  return b == ')' || b == '>' || b == '}';
+}
 
 // Whether the piece's last byte is the lead byte of a character whose trail byte did not fit.
 // A byte outside the lead range always ends a character, so the characters after the last such
@@ -134,7 +138,8 @@ size_t start_line(Cursor& at, const Rules& rules, const Line& line) {
 
 // Below a full column: a closing mark hangs in the hanging row, a full-width space is dropped
 // there, and in every case the next column begins. Returns the bytes taken.
-[[gnu::always_inline]] inline size_t hang_below_full_column(PageGrid& grid, Cursor& at, uint8_t b, uint8_t b1) {
+[[gnu::always_inline]] inline size_t hang_below_full_column(PageGrid& grid, Cursor& at, uint8_t b,
+                                                            uint8_t b1) {
   size_t taken = 0;
   if (b == MARK_LEAD && is_hanging_mark(b1)) {
     if (uint16_t code = vertical_form_of(b1)) grid.set_cell(HANG_ROW, at.column, code);
@@ -148,8 +153,8 @@ size_t start_line(Cursor& at, const Rules& rules, const Line& line) {
 }
 
 // A half-width character kept half-width: with a voiced mark after it, the two share the cell.
-[[gnu::always_inline]] inline size_t place_half_width(PageGrid& grid, const Cursor& at, const Rules& rules, uint8_t b,
-                        uint8_t b1) {
+[[gnu::always_inline]] inline size_t place_half_width(PageGrid& grid, const Cursor& at,
+                                                      const Rules& rules, uint8_t b, uint8_t b1) {
   if (b1 == HALF_VOICED_MARK || b1 == HALF_SEMI_VOICED_MARK) {
     grid.set_cell(at.row, at.column, b, b1);
     return 2;
@@ -160,8 +165,8 @@ size_t start_line(Cursor& at, const Rules& rules, const Line& line) {
 }
 
 // A half-width character made full-width; a kana and its voiced mark become one character.
-[[gnu::always_inline]] inline size_t place_full_width(PageGrid& grid, const Cursor& at, const Rules& rules, uint8_t b,
-                        uint8_t b1) {
+[[gnu::always_inline]] inline size_t place_full_width(PageGrid& grid, const Cursor& at,
+                                                      const Rules& rules, uint8_t b, uint8_t b1) {
   if (uint16_t joined = voiced_kana_code(b, b1)) {
     grid.set_cell(at.row, at.column, joined);
     return 2;
@@ -176,7 +181,8 @@ size_t start_line(Cursor& at, const Rules& rules, const Line& line) {
 }
 
 // A single byte. Returns the bytes taken (2 when a voiced mark went with it).
-[[gnu::always_inline]] inline size_t place_single_byte(PageGrid& grid, Cursor& at, const Rules& rules, uint8_t b, uint8_t b1) {
+[[gnu::always_inline]] inline size_t place_single_byte(PageGrid& grid, Cursor& at,
+                                                       const Rules& rules, uint8_t b, uint8_t b1) {
   at.fresh_column = false;
   size_t taken = 1;
   switch (b) {
@@ -249,7 +255,7 @@ size_t place_characters(PageGrid& grid, Cursor& cursor, const Rules& rules, cons
   // The line's text ends at its line feed or at its end (a NUL, or the end of the piece).
   const size_t text_end =
       (line.end == line.size && line.size > 0 && line.bytes[line.size - 1] == '\n') ? line.size - 1
-                                                                                  : line.end;
+                                                                                    : line.end;
   size_t result;
   for (;;) {
     // Most of a book is double-byte characters in the regular rows of a column, away from the
@@ -335,7 +341,7 @@ void compose_page(TextFile& source, const Settings& settings, uint32_t& progress
     int64_t line_start = source.tell();
     if (!read_line_piece(source, piece)) return;  // the end of the source
     if (is_half_page_marker(piece)) {
-      if (at.in_left_half()) return;  // the rest of the page stays blank
+      if (at.in_left_half()) return;     // the rest of the page stays blank
       at.column = LEFT_HALF_FIRST_SLOT;  // the rest of the right half-page stays blank
       at.row = 0;
       continue;

@@ -10,7 +10,7 @@
 
 namespace soran {
 
-constexpr size_t LINE_PIECE_BYTES = 1023;  // a longer source line is composed in pieces
+constexpr size_t LINE_PIECE_BYTES = 1023;     // a longer source line is composed in pieces
 constexpr char HALF_PAGE_MARKER[] = "$$$$$";  // a line starting so ends the half-page
 
 // Composes one page from `source` (open for reading in text mode) into `grid`, applying the

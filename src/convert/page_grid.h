@@ -12,18 +12,18 @@
 namespace soran {
 
 constexpr int GRID_ROWS = 21;
-constexpr int ROW_TEXT_BYTES = 73;             // text bytes of a row; byte 73 is the line feed
+constexpr int ROW_TEXT_BYTES = 73;  // text bytes of a row; byte 73 is the line feed
 constexpr int ROW_BYTES = ROW_TEXT_BYTES + 1;
-constexpr int COLUMN_ROWS = 20;                // regular rows of a column (0 to 19)
+constexpr int COLUMN_ROWS = 20;  // regular rows of a column (0 to 19)
 constexpr int HANG_ROW = 20;
 constexpr int PAGE_COLUMNS = 20;
 
 // A column is known by its slot: the offset in the row of its cell's first byte.
-constexpr int FIRST_SLOT = 71;                 // first column of the right half-page
-constexpr int LEFT_HALF_FIRST_SLOT = 35;       // first column of the left half-page
-constexpr int LAST_SLOT = 8;                   // last column of the left half-page
-constexpr int GUTTER_SLOT = 41;                // where the column after slot 44 would be
-constexpr int SLOT_STEP = 3;                   // two bytes of the cell and a space between
+constexpr int FIRST_SLOT = 71;            // first column of the right half-page
+constexpr int LEFT_HALF_FIRST_SLOT = 35;  // first column of the left half-page
+constexpr int LAST_SLOT = 8;              // last column of the left half-page
+constexpr int GUTTER_SLOT = 41;           // where the column after slot 44 would be
+constexpr int SLOT_STEP = 3;              // two bytes of the cell and a space between
 
 // The twenty slots in reading order.
 constexpr std::array<int, PAGE_COLUMNS> COLUMN_SLOTS = {71, 68, 65, 62, 59, 56, 53, 50, 47, 44,

@@ -46,12 +46,15 @@ Written convert(std::string_view source, const Settings& settings = {}) {
 
 int separators(const std::string& book) {
   int n = 0;
-  for (size_t at = book.find("<<< Page "); at != std::string::npos; at = book.find("<<< Page ", at + 1)) ++n;
+  for (size_t at = book.find("<<< Page "); at != std::string::npos;
+       at = book.find("<<< Page ", at + 1))
+    ++n;
   return n;
 }
 
 TEST(PageSeparator, NumberedInThreePlacesAndMoreFromPageOneThousand) {
-  EXPECT_EQ(page_separator(1), std::string(28, ' ') + "<<< Page   1 >>>" + std::string(29, ' ') + "\n");
+  EXPECT_EQ(page_separator(1),
+            std::string(28, ' ') + "<<< Page   1 >>>" + std::string(29, ' ') + "\n");
   EXPECT_EQ(page_separator(7).substr(28, 16), "<<< Page   7 >>>");
   EXPECT_EQ(page_separator(999).size(), 74u);
   EXPECT_EQ(page_separator(1000).size(), 75u);

@@ -35,10 +35,10 @@ std::vector<fs::path> corpus_files() {
 
 // A source character as it must show in the book.
 struct Expected {
-  std::string cell;           // the two bytes of its cell
-  std::string source;         // its bytes in the source, for messages
-  bool blank = false;         // an ASCII space kept half-width: a cell like an empty one
-  bool space = false;         // a half- or full-width space (may be skipped at a line start)
+  std::string cell;               // the two bytes of its cell
+  std::string source;             // its bytes in the source, for messages
+  bool blank = false;             // an ASCII space kept half-width: a cell like an empty one
+  bool space = false;             // a half- or full-width space (may be skipped at a line start)
   bool full_width_space = false;  // dropped below a full column
   bool closing_ascii = false;     // ")", ">" or "}": EB D5 below a full column
   size_t piece = 0;               // the line piece it came from
@@ -79,7 +79,8 @@ void expect_piece(std::string_view piece, size_t limit, size_t index, bool conti
   bool at_start = true;  // still among the leading spaces
   for (size_t i = 0; i < end;) {
     auto b = static_cast<uint8_t>(piece[i]);
-    auto b1 = i + 1 < piece.size() && piece[i + 1] != '\n' && i + 1 < std::min(piece.find('\0'), piece.size())
+    auto b1 = i + 1 < piece.size() && piece[i + 1] != '\n' &&
+                      i + 1 < std::min(piece.find('\0'), piece.size())
                   ? static_cast<uint8_t>(piece[i + 1])
                   : 0;
     Expected e;
@@ -91,7 +92,8 @@ void expect_piece(std::string_view piece, size_t limit, size_t index, bool conti
         n = 2;
         uint16_t code = static_cast<uint16_t>((b << 8) | b1);
         if (b == 0x81 && vertical_form_of(b1) != 0) code = vertical_form_of(b1);
-        if (b == 0x82 && s.to_kanji_numerals && b1 >= 0x4F && b1 <= 0x58) code = KANJI_DIGITS[b1 - 0x4F];
+        if (b == 0x82 && s.to_kanji_numerals && b1 >= 0x4F && b1 <= 0x58)
+          code = KANJI_DIGITS[b1 - 0x4F];
         e.cell = code_bytes(code);
         e.space = e.full_width_space = b == 0x81 && b1 == 0x40;
       }
@@ -189,7 +191,8 @@ std::vector<Cell> read_page(std::string_view book, size_t& at, int page) {
   for (int r = 0; r < GRID_ROWS; ++r) {
     std::string_view row = rows[static_cast<size_t>(r)];
     EXPECT_EQ(row.size(), static_cast<size_t>(ROW_TEXT_BYTES)) << "page " << page << " row " << r;
-    std::copy_n(row.begin(), std::min<size_t>(row.size(), ROW_TEXT_BYTES), grid.bytes.begin() + r * ROW_BYTES);
+    std::copy_n(row.begin(), std::min<size_t>(row.size(), ROW_TEXT_BYTES),
+                grid.bytes.begin() + r * ROW_BYTES);
   }
   expect_grid_shape(grid);
   expect_whole_characters(grid);
@@ -231,10 +234,12 @@ void expect_page_text(const std::vector<Expected>& expected, const std::vector<C
       return;
     }
     const Cell& c = cells[j];
-    bool hangs = e.closing_ascii && c.row == HANG_ROW && c.bytes == code_bytes(VERTICAL_CLOSE_PAREN);
+    bool hangs =
+        e.closing_ascii && c.row == HANG_ROW && c.bytes == code_bytes(VERTICAL_CLOSE_PAREN);
     if (c.bytes != e.cell && !hangs) {
       std::string context;
-      for (size_t m = i >= 5 ? i - 5 : 0; m < std::min(expected.size(), i + 5); ++m) context += expected[m].cell;
+      for (size_t m = i >= 5 ? i - 5 : 0; m < std::min(expected.size(), i + 5); ++m)
+        context += expected[m].cell;
       ADD_FAILURE() << "character " << i << ": source " << describe(e.source) << " expected as "
                     << describe(e.cell) << " but " << where(c) << " holds " << describe(c.bytes)
                     << "; around it: " << describe(context);
@@ -271,8 +276,9 @@ TEST_P(CorpusConversion, EveryBookIsWholeAndKeepsItsText) {
     uint32_t progress = 0;
     PageGrid grid;
     std::vector<int64_t> page_starts = {0};  // offsets on disk where each page began
-    BookWriteResult result = write_book(*source, *book, settings, progress, grid,
-                                        [&](int, uint32_t) { page_starts.push_back(source->tell()); });
+    BookWriteResult result =
+        write_book(*source, *book, settings, progress, grid,
+                   [&](int, uint32_t) { page_starts.push_back(source->tell()); });
     ASSERT_TRUE(result.ok && book->close());
 
     std::string bytes = read_file(dir / "BOOK.SRN");

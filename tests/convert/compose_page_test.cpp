@@ -26,7 +26,9 @@ void run_cases(const std::vector<Case>& cases, const Settings& settings) {
   }
 }
 
-std::string col_of_kanji(int count, int first = 0) { return kanji_run(count, first); }
+std::string col_of_kanji(int count, int first = 0) {
+  return kanji_run(count, first);
+}
 
 const std::string K20 = kanji_run(20);
 const std::string K19 = kanji_run(19);
@@ -69,9 +71,11 @@ TEST(ComposePage, EmptyLines) {
           {"ignored at the top of the page", "\n\n" + A, {A}},
           {"one blank column after text", A + "\n\n" + I, {A, "", I}},
           {"a second one leaves one more", A + "\n\n\n" + I, {A, "", "", I}},
-          {"ignored at the top of the left half-page", A + "\n$$$$$\n\n" + I,
+          {"ignored at the top of the left half-page",
+           A + "\n$$$$$\n\n" + I,
            {A, "", "", "", "", "", "", "", "", "", I}},
-          {"after a full column only the opened column stays blank", K20 + "\n\n" + I,
+          {"after a full column only the opened column stays blank",
+           K20 + "\n\n" + I,
            {K20, "", I}},
       },
       Settings{});
@@ -83,14 +87,16 @@ TEST(ComposePage, SkippedLeadingSpaces) {
   run_cases(
       {
           {"any mix of spaces", " " + sj("　") + " " + A, {A}},
-          {"a line of spaces adds nothing and ends no column", A + "\n  " + sj("　") + "\n" + I,
+          {"a line of spaces adds nothing and ends no column",
+           A + "\n  " + sj("　") + "\n" + I,
            {A + I}},
           {"later spaces stay", A + " " + I, {A + "  " + I}},
       },
       rule_a);
   run_cases(
       {
-          {"rule B does not break before an opening mark", A + "\n" + sj("「") + I,
+          {"rule B does not break before an opening mark",
+           A + "\n" + sj("「") + I,
            {A + V_OPEN_CORNER + I}},
           {"rule B does not break before an indent", A + "\n" + sj("　") + I, {A + I}},
       },
@@ -102,11 +108,11 @@ TEST(ComposePage, RuleAEndsTheColumnAfterALineEndingInAClosingMark) {
     const char* utf8;
     std::string cell;
   };
-  std::vector<Mark> marks = {
-      {"。", "\xEB\xE3"}, {"．", "\xEB\xE5"}, {"’", "\x81\x66"}, {"”", "\x81\x68"},
-      {"）", "\xEB\xD5"}, {"〕", "\xEB\xD5"}, {"］", "\xEB\xDF"}, {"｝", "\xEB\xDD"},
-      {"〉", "\xEB\xD7"}, {"》", "\xEB\xE1"}, {"」", "\xEB\xD3"}, {"』", "\xEB\xD9"},
-      {"】", "\xEB\xDB"}, {"＞", "\xEB\xD7"}};
+  std::vector<Mark> marks = {{"。", "\xEB\xE3"}, {"．", "\xEB\xE5"}, {"’", "\x81\x66"},
+                             {"”", "\x81\x68"},  {"）", "\xEB\xD5"}, {"〕", "\xEB\xD5"},
+                             {"］", "\xEB\xDF"}, {"｝", "\xEB\xDD"}, {"〉", "\xEB\xD7"},
+                             {"》", "\xEB\xE1"}, {"」", "\xEB\xD3"}, {"』", "\xEB\xD9"},
+                             {"】", "\xEB\xDB"}, {"＞", "\xEB\xD7"}};
   std::vector<Case> cases;
   for (const Mark& m : marks) {
     cases.push_back({m.utf8, A + sj(m.utf8) + "\n" + I, {A + m.cell, I}});
@@ -114,10 +120,10 @@ TEST(ComposePage, RuleAEndsTheColumnAfterALineEndingInAClosingMark) {
   cases.push_back({"CR LF line ends too", A + sj("」") + "\r\n" + I, {A + V_CLOSE_CORNER, I}});
   cases.push_back({"a comma does not end it", A + sj("、") + "\n" + I, {A + V_COMMA + I}});
   cases.push_back({"a kanji does not end it", A + "\n" + I, {A + I}});
-  cases.push_back({"only at the end of the line", A + sj("」") + I + "\n" + U,
-                   {A + V_CLOSE_CORNER + I + U}});
-  cases.push_back({"an opening mark begins no column", A + "\n" + sj("「") + I,
-                   {A + V_OPEN_CORNER + I}});
+  cases.push_back(
+      {"only at the end of the line", A + sj("」") + I + "\n" + U, {A + V_CLOSE_CORNER + I + U}});
+  cases.push_back(
+      {"an opening mark begins no column", A + "\n" + sj("「") + I, {A + V_OPEN_CORNER + I}});
   run_cases(cases, Settings{});
 }
 
@@ -126,21 +132,20 @@ TEST(ComposePage, RuleBOpensAColumnForALineBeginningWithAnIndentOrAnOpeningMark)
       {
           {"corner bracket", A + "\n" + sj("「") + I, {A, V_OPEN_CORNER + I}},
           {"ASCII space stays as the first cell", A + "\n " + I, {A, BLANK + I}},
-          {"full-width space stays as the first cell", A + "\n" + sj("　") + I,
-           {A, sj("　") + I}},
+          {"full-width space stays as the first cell", A + "\n" + sj("　") + I, {A, sj("　") + I}},
           {"parenthesis", A + "\n" + sj("（") + I, {A, V_OPEN_PAREN + I}},
           {"quotation mark", A + "\n" + sj("‘") + I, {A, "\x81\x65" + I}},
           {"not at the top of the page", sj("「") + A, {V_OPEN_CORNER + A}},
-          {"not at the top of the left half-page", A + "\n$$$$$\n" + sj("「") + I,
+          {"not at the top of the left half-page",
+           A + "\n$$$$$\n" + sj("「") + I,
            {A, "", "", "", "", "", "", "", "", "", V_OPEN_CORNER + I}},
           {"not right after a full column", K20 + "\n" + sj("「") + I, {K20, V_OPEN_CORNER + I}},
-          {"not right after a hanging mark", K20 + sj("。") + "\n" + sj("「") + I,
+          {"not right after a hanging mark",
+           K20 + sj("。") + "\n" + sj("「") + I,
            {K20 + V_PERIOD, V_OPEN_CORNER + I}},
-          {"not right after an empty line", A + "\n\n" + sj("「") + I,
-           {A, "", V_OPEN_CORNER + I}},
+          {"not right after an empty line", A + "\n\n" + sj("「") + I, {A, "", V_OPEN_CORNER + I}},
           {"other lines continue the column", A + "\n" + I, {A + I}},
-          {"an ASCII parenthesis is no opening mark here", A + "\n(" + I,
-           {A + V_OPEN_PAREN + I}},
+          {"an ASCII parenthesis is no opening mark here", A + "\n(" + I, {A + V_OPEN_PAREN + I}},
           {"a closing mark ends no column", A + sj("」") + "\n" + I, {A + V_CLOSE_CORNER + I}},
       },
       settings_with(0, 0, 0, RULE_B));
@@ -158,8 +163,7 @@ TEST(ComposePage, HangingRowBelowAFullColumn) {
           {"ASCII > hangs", K20 + ">" + I, {K20 + V_CLOSE_PAREN, I}},
           {"a kanji begins the next column", K20 + U + I, {K20, U + I}},
           {"an ASCII space begins the next column", K20 + " " + I, {K20, BLANK + I}},
-          {"an opening mark begins the next column", K20 + sj("「") + I,
-           {K20, V_OPEN_CORNER + I}},
+          {"an opening mark begins the next column", K20 + sj("「") + I, {K20, V_OPEN_CORNER + I}},
           {"a tab is dropped in the next column", K20 + "\t" + I, {K20, I}},
       },
       Settings{});
@@ -239,21 +243,24 @@ TEST(ComposePage, ProgressCountsTheBytesTakenWithoutCarriageReturns) {
 TEST(ComposePage, FullWidthConversion) {
   run_cases(
       {
-          {"voiced kana join", "\xB6\xDE", {"\x83\x4B"}},              // ｶﾞ -> ガ
-          {"semi-voiced kana join", "\xCA\xDF", {"\x83\x70"}},         // ﾊﾟ -> パ
-          {"u with a voiced mark", "\xB3\xDE", {"\x83\x94"}},          // ｳﾞ -> ヴ
+          {"voiced kana join", "\xB6\xDE", {"\x83\x4B"}},                        // ｶﾞ -> ガ
+          {"semi-voiced kana join", "\xCA\xDF", {"\x83\x70"}},                   // ﾊﾟ -> パ
+          {"u with a voiced mark", "\xB3\xDE", {"\x83\x94"}},                    // ｳﾞ -> ヴ
           {"other kana keep the mark apart", "\xB1\xDE", {"\x83\x41\x81\x4A"}},  // ｱﾞ -> ア゛
-          {"ka with a semi-voiced mark", "\xB6\xDF", {"\x83\x4A\x81\x4B"}},  // ｶﾟ -> カ゜
+          {"ka with a semi-voiced mark", "\xB6\xDF", {"\x83\x4A\x81\x4B"}},      // ｶﾟ -> カ゜
           {"a mark after a letter", "A\xDE", {"\x82\x60\x81\x4A"}},
           {"a mark alone", "\xDF", {"\x81\x4B"}},
           {"letters and space", "Az ", {"\x82\x60\x82\x9A\x81\x40"}},
           {"yen sign and overline", "\\~", {"\x81\x8F\x81\x50"}},
           {"dash and prolonged mark", "-\xB0", {"\x81\x62\x81\x62"}},
-          {"parentheses take vertical forms", "()<>", {V_OPEN_PAREN + V_CLOSE_PAREN + V_OPEN_PAREN + V_CLOSE_PAREN}},
+          {"parentheses take vertical forms",
+           "()<>",
+           {V_OPEN_PAREN + V_CLOSE_PAREN + V_OPEN_PAREN + V_CLOSE_PAREN}},
           {"braces stay horizontal", "{}", {"\x81\x6F\x81\x70"}},
           {"a half-width corner bracket becomes the horizontal one", "\xA2", {"\x81\x75"}},
           {"a full-width corner bracket takes its vertical form", sj("「"), {V_OPEN_CORNER}},
-          {"bytes without a full-width form stay", "\x7F\x80\xFD\xFE\xFF\x01",
+          {"bytes without a full-width form stay",
+           "\x7F\x80\xFD\xFE\xFF\x01",
            {"\x7F \x80 \xFD \xFE \xFF \x01 "}},
           {"a mark after such a byte keeps its own cell", "\x7F\xDE", {"\x7F \x81\x4A"}},
           {"digits without kanji numerals", "24", {"\x82\x51\x82\x53"}},
@@ -279,13 +286,15 @@ TEST(ComposePage, KanjiNumerals) {
           {"ASCII digits", "2024", {nijuuyon}},
           {"full-width digits", sj("２０２４"), {nijuuyon}},
           {"no positional notation", "10", {"\x88\xEA\x81\x5A"}},
-          {"every digit", "0123456789",
+          {"every digit",
+           "0123456789",
            {"\x81\x5A\x88\xEA\x93\xF1\x8E\x4F\x8E\x6C\x8C\xDC\x98\x5A\x8E\xB5\x94\xAA\x8B\xE3"}},
           {"a voiced mark keeps its digit", "2\xDE", {"2\xDE"}},
       },
       settings_with(0, 1, 0, RULE_A));
-  run_cases({{"ASCII digits", "2024", {nijuuyon}}, {"full-width digits", sj("２０２４"), {nijuuyon}}},
-            settings_with(1, 1, 0, RULE_A));
+  run_cases(
+      {{"ASCII digits", "2024", {nijuuyon}}, {"full-width digits", sj("２０２４"), {nijuuyon}}},
+      settings_with(1, 1, 0, RULE_A));
   run_cases({{"full-width digits stay", sj("２"), {sj("２")}}}, Settings{});
 }
 
@@ -312,17 +321,21 @@ TEST(ComposePage, ADoubleByteCharacterIsNeverSplitBetweenLinePieces) {
   auto tabs = [](size_t n) { return std::string(n, '\t'); };
   run_cases(
       {
-          {"a lead byte that would end the piece begins the next", tabs(1022) + A + "b",
+          {"a lead byte that would end the piece begins the next",
+           tabs(1022) + A + "b",
            {A + "b "}},
-          {"after a character whose trail byte looks like a lead", tabs(1020) + a_kanji + A + "b",
+          {"after a character whose trail byte looks like a lead",
+           tabs(1020) + a_kanji + A + "b",
            {a_kanji + A + "b "}},
-          {"a trail byte in the lead range ends the piece", tabs(1021) + a_kanji + "b",
+          {"a trail byte in the lead range ends the piece",
+           tabs(1021) + a_kanji + "b",
            {a_kanji + "b "}},
           {"a character that just fits", tabs(1021) + A + "b", {A + "b "}},
       },
       Settings{});
-  run_cases({{"rule B opens no column at the cut", tabs(1022) + sj("「") + "b", {V_OPEN_CORNER + "b "}}},
-            settings_with(0, 0, 0, RULE_B));
+  run_cases(
+      {{"rule B opens no column at the cut", tabs(1022) + sj("「") + "b", {V_OPEN_CORNER + "b "}}},
+      settings_with(0, 0, 0, RULE_B));
 }
 
 TEST(ComposePage, ALineOfSeveralMegabytes) {
@@ -355,8 +368,8 @@ TEST(ComposePage, BinaryFilesKeepTheGridWhole) {
     }
     SCOPED_TRACE(trial);
     for (int settings = 0; settings < 16; ++settings) {
-      Composed composed = compose_all(
-          bytes, settings_with(settings & 1, (settings >> 1) & 1, (settings >> 2) & 1, settings >> 3));
+      Composed composed = compose_all(bytes, settings_with(settings & 1, (settings >> 1) & 1,
+                                                           (settings >> 2) & 1, settings >> 3));
       for (const PageGrid& page : composed.pages) {
         expect_grid_shape(page);
         expect_whole_characters(page);

@@ -24,9 +24,9 @@ inline const std::string V_OPEN_CORNER = "\xEB\xD2";   // 「
 inline const std::string V_CLOSE_CORNER = "\xEB\xD3";  // 」
 inline const std::string V_OPEN_PAREN = "\xEB\xD4";
 inline const std::string V_CLOSE_PAREN = "\xEB\xD5";
-inline const std::string V_COMMA = "\xEB\xE2";         // 、
-inline const std::string V_PERIOD = "\xEB\xE3";        // 。
-inline const std::string BLANK = "  ";                 // an empty cell
+inline const std::string V_COMMA = "\xEB\xE2";   // 、
+inline const std::string V_PERIOD = "\xEB\xE3";  // 。
+inline const std::string BLANK = "  ";           // an empty cell
 
 // A distinct double-byte character for each k (0 to 944): kanji, none of them a mark or digit.
 inline std::string kanji(int k) {
