@@ -199,9 +199,11 @@ void LineEditor::put_bytes(const uint8_t* bytes, int n) {
       if (widths_[at(max_len_ - 1)] == 2) text_.resize(at(max_len_ - 1));  // and never half a character
     }
   } else if (n == 1) {
-    if (widths_[at(cursor_)] == 2) text_[at(cursor_ + 1)] = ' ';  // the rest of the character it replaces
+    if (widths_[at(cursor_)] == 2) {
+      text_[at(cursor_ + 1)] = ' ';  // the rest of the character it replaces
+      widths_[at(cursor_ + 1)] = 1;
+    }
     text_[at(cursor_)] = lead;
-    widths_[at(cursor_ + 1)] = 1;
   } else {
     text_[at(cursor_)] = lead;
     if (widths_[at(cursor_)] == 2) {
@@ -211,9 +213,11 @@ void LineEditor::put_bytes(const uint8_t* bytes, int n) {
     } else {
       // Over a single-byte character followed by a full-width one: the trail takes that
       // character's first byte and its second byte is left a space.
-      if (widths_[at(cursor_ + 1)] == 2) text_[at(cursor_ + 2)] = ' ';
+      if (widths_[at(cursor_ + 1)] == 2) {
+        text_[at(cursor_ + 2)] = ' ';
+        widths_[at(cursor_ + 2)] = 1;
+      }
       text_[at(cursor_ + 1)] = trail;
-      widths_[at(cursor_ + 2)] = 1;
     }
   }
   widths_[at(cursor_)] = static_cast<uint8_t>(n);
