@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "app/opening_screen.h"
+#include "chooser/file_chooser.h"
+#include "chooser/file_chooser.h"
 #include "console/keys.h"
 #include "console/mouse.h"
 #include "console/window.h"
@@ -81,8 +83,7 @@ void prepare_list_panel(Program& program) {
 // Item 1: a new source file through the file chooser.
 void read_new_file(Program& program) {
   prepare_list_panel(program);
-  // The file chooser is not part of the program yet; until it is, the item comes straight back
-  // to the main menu.
+  choose_source_file(program);
 }
 
 // Item 2: a book read before, from the list of the reading history.

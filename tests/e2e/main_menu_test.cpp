@@ -311,6 +311,33 @@ TEST(MainMenu, QShowsTheCreditsOverThePresenterLineUntilTheScreenIsRebuilt) {
   EXPECT_FALSE(run.closed_by_test);
 }
 
+TEST(MainMenu, NewFileOpensTheChooserOnADarkPanelAndComesBackToARebuiltMenu) {
+  MenuRun run;
+  run.then_type("\r");
+  run.then([&](HeadlessHost& h, CheckpointReason) {
+    // The right-hand page is a dark panel with a yellow edge, the date and the menu are gone.
+    const GraphicsPlane& plane = h.machine().plane;
+    EXPECT_EQ(plane.point(355, 200), 6);
+    EXPECT_EQ(plane.point(580, 300), 6);
+    EXPECT_EQ(plane.point(470, 345), 0);
+    EXPECT_EQ(plane.point(100, 300), 10) << "the left-hand page stays";
+    EXPECT_FALSE(menu_is_shown(run));
+    EXPECT_EQ(run.text(54, 14, 12), std::string(12, ' ')) << h.screen_text();
+    h.type("\x1B");  // leaves the chooser
+    return true;
+  });
+  run.then([&](HeadlessHost& h, CheckpointReason) {
+    EXPECT_TRUE(menu_is_shown(run));
+    EXPECT_EQ(highlighted_item(h), 1);
+    EXPECT_EQ(run.text(54, 14, 12), MENU_DATE);
+    EXPECT_EQ(h.machine().plane.point(470, 345), 10);
+    h.type("\x0B\r");
+    return true;
+  });
+  EXPECT_EQ(run.run(), EXIT_NORMAL);
+  EXPECT_FALSE(run.closed_by_test);
+}
+
 TEST(MainMenu, DateStaysThatOfTheMomentTheScreenWasBuilt) {
   MenuRun run({2024, 4, 30, 2, 23, 59, 57, 0});
   run.then([&](HeadlessHost& h, CheckpointReason) {
