@@ -57,10 +57,14 @@ class Converter {
 };
 
 // Length of the UTF-8 sequence that starts `s` (at least 1).
+// Only the continuation bytes that really follow belong to it, so that a stray byte never
+// swallows the characters after it.
 size_t utf8_sequence_length(std::string_view s) {
   unsigned char b = static_cast<unsigned char>(s[0]);
-  size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-  return n <= s.size() ? n : s.size();
+  size_t n = b < 0xC2 || b > 0xF4 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+  size_t len = 1;
+  while (len < n && len < s.size() && (static_cast<unsigned char>(s[len]) & 0xC0) == 0x80) ++len;
+  return len;
 }
 
 // Length of the Shift-JIS character that starts `s` (at least 1).

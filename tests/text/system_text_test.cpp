@@ -45,3 +45,15 @@ TEST(Sjis, ConvertsToJisAndBack) {
 
 }  // namespace
 }  // namespace soran
+
+namespace soran {
+namespace {
+
+TEST(SystemText, AStrayByteReplacesOnlyItself) {
+  std::string out;
+  EXPECT_FALSE(utf8_to_sjis("\xF5" "ab\xE3\x81" "c", out, "?"));
+  EXPECT_EQ(out, "?ab?c");
+}
+
+}  // namespace
+}  // namespace soran
