@@ -16,6 +16,7 @@
 #include "convert/source_encoding.h"
 #include "library/history_file.h"
 #include "machine/dos_paths.h"
+#include "reader/reader_loop.h"
 #include "text/system_text.h"
 
 namespace soran {
@@ -72,11 +73,6 @@ void show_remaining(Console& con, uint64_t source_size, uint32_t progress_count)
   uint64_t left = source_size > progress_count ? source_size - progress_count : 0;
   con.print_at(PROGRESS_COLUMN, 14, "%10lu", left);
 }
-
-// The reader takes the new book from here, at page 1, and its result is the run's result. The
-// reader is not part of the program yet, so the run ends here with the book made and recorded,
-// and the main menu comes back.
-int open_new_book_in_reader(Program&) { return 1; }
 
 }  // namespace
 
@@ -176,7 +172,7 @@ int convert_book(Program& program) {
   }
   state.total_pages = written.pages;
   record_reading(dos, state, 1);
-  return open_new_book_in_reader(program);
+  return run_reader(program, 1);
 }
 
 }  // namespace soran

@@ -25,13 +25,18 @@ class ConversionRun : public ::testing::Test {
   TempDir dir;
   HeadlessHost host;
   Program program{host.machine()};
-  // The panel's message lines (rows 9 to 14 from column 47) at each wait for a key.
+  // The panel's message lines (rows 9 to 14 from column 47) at each wait for a key. A message
+  // waits for a key; the reader polls for one, and there the run ends.
   std::vector<std::vector<std::string>> messages;
 
   ConversionRun() {
     host.machine().dos = DosServices(dir.path().string(), {}, dir.path().string());
     program.console.console_init();
-    host.set_checkpoint([this](HeadlessHost& h, CheckpointReason) {
+    host.set_checkpoint([this](HeadlessHost& h, CheckpointReason reason) {
+      if (reason == CheckpointReason::IdlePoll) {
+        h.end_run();  // the reader has the book: this is as far as a run goes here
+        return;
+      }
       std::vector<std::string> rows;
       for (int row = 9; row <= 14; ++row) {
         std::string s = sjis_to_utf8(program.console.read_screen_text(47, row, 27));
@@ -98,7 +103,9 @@ TEST_F(ConversionRun, SpaceRuleCountsTheShiftJisFormOfAUtf8Source) {
 
 TEST_F(ConversionRun, SuccessfulRunFillsTheBookOfTheProgramState) {
   write_file(dir / "SOURCE.TXT", "abc\r\ndef\r\n");
-  EXPECT_NE(convert("A:\\SOURCE.TXT"), 0);
+  program.graphics.graphics_init(GRAPHICS_FAR_WORK_AREA);
+  EXPECT_THROW(convert("A:\\SOURCE.TXT"), HostClosed);  // closed while the reader showed the book
+  EXPECT_TRUE(messages.empty());
   EXPECT_EQ(program.state.book_path, "SOURCE.SRN");
   EXPECT_EQ(program.state.total_pages, 1);
   EXPECT_EQ(program.state.progress_count, 8u);  // the CRs are not text

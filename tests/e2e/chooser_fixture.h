@@ -1,12 +1,12 @@
 // The program on the headless host with its DOS drives made of a temporary folder tree, run from
-// the main menu's item for a new file: the file chooser, the viewer, the title entry and the
-// conversion, looked at the way a person would.
+// the main menu's item for a new file: the file chooser, the viewer, the title entry, the
+// conversion and the reader it hands the book to, looked at the way a person would.
 //
 // Drive A: is the temporary folder; the current directory of the start-up is A:\WORK, where the
 // settings and history files live. Steps run each time the program waits for a key with nothing
 // typed: a step looks at the screen and types what comes next. When no step is left the test
-// closes the window. The title entry polls for its keys, so a step runs as well when the program
-// has polled for a second with nothing typed.
+// closes the window. The title entry, the reader and the main menu poll for their keys, so a step
+// runs as well when the program has polled for a second with nothing typed.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,12 +18,11 @@
 #include <vector>
 
 #include "app/program.h"
-#include "chooser/file_chooser.h"
+#include "app/run_program.h"
 #include "console/keys.h"
 #include "host/headless/headless_host.h"
 #include "library/history_file.h"
 #include "library/settings_file.h"
-#include "reader/page_background.h"
 #include "support/test_support.h"
 #include "text/system_text.h"
 
@@ -68,29 +67,29 @@ class ChooserRun : public ::testing::Test {
   bool run(std::vector<Step> steps) {
     EXPECT_TRUE(save_settings(dos(), settings));
     size_t next = 0;
+    bool started = false;
     host.set_checkpoint([&](HeadlessHost& h, CheckpointReason) {
+      if (!started) {
+        // The main menu starts on its first item.
+        if (main_menu_shown()) {
+          h.type("\r");
+          started = true;
+        }
+        return;
+      }
       if (next == steps.size()) {
         h.end_run();
         return;
       }
       steps[next++]();
     });
-    try {
-      program.console.console_init();
-      program.graphics.graphics_init(GRAPHICS_FAR_WORK_AREA);
-      assign_roll_keys(program.console);
-      load_settings(dos(), program.settings);
-      draw_book_background(program.graphics, 10);
-      set_standard_palette(program.graphics, program.settings);
-      choose_source_file(program);
-    } catch (const HostClosed&) {
-    }
+    run_program(program);
     host.set_checkpoint({});
     EXPECT_FALSE(host.hit_time_limit());
     return next == steps.size();
   }
 
-  bool main_menu_shown() const { return text(51, 17, 8) == "新規ファイル読書"; }
+  bool main_menu_shown() const { return text(51, 17, 16) == "新規ファイル読書"; }
 
   // `cells` cells of row `row` from `column`, as UTF-8.
   std::string text(int column, int row, int cells) const {

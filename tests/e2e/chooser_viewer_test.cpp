@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "e2e/chooser_fixture.h"
+#include "reader/page_background.h"
 
 namespace soran::test {
 namespace {
@@ -22,19 +23,15 @@ std::string numbered_lines(int count) {
 struct ScreenSnapshot {
   std::vector<TextCell> cells;
   std::array<uint16_t, 16> palette{};
-  friend bool operator==(const ScreenSnapshot&, const ScreenSnapshot&) = default;
 };
 
-// Where two snapshots differ, for the failure message.
+// Where the cells of two snapshots differ, for the failure message.
 std::string differences(const ScreenSnapshot& a, const ScreenSnapshot& b) {
   std::string out;
   for (size_t i = 0; i < a.cells.size() && i < b.cells.size(); ++i) {
     if (a.cells[i] == b.cells[i]) continue;
     out += " cell " + std::to_string(i % TEXT_COLUMNS + 1) + "," + std::to_string(i / TEXT_COLUMNS + 1);
     if (out.size() > 200) break;
-  }
-  for (size_t e = 0; e < a.palette.size(); ++e) {
-    if (a.palette[e] != b.palette[e]) out += " palette " + std::to_string(e);
   }
   return out;
 }
@@ -115,8 +112,12 @@ TEST_F(ChooserViewer, TenLinesShowWithTheirMarksAndAnEmptyEleventh) {
   });
   EXPECT_TRUE(done);
   // The chooser came back exactly, its bar and status line included, and the pictures with it.
-  EXPECT_TRUE(before == after) << differences(before, after);
-  EXPECT_NE(after.palette[7], 0);
+  EXPECT_TRUE(before.cells == after.cells) << differences(before, after);
+  // The pictures show again in the standard palette, with the paper colour of the settings.
+  for (int e = 0; e < 16; ++e) {
+    PaletteColor expected = e == PAPER_ENTRY ? paper_colour(program.settings) : STANDARD_PALETTE[static_cast<size_t>(e)];
+    EXPECT_EQ(after.palette[static_cast<size_t>(e)], expected) << "entry " << e;
+  }
 }
 
 TEST_F(ChooserViewer, ThirtyLinesScrollByLineAndByScreen) {
@@ -156,7 +157,7 @@ TEST_F(ChooserViewer, ThirtyLinesScrollByLineAndByScreen) {
       },
   });
   EXPECT_TRUE(done);
-  EXPECT_TRUE(before == after) << differences(before, after);
+  EXPECT_TRUE(before.cells == after.cells) << differences(before, after);
 }
 
 TEST_F(ChooserViewer, SpaceSwitchesTheMarks) {

@@ -67,6 +67,14 @@ TEST_F(Conversion, ConvertsIntoTheBookFolderAndRecordsTheBook) {
         EXPECT_EQ(line(46, 4), "");  // the list has gone
         type_title("吾輩は猫である");
       },
+      [&] {
+        // The reader has the new book open at its first page.
+        std::string book = read_file(dir / "BOOKS" / "SOURCE.SRN");
+        EXPECT_EQ(program.console.read_screen_text(1, 3, 73), book.substr(0, 73));
+        EXPECT_EQ(text(18, 25, 3), "  1") << line(1, 25);
+        type("\x08\x08\x08\r\r");  // the quit button, and yes
+      },
+      [&] { EXPECT_TRUE(main_menu_shown()); },
   });
   EXPECT_TRUE(done);
 
