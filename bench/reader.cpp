@@ -3,7 +3,6 @@
 // against a plain count of the same file's lines; and one page turn, the page read from the book
 // plus the frame composed again as the window would show it.
 #include <benchmark/benchmark.h>
-
 #include <stdlib.h>
 #include <unistd.h>
 

@@ -43,7 +43,9 @@ void put_at(Console& console, int column, int row, std::string_view utf8) {
   console.put_string(sj(utf8));
 }
 
-bool is_arrow(int key) { return key == LEFT || key == UP || key == RIGHT || key == DOWN; }
+bool is_arrow(int key) {
+  return key == LEFT || key == UP || key == RIGHT || key == DOWN;
+}
 
 }  // namespace
 

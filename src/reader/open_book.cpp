@@ -16,7 +16,6 @@ namespace {
 constexpr int COUNT_COLUMN = 50;
 constexpr int COUNT_TITLE_ROW = 12;
 constexpr int COUNT_ROW = 14;
-constexpr int READER_PAPER_FILL = 7;
 
 constexpr int PAGE_LINE_COLUMN = 5;
 constexpr int PAGE_NUMBER_COLUMN = 18;
@@ -56,7 +55,8 @@ void show_page_total(Console& console, int total_pages) {
   if (places == PAGE_FIELD_PLACES) {
     console.print_at(PAGE_LINE_COLUMN, PAGE_LINE_ROW, " Page  %3d /", total_pages);
   } else {
-    int column = PAGE_TOTAL_LAST_COLUMN - places - static_cast<int>(std::string_view(" Page ").size()) + 1;
+    int column =
+        PAGE_TOTAL_LAST_COLUMN - places - static_cast<int>(std::string_view(" Page ").size()) + 1;
     console.print_at(column, PAGE_LINE_ROW, " Page %*d /", places, total_pages);
   }
 }

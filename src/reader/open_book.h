@@ -19,9 +19,10 @@ struct OpenBook {
   int total_pages() const { return pages.total_pages(); }
 };
 
-constexpr int PAGE_FIRST_ROW = 3;       // screen row of the first text row of a page
-constexpr int PAGE_TEXT_COLUMNS = 73;   // bytes of a text row of a page
+constexpr int PAGE_FIRST_ROW = 3;      // screen row of the first text row of a page
+constexpr int PAGE_TEXT_COLUMNS = 73;  // bytes of a text row of a page
 constexpr int PAGE_LINE_ROW = 25;
+constexpr int READER_PAPER_FILL = 7;  // the palette entry the reader paints the book's pages in
 
 // Counts the pages of `book` (its file open at the start) into its page table and sets
 // `total_pages`. Unless the book has no complete page, then draws the reader screen: the

@@ -13,8 +13,8 @@
 
 namespace soran {
 
-constexpr int FILE_LINES_PER_PAGE = 22;  // line reads per page: 21 rows and the separator
-constexpr int PAGE_TEXT_ROWS = 21;       // the rows shown
+constexpr int FILE_LINES_PER_PAGE = 22;      // line reads per page: 21 rows and the separator
+constexpr int PAGE_TEXT_ROWS = 21;           // the rows shown
 constexpr size_t BOOK_LINE_READ_BYTES = 80;  // a longer line is read, and counted, in pieces
 
 // The largest page number the program's 16-bit page fields (history, page line, jumps) can
@@ -31,7 +31,9 @@ class PageTable {
   // Notes that a page ended (and the next one begins) at `position`.
   void add_page_end(int64_t position) { entries_.push_back(position); }
 
-  int total_pages() const { return entries_.size() < 2 ? 0 : static_cast<int>(entries_.size()) - 2; }
+  int total_pages() const {
+    return entries_.size() < 2 ? 0 : static_cast<int>(entries_.size()) - 2;
+  }
   // The start of page n, for n from 0 to total_pages() + 1.
   int64_t entry(int n) const { return entries_.at(static_cast<size_t>(n)); }
 

@@ -21,8 +21,6 @@ namespace soran {
 
 namespace {
 
-constexpr int READER_PAPER_FILL = 7;
-
 void put_at(Console& console, int column, int row, std::string_view utf8) {
   console.locate(column, row);
   console.put_string(sj(utf8));
@@ -48,9 +46,15 @@ void show_current_page(Program& program, ReaderState& reader) {
   show_page(program, reader.book, reader.current_page);
 }
 
-void previous_page(ReaderState& reader) { reader.current_page = std::max(reader.current_page - 1, 1); }
-void next_page(ReaderState& reader) {
+// A turn shows the page even when it did not change (on the first or the last page), and so
+// beeps again.
+void turn_back(Program& program, ReaderState& reader) {
+  reader.current_page = std::max(reader.current_page - 1, 1);
+  show_current_page(program, reader);
+}
+void turn_forward(Program& program, ReaderState& reader) {
   reader.current_page = std::min(reader.current_page + 1, reader.book.total_pages());
+  show_current_page(program, reader);
 }
 
 void redraw_buttons(Program& program) {
@@ -58,7 +62,8 @@ void redraw_buttons(Program& program) {
 }
 
 void select_button(Program& program, int step) {
-  program.state.selected_button = (program.state.selected_button + step + BUTTON_COUNT) % BUTTON_COUNT;
+  program.state.selected_button =
+      (program.state.selected_button + step + BUTTON_COUNT) % BUTTON_COUNT;
   redraw_buttons(program);
 }
 
@@ -71,8 +76,9 @@ void restore_page_palette(Program& program) {
 void redraw_background(Program& program, int style) {
   Graphics& graphics = program.graphics;
   blank_palette(graphics);
-  program.settings.bg_style =
-      style == BOOK_STYLE ? draw_book_background(graphics, READER_PAPER_FILL) : draw_manuscript_background(graphics);
+  program.settings.bg_style = style == BOOK_STYLE
+                                  ? draw_book_background(graphics, READER_PAPER_FILL)
+                                  : draw_manuscript_background(graphics);
   set_standard_palette(graphics, program.settings);
 }
 
@@ -116,12 +122,10 @@ bool press_button(Program& program, ReaderState& reader) {
       run_function_menu(program, reader);
       return false;
     case BUTTON_PREV:
-      previous_page(reader);
-      show_current_page(program, reader);
+      turn_back(program, reader);
       return false;
     case BUTTON_NEXT:
-      next_page(reader);
-      show_current_page(program, reader);
+      turn_forward(program, reader);
       return false;
     default:
       return false;
@@ -142,26 +146,18 @@ bool act_on_key(Program& program, ReaderState& reader, int key) {
     case SPACE:
       // The page turns away from the selected page button.
       if (program.state.selected_button == BUTTON_PREV) {
-        next_page(reader);
-        show_current_page(program, reader);
+        turn_forward(program, reader);
       } else if (program.state.selected_button == BUTTON_NEXT) {
-        previous_page(reader);
-        show_current_page(program, reader);
+        turn_back(program, reader);
       } else {
         select_button(program, +1);
       }
       return false;
     case ROLL_UP:
-      if (reader.current_page < reader.book.total_pages()) {
-        next_page(reader);
-        show_current_page(program, reader);
-      }
+      if (reader.current_page < reader.book.total_pages()) turn_forward(program, reader);
       return false;
     case ROLL_DOWN:
-      if (reader.current_page > 1) {
-        previous_page(reader);
-        show_current_page(program, reader);
-      }
+      if (reader.current_page > 1) turn_back(program, reader);
       return false;
     case CR:
       return press_button(program, reader);
@@ -175,16 +171,10 @@ void reader_loop(Program& program, ReaderState& reader) {
   for (;;) {
     show_clock(console);
     int key = poll_key(console);
+    // The right button turns back, the left one forward; a held button turns once.
     serve_mouse_buttons(
-        console, program.state.mouse_present,
-        [&] {
-          previous_page(reader);
-          show_current_page(program, reader);
-        },
-        [&] {
-          next_page(reader);
-          show_current_page(program, reader);
-        });
+        console, program.state.mouse_present, [&] { turn_back(program, reader); },
+        [&] { turn_forward(program, reader); });
     if (act_on_key(program, reader, key)) return;
   }
 }
@@ -212,10 +202,7 @@ int run_reader(Program& program, int start_page) {
   ReaderState reader;
   reader.book.file = program.machine.dos.open_text(path, TextFile::Mode::Read);
   if (!reader.book.file) {
-    console.set_color(color::WHITE);
-    put_at(console, PANEL_TEXT_COLUMN, 11, "ファイル読込ができません");
-    put_at(console, PANEL_TEXT_COLUMN, 13, "何かキーを押してください");
-    wait_key(console);
+    report_in_panel(console, "ファイル読込ができません");
     return READER_NOT_OPENED;
   }
 

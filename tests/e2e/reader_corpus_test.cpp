@@ -54,8 +54,7 @@ TEST_F(ReaderCorpus, BotchanReadsOverTheBookAndTheManuscriptPaper) {
            screenshot("reader_botchan_book.png");
          }},
         // The function menu: "背景変更", then "原稿用紙".
-        {keys(std::string("\x08\x08\r") + "\x0A\x0A\x0A\x0A\x0A\r\x0A\x0A\r" + "\x0C\x0C"),
-         [&] {
+        {keys(std::string("\x08\x08\r") + "\x0A\x0A\x0A\x0A\x0A\r\x0A\x0A\r" + "\x0C\x0C"), [&] {
            on_paper = page_shown();
            paper_page = page_on_screen("BOTCHAN.SRN", on_paper);
            strip = host.machine().plane.point(64, 100);
@@ -81,7 +80,8 @@ TEST_F(ReaderCorpus, ABookOfMoreThanAThousandPagesOpensAtItsLastPage) {
   bool last_page = false;
   // A history record that names a page the book does not have.
   EXPECT_EQ(read("LARGE.SRN", 9999,
-                 {{{}, [&] {
+                 {{{},
+                   [&] {
                      page_line = host.row_text(25).substr(0, 25);
                      shown = page_shown();
                      last_page = page_on_screen("LARGE.SRN", pages);
@@ -92,7 +92,8 @@ TEST_F(ReaderCorpus, ABookOfMoreThanAThousandPagesOpensAtItsLastPage) {
   const std::string number = std::to_string(pages);
   EXPECT_EQ(page_line, "     Page " + number + " / " + number + "    ");
   std::string history = sjis_to_utf8(read_file(dir / "SORAN.DAT"));
-  EXPECT_NE(history.find(number + "," + number + ",LARGE.SRN,長編\r\n"), std::string::npos) << history;
+  EXPECT_NE(history.find(number + "," + number + ",LARGE.SRN,長編\r\n"), std::string::npos)
+      << history;
 }
 
 }  // namespace

@@ -56,7 +56,8 @@ TEST_F(ReaderMenu, OpensOnCancelAtFirstAndThenOnTheItemChosenLast) {
         // "自動改頁", three down from "中止", wrapping round.
         {keys(downs(3) + "\r" + OPEN_MENU), [&] { after_auto = top_item_under_bar(); }},
         // Up to "ジャンプ", then "先頭ページへジャンプ" in its sub-menu.
-        {keys(std::string(UP_KEY) + "\r" + DOWN_KEY + "\r" + OPEN_MENU), [&] { after_jump = top_item_under_bar(); }},
+        {keys(std::string(UP_KEY) + "\r" + DOWN_KEY + "\r" + OPEN_MENU),
+         [&] { after_jump = top_item_under_bar(); }},
         {keys(std::string(UP_KEY) + "\r")}});
   EXPECT_EQ(first, 8);  // "中止", the last item with code 0
   EXPECT_EQ(dim_paper, MENU_DIM_COLOUR);
@@ -70,7 +71,8 @@ TEST_F(ReaderMenu, CancelRestoresThePaletteWithoutARedraw) {
   std::string row_before, row_after;
   uint16_t paper = 0, lines = 0;
   read("NOVEL.SRN", 2,
-       {{{}, [&] {
+       {{{},
+         [&] {
            beeps_before = host.beeps();
            row_before = host.row_text(13);
          }},
@@ -88,9 +90,10 @@ TEST_F(ReaderMenu, CancelRestoresThePaletteWithoutARedraw) {
 TEST_F(ReaderMenu, TheJumpItemsGoToTheLastAndTheFirstPage) {
   int last = 0, first = 0, sub_bar = 0;
   read("NOVEL.SRN", 2,
-       {// "ジャンプ" is two down from "中止"; in its sub-menu "最後ページへジャンプ" three down from its
-        // own "中止".
-        {keys(std::string(OPEN_MENU) + downs(2) + "\r" + downs(3) + "\r"), [&] { last = page_shown(); }},
+       {// "ジャンプ" is two down from "中止"; in its sub-menu "最後ページへジャンプ" three down
+        // from its own "中止".
+        {keys(std::string(OPEN_MENU) + downs(2) + "\r" + downs(3) + "\r"),
+         [&] { last = page_shown(); }},
         // The top menu now opens on its first item; the sub-menu on the item chosen last.
         {keys(std::string(OPEN_MENU) + DOWN_KEY + "\r"), [&] { sub_bar = sub_item_under_bar(4); }},
         {keys(std::string(UP_KEY) + "\r"), [&] { first = page_shown(); }}});
@@ -116,8 +119,7 @@ TEST_F(ReaderMenu, SwitchesToTheManuscriptPaperAndBack) {
            page_kept = page_on_screen("NOVEL.SRN", 4);
          }},
         // The top menu opens on its first item, the sub-menu on "原稿用紙"; "本" is just above.
-        {keys(std::string(OPEN_MENU) + downs(4) + "\r" + UP_KEY + "\r"),
-         [&] {
+        {keys(std::string(OPEN_MENU) + downs(4) + "\r" + UP_KEY + "\r"), [&] {
            book_style = program.settings.bg_style;
            page_pixel = host.machine().plane.point(64, 100);
          }}});

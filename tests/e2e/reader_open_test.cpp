@@ -31,10 +31,12 @@ TEST_F(ReaderOpen, ThePageLineShowsThePagesOfTheBook) {
     SCOPED_TRACE(c.book);
     std::string line;
     bool last_shown = false;
-    EXPECT_EQ(read(c.book, c.pages, {{{}, [&] {
-                                        line = host.row_text(25).substr(0, 20);
-                                        last_shown = page_on_screen(c.book, c.pages);
-                                      }}}),
+    EXPECT_EQ(read(c.book, c.pages,
+                   {{{},
+                     [&] {
+                       line = host.row_text(25).substr(0, 20);
+                       last_shown = page_on_screen(c.book, c.pages);
+                     }}}),
               READER_QUIT);
     EXPECT_EQ(line, c.page_line);
     EXPECT_EQ(program.state.total_pages, c.pages);

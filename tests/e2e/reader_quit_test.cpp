@@ -54,7 +54,8 @@ TEST_F(ReaderQuit, QuittingRecordsThePageReachedAndSavesTheSettings) {
   program.settings.bg_green = 3;
   program.state.selected_button = BUTTON_NEXT;
   EXPECT_EQ(read("NOVEL.SRN", 1, {{keys(std::string(ROLL_UP_KEY) + ROLL_UP_KEY)}}), READER_QUIT);
-  EXPECT_EQ(history_records(), (std::vector<std::string>{"  7,  5,OTHER.SRN,吾輩\r\n", "  3,  5,NOVEL.SRN,吾輩\r\n"}));
+  EXPECT_EQ(history_records(),
+            (std::vector<std::string>{"  7,  5,OTHER.SRN,吾輩\r\n", "  3,  5,NOVEL.SRN,吾輩\r\n"}));
   Settings saved = saved_settings();
   EXPECT_EQ(saved.bg_style, MANUSCRIPT_STYLE);
   EXPECT_EQ(saved.bg_green, 3);
@@ -141,7 +142,8 @@ class ReaderNotOpened : public ReaderQuit {
   // The panel text of rows 11 to 14 while the reader waits for the key, and the result.
   int attempt(std::string_view book_path, std::vector<std::string>& panel) {
     return read(book_path, 1, {{{}, [&] {
-                                  for (int row = 11; row <= 14; ++row) panel.push_back(host.row_text(row).substr(46));
+                                  for (int row = 11; row <= 14; ++row)
+                                    panel.push_back(host.row_text(row).substr(46));
                                 }}});
   }
 };
@@ -169,7 +171,8 @@ TEST_F(ReaderNotOpened, ADriveThatIsNotReadyIsReported) {
   std::filesystem::create_directories(dir / "volume");
   write_file(dir / "volume" / "NOVEL.SRN", read_file(dir / "NOVEL.SRN"));
   std::filesystem::create_directories(dir / "root");
-  host.machine().dos = DosServices((dir / "root").string(), {(dir / "volume").string()}, (dir / "root").string());
+  host.machine().dos =
+      DosServices((dir / "root").string(), {(dir / "volume").string()}, (dir / "root").string());
   std::filesystem::remove_all(dir / "volume");
   std::vector<std::string> panel;
   EXPECT_EQ(attempt("b:\\novel.srn", panel), READER_NOT_OPENED);

@@ -40,8 +40,8 @@ TEST_F(ReaderTurning, KeysTurnPagesAndStopAtBothEnds) {
     int start;
     int selected;
     std::string keys;
-    int page;       // the page shown afterwards
-    int shows;      // pages shown after opening (one beep each)
+    int page;   // the page shown afterwards
+    int shows;  // pages shown after opening (one beep each)
     int selected_after;
   };
   const Case cases[] = {
@@ -57,8 +57,10 @@ TEST_F(ReaderTurning, KeysTurnPagesAndStopAtBothEnds) {
       {"SPACE with previous selected on the last page", 5, BUTTON_PREV, " ", 5, 1, BUTTON_PREV},
       {"SPACE with next selected goes back", 2, BUTTON_NEXT, " ", 1, 1, BUTTON_NEXT},
       {"SPACE with quit selected moves the selection", 2, BUTTON_QUIT, " ", 2, 0, BUTTON_MENU},
-      {"LEFT and DOWN select the button before, wrapping", 2, BUTTON_MENU, "\x08\x0A", 2, 0, BUTTON_NEXT},
-      {"RIGHT and UP select the button after, wrapping", 2, BUTTON_PREV, "\x0C\x0B", 2, 0, BUTTON_QUIT},
+      {"LEFT and DOWN select the button before, wrapping", 2, BUTTON_MENU, "\x08\x0A", 2, 0,
+       BUTTON_NEXT},
+      {"RIGHT and UP select the button after, wrapping", 2, BUTTON_PREV, "\x0C\x0B", 2, 0,
+       BUTTON_QUIT},
       {"other keys do nothing", 2, BUTTON_NEXT, "\x1Bxq\x09", 2, 0, BUTTON_NEXT},
   };
   for (const Case& c : cases) {
@@ -66,7 +68,8 @@ TEST_F(ReaderTurning, KeysTurnPagesAndStopAtBothEnds) {
     program.state.selected_button = c.selected;
     const int beeps_before = host.beeps();
     Seen opened, after;
-    EXPECT_EQ(read("NOVEL.SRN", c.start, {{{}, note(opened)}, {keys(c.keys), note(after)}}), READER_QUIT);
+    EXPECT_EQ(read("NOVEL.SRN", c.start, {{{}, note(opened)}, {keys(c.keys), note(after)}}),
+              READER_QUIT);
     EXPECT_EQ(opened.page, c.start);
     EXPECT_EQ(opened.beeps, beeps_before + 1);
     EXPECT_EQ(after.page, c.page);
@@ -114,7 +117,9 @@ TEST_F(ReaderTurning, TheMouseButtonsTurnOnePagePerPress) {
   read("NOVEL.SRN", 2,
        {{press(MouseButton::Left), note(left)},
         {press(MouseButton::Right), note(right)},
-        {[](HeadlessHost& h) { h.mouse(MouseButton::Left, true).pause(3000).mouse(MouseButton::Left, false); },
+        {[](HeadlessHost& h) {
+           h.mouse(MouseButton::Left, true).pause(3000).mouse(MouseButton::Left, false);
+         },
          note(held)}});
   EXPECT_EQ(left.page, 3);
   EXPECT_TRUE(left.page_matches);

@@ -48,12 +48,12 @@ TEST_F(ConfirmQuitTest, OnlyCrAnswersAndYesComesFirst) {
     int answer;
   };
   const Case cases[] = {
-      {"\r", 0},                      // CR at once leaves
-      {"\x0C\r", 1},                  // RIGHT: no
-      {"\x0B\x0A\r", 0},              // UP then DOWN: back to yes
-      {"\x08\r", 1},                  // LEFT: no
-      {"\x1B\r", 0},                  // ESC is ignored
-      {"\x0C\x1B q\r", 1},            // ESC, SPACE and letters change nothing
+      {"\r", 0},            // CR at once leaves
+      {"\x0C\r", 1},        // RIGHT: no
+      {"\x0B\x0A\r", 0},    // UP then DOWN: back to yes
+      {"\x08\r", 1},        // LEFT: no
+      {"\x1B\r", 0},        // ESC is ignored
+      {"\x0C\x1B q\r", 1},  // ESC, SPACE and letters change nothing
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.keys)));

@@ -21,7 +21,9 @@ class OpenBookTest : public ReaderTest {
   }
 
   // Row 25 from column 1 to `last`, as UTF-8.
-  std::string page_line(int last = 25) const { return host.row_text(25).substr(0, static_cast<size_t>(last)); }
+  std::string page_line(int last = 25) const {
+    return host.row_text(25).substr(0, static_cast<size_t>(last));
+  }
 };
 
 TEST_F(OpenBookTest, CountsThePagesAndShowsTheStartPageOverTheBackground) {
@@ -89,10 +91,8 @@ TEST_F(OpenBookTest, ThePageLineKeepsItsPlacesForLongBooks) {
     const char* line;  // columns 1 to 25
   };
   const Case cases[] = {
-      {120, 5, "     Page  120 /   5     "},
-      {999, 999, "     Page  999 / 999     "},
-      {1000, 7, "     Page 1000 /    7    "},
-      {2874, 1234, "     Page 2874 / 1234    "},
+      {120, 5, "     Page  120 /   5     "},       {999, 999, "     Page  999 / 999     "},
+      {1000, 7, "     Page 1000 /    7    "},      {2874, 1234, "     Page 2874 / 1234    "},
       {32767, 32767, "    Page 32767 / 32767   "},
   };
   for (const Case& c : cases) {

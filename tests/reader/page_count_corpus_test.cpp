@@ -21,7 +21,8 @@ std::vector<std::filesystem::path> corpus_texts() {
   for (const char* folder : {"novels", "sample"}) {
     std::filesystem::path path = corpus_dir() / folder;
     if (!std::filesystem::is_directory(path)) continue;
-    for (const auto& entry : std::filesystem::directory_iterator(path)) texts.push_back(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(path))
+      texts.push_back(entry.path());
   }
   std::sort(texts.begin(), texts.end());
   return texts;
@@ -30,7 +31,9 @@ std::vector<std::filesystem::path> corpus_texts() {
 // The separator lines of a book: " <<< Page " somewhere in a line of its own.
 int separators(const std::string& bytes) {
   int n = 0;
-  for (size_t at = bytes.find("<<< Page "); at != std::string::npos; at = bytes.find("<<< Page ", at + 1)) ++n;
+  for (size_t at = bytes.find("<<< Page "); at != std::string::npos;
+       at = bytes.find("<<< Page ", at + 1))
+    ++n;
   return n;
 }
 
@@ -56,7 +59,8 @@ TEST(PageCountCorpus, TheReaderCountsThePagesTheConverterWrote) {
       PageTable table;
       EXPECT_EQ(count_pages(*reading, table), written.pages);
       EXPECT_EQ(separators(read_file(book_path)), written.pages);
-      EXPECT_EQ(table.entry(written.pages + 1), static_cast<int64_t>(std::filesystem::file_size(book_path)));
+      EXPECT_EQ(table.entry(written.pages + 1),
+                static_cast<int64_t>(std::filesystem::file_size(book_path)));
     }
   }
 }

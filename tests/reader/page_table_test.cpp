@@ -12,7 +12,9 @@ namespace soran::test {
 namespace {
 
 // One row of a page as the converter writes it: 73 bytes and CR LF.
-std::string book_row(char fill) { return std::string(73, fill) + "\r\n"; }
+std::string book_row(char fill) {
+  return std::string(73, fill) + "\r\n";
+}
 
 // `pages` complete pages, each 21 rows and its separator, as bytes on disk.
 std::string book_bytes(int pages) {
@@ -78,7 +80,8 @@ TEST(PageCount, CountsEveryGroupOf22LineReads) {
 TEST(PageCount, EntriesAreTheStartsOfThePages) {
   Counted counted = count(book_bytes(4));
   ASSERT_EQ(counted.pages, 4);
-  for (int n = 1; n <= 5; ++n) EXPECT_EQ(counted.entries[static_cast<size_t>(n)], (n - 1) * PAGE_BYTES) << n;
+  for (int n = 1; n <= 5; ++n)
+    EXPECT_EQ(counted.entries[static_cast<size_t>(n)], (n - 1) * PAGE_BYTES) << n;
 }
 
 TEST(PageCount, LongLinesCountOnceForEveryPieceOf80Bytes) {

@@ -86,7 +86,9 @@ class ReaderTest : public ::testing::Test {
   }
 
   // Text row `row` of the screen as Shift-JIS, columns 1 to `width`.
-  std::string screen_bytes(int row, int width = 73) const { return program.console.read_screen_text(1, row, width); }
+  std::string screen_bytes(int row, int width = 73) const {
+    return program.console.read_screen_text(1, row, width);
+  }
 
   // Whether the 21 rows of page `page` of the book stand on screen rows 3 to 23.
   ::testing::AssertionResult page_on_screen(std::string_view book, int page) const {
@@ -95,8 +97,9 @@ class ReaderTest : public ::testing::Test {
       size_t n = static_cast<size_t>((page - 1) * 22 + i);
       if (n >= lines.size()) return ::testing::AssertionFailure() << "the book has no line " << n;
       if (screen_bytes(3 + i) != lines[n]) {
-        return ::testing::AssertionFailure() << "row " << 3 + i << " shows \"" << sjis_to_utf8(screen_bytes(3 + i))
-                                             << "\", not line " << n << " \"" << sjis_to_utf8(lines[n]) << "\"";
+        return ::testing::AssertionFailure()
+               << "row " << 3 + i << " shows \"" << sjis_to_utf8(screen_bytes(3 + i))
+               << "\", not line " << n << " \"" << sjis_to_utf8(lines[n]) << "\"";
       }
     }
     return ::testing::AssertionSuccess();
@@ -109,7 +112,8 @@ class ReaderTest : public ::testing::Test {
   // Runs the reader on the book `book_path` from `start_page` through `stages`. After the last
   // check the person quits with the quit button (answering yes), or closes the window. Returns
   // what run_reader returned, or WINDOW_CLOSED when the close ended it.
-  int read(std::string_view book_path, int start_page, std::vector<Stage> stages, Ending ending = Ending::Quit) {
+  int read(std::string_view book_path, int start_page, std::vector<Stage> stages,
+           Ending ending = Ending::Quit) {
     program.state.book_path = std::string(book_path);
     size_t next = 0;
     bool leaving = false;
@@ -145,7 +149,9 @@ class ReaderTest : public ::testing::Test {
 };
 
 // The low byte of the attribute that a colour value gives.
-inline uint8_t cell_attr(ColorValue v) { return static_cast<uint8_t>(color_to_attr(v) & 0xFF); }
+inline uint8_t cell_attr(ColorValue v) {
+  return static_cast<uint8_t>(color_to_attr(v) & 0xFF);
+}
 
 // `n` short source lines "第N行。", each of which takes a column of its own: the line ends in a
 // full stop, so the column ends with it.
