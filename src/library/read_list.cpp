@@ -1,0 +1,284 @@
+#include "library/read_list.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "app/opening_screen.h"
+#include "console/keys.h"
+#include "console/line_input.h"
+#include "console/window.h"
+#include "convert/book_path.h"
+#include "convert/drive_check.h"
+#include "graphics/graphics.h"
+#include "reader/page_background.h"
+#include "reader/reader_loop.h"
+#include "text/system_text.h"
+
+namespace soran {
+
+namespace {
+
+// The help lines on the left-hand page.
+constexpr int HELP_COLUMN = 11;
+constexpr std::array<std::string_view, 3> HELP_LINES = {
+    " ↑↓：選択    CR：決定     ",
+    "  ESC：中止    D ：削除     ",
+    "  R  ：ﾀｲﾄﾙ変更             ",
+};
+constexpr int HELP_FIRST_ROW = 20;
+
+// The panel the messages of the list are written in.
+constexpr int MESSAGE_LEFT = 46, MESSAGE_TOP = 4, MESSAGE_RIGHT = 73, MESSAGE_BOTTOM = 22;
+constexpr int MESSAGE_COLUMN = 47;
+
+// The small window in which a title is changed.
+constexpr int RETITLE_TOP = 15, RETITLE_BOTTOM = 17;
+constexpr int RETITLE_LEFT_COLUMN = 47, RETITLE_RIGHT_COLUMN = 71, RETITLE_ROW = 16;
+
+// The deletion question.
+constexpr int DELETE_TITLE_COLUMN = 48, DELETE_TITLE_ROW = 11;
+constexpr int DELETE_QUESTION_ROW = 13, DELETE_DONE_KEY_ROW = 15;
+constexpr int ANSWER_ROW = 16, YES_COLUMN = 52, NO_COLUMN = 62, ANSWER_CLEAR_WIDTH = 16;
+constexpr ColorValue CHOSEN_COLOR = 0x26, OTHER_COLOR = 0x27;
+
+constexpr int CURSOR_HIDDEN = 1, CURSOR_SHOWN = 2;
+
+// Where the list stands: the selected slot and the screen row that shows it.
+struct Selection {
+  int slot = 1;
+  int row = LIST_TOP;
+  int first_visible() const { return slot - (row - LIST_TOP); }
+};
+
+void write_title(Console& console, const HistoryList& list, int slot, int row) {
+  console.print_at(LIST_LEFT, row, "%s", list.slots[static_cast<size_t>(slot)].title);
+}
+
+// The titles of the slots from `first` on, one per row of the list area.
+void write_titles(Console& console, const HistoryList& list, int first) {
+  for (int row = LIST_TOP, slot = first; row <= LIST_BOTTOM && slot <= list.count; ++row, ++slot) {
+    write_title(console, list, slot, row);
+  }
+}
+
+// The list rows drawn again from scratch, for when a window over them could not keep them.
+void redraw_titles(Console& console, const HistoryList& list, const Selection& at) {
+  console.set_color(color::WHITE);
+  console.clear_rect(LIST_LEFT, LIST_TOP, LIST_RIGHT, LIST_BOTTOM);
+  write_titles(console, list, at.first_visible());
+}
+
+void clear_message_area(Console& console) {
+  console.set_color(color::WHITE);
+  console.clear_rect(MESSAGE_LEFT, MESSAGE_TOP, MESSAGE_RIGHT, MESSAGE_BOTTOM);
+}
+
+void show_empty_history(Console& console) {
+  clear_message_area(console);
+  console.print_at(MESSAGE_COLUMN, 11, "%s", sj("既読ファイルがありません"));
+  console.print_at(MESSAGE_COLUMN, 13, "%s", sj("何かキーを押してください"));
+  wait_key(console);
+}
+
+void write_help_lines(Console& console) {
+  console.set_color(color::GREEN);
+  for (size_t i = 0; i < HELP_LINES.size(); ++i) {
+    console.print_at(HELP_COLUMN, HELP_FIRST_ROW + static_cast<int>(i), "%s", sj(HELP_LINES[i]));
+  }
+  console.set_color(color::WHITE);
+}
+
+void move_up(Console& console, const HistoryList& list, Selection& at) {
+  if (at.slot == 1) return;
+  --at.slot;
+  if (at.row > LIST_TOP) {
+    --at.row;
+    return;
+  }
+  scroll_rect(console, LIST_LEFT, LIST_TOP, LIST_RIGHT, LIST_BOTTOM, 1);
+  write_title(console, list, at.slot, LIST_TOP);
+}
+
+void move_down(Console& console, const HistoryList& list, Selection& at) {
+  if (at.slot >= list.count) return;
+  ++at.slot;
+  if (at.row < LIST_BOTTOM) {
+    ++at.row;
+    return;
+  }
+  scroll_rect(console, LIST_LEFT, LIST_TOP, LIST_RIGHT, LIST_BOTTOM, -1);
+  write_title(console, list, at.slot, LIST_BOTTOM);
+}
+
+// The title of the selected book, edited in a small window over the list and written to the
+// history at once. The title lives only in the history: no file changes its name.
+void change_title(Program& program, HistoryList& list, const Selection& at) {
+  Console& console = program.console;
+  std::string& title = list.slots[static_cast<size_t>(at.slot)].title;
+  Window window;
+  open_window(console, window, LIST_LEFT, RETITLE_TOP, LIST_RIGHT, RETITLE_BOTTOM, WS_BAND, color::WHITE,
+              color::WHITE);
+  draw_box(console, LIST_LEFT, RETITLE_TOP, LIST_RIGHT, RETITLE_BOTTOM);
+  console.set_cursor_mode(CURSOR_SHOWN);
+  input_line(console, title, static_cast<int>(TITLE_TYPED_MAX), RETITLE_LEFT_COLUMN, RETITLE_ROW,
+             RETITLE_RIGHT_COLUMN, RETITLE_ROW, 0);
+  console.set_cursor_mode(CURSOR_HIDDEN);
+  bool restored = window.saved;
+  close_window(console, window);
+  if (!restored) redraw_titles(console, list, at);
+  // The whole row of the list goes, so that nothing of a longer old title stays beside the new.
+  console.locate(LIST_LEFT, at.row);
+  console.put_spaces(LIST_RIGHT - LIST_LEFT + 1);
+  write_title(console, list, at.slot, at.row);
+  rewrite_history_entry(program.machine.dos, list, at.slot);
+}
+
+// Deletion over a window that keeps the list, so that "いいえ" brings the list back as it was.
+// Gives 1 when the book was deleted.
+int delete_selected(Program& program, HistoryList& list, const Selection& at) {
+  Console& console = program.console;
+  Window window;
+  open_window(console, window, LIST_LEFT, LIST_TOP, LIST_RIGHT, LIST_BOTTOM, WS_BAND, color::WHITE, color::WHITE);
+  if (confirm_and_delete_book(program, list, at.slot) == 1) return 1;  // the panel is left clear
+  bool restored = window.saved;
+  close_window(console, window);
+  if (!restored) redraw_titles(console, list, at);
+  return 0;
+}
+
+// Opens the selected book at its last page; once the reader is done the opening screen is drawn
+// again under the panel the main menu puts over it.
+void open_selected(Program& program, const HistoryList& list, const Selection& at) {
+  const HistoryEntry& entry = list.slots[static_cast<size_t>(at.slot)];
+  program.console.set_color(color::WHITE);
+  program.state.book_path = entry.book_path;
+  program.state.book_title = entry.title;
+  int last_page = entry.last_page;
+  // The reader gives up the loaded history when it starts: nothing of `list` is used after this.
+  run_reader(program, last_page);
+
+  Graphics& graphics = program.graphics;
+  program.console.clear_screen();
+  graphics.gr_cls();
+  blank_palette(graphics);
+  draw_book_background(graphics, MENU_PAGE_FILL);
+  set_standard_palette(graphics, program.settings);
+  show_opening_titles(program.console);
+}
+
+// The choice between "は  い" and "いいえ"; only CR ends it. Gives true for "は  い".
+bool ask_delete(Console& console) {
+  bool yes = true;
+  for (;;) {
+    console.print_at_color(YES_COLUMN, ANSWER_ROW, yes ? CHOSEN_COLOR : OTHER_COLOR, "%s", sj("は  い"));
+    console.print_at_color(NO_COLUMN, ANSWER_ROW, yes ? OTHER_COLOR : CHOSEN_COLOR, "%s", sj("いいえ"));
+    int key = wait_key(console);
+    if (key == LEFT || key == RIGHT || key == UP || key == DOWN) yes = !yes;
+    if (key == CR) return yes;
+  }
+}
+
+// The drive of a path that starts with a drive letter and a colon (1 for A:), else 0.
+int drive_of(std::string_view path) {
+  if (path.size() < 2 || path[1] != ':' || std::isalpha(static_cast<unsigned char>(path[0])) == 0) return 0;
+  return std::toupper(static_cast<unsigned char>(path[0])) - 'A' + 1;
+}
+
+bool names_book_file(std::string_view path) {
+  std::string ext = split_path(path).ext;
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  });
+  return ext == ".SRN";
+}
+
+}  // namespace
+
+std::vector<std::string> files_of_book(std::string_view book_path) {
+  std::vector<std::string> files;
+  if (names_book_file(book_path)) files.emplace_back(book_path);
+  std::string stem(book_path.substr(0, book_path.find('.')));
+  files.push_back(stem + ".CUT");
+  files.push_back(stem + ".WRD");
+  return files;
+}
+
+int confirm_and_delete_book(Program& program, HistoryList& list, int slot) {
+  Console& console = program.console;
+  const HistoryEntry& entry = list.slots[static_cast<size_t>(slot)];
+  clear_message_area(console);
+  console.locate(YES_COLUMN, ANSWER_ROW);
+  console.put_spaces(ANSWER_CLEAR_WIDTH);
+  console.print_at(DELETE_TITLE_COLUMN, DELETE_TITLE_ROW, "%s", entry.title);
+  console.print_at(MESSAGE_COLUMN, DELETE_QUESTION_ROW, "%s", sj("削除しますか？"));
+
+  if (!ask_delete(console)) {
+    clear_message_area(console);
+    return 0;
+  }
+
+  program.state.book_path = entry.book_path;
+  if (int drive = drive_of(entry.book_path); drive != 0 && !drive_is_ready(program, drive)) {
+    show_drive_not_ready(program, drive);
+    return 0;
+  }
+  // A file that is not there, or cannot go, is passed over: the record goes in any case.
+  for (const std::string& file : files_of_book(entry.book_path)) program.machine.dos.remove_file(file);
+  delete_history_entry(program.machine.dos, slot);
+
+  clear_message_area(console);
+  console.print_at(DELETE_TITLE_COLUMN, DELETE_TITLE_ROW, "%s", entry.title);
+  console.print_at_color(MESSAGE_COLUMN, DELETE_QUESTION_ROW, color::YELLOW, "%s", sj("削除しました　"));
+  console.print_at_color(MESSAGE_COLUMN, DELETE_DONE_KEY_ROW, color::WHITE, "%s", sj("何かキーを押してください"));
+  wait_key(console);
+  clear_message_area(console);
+  return 1;
+}
+
+int show_read_list(Program& program, HistoryList& list) {
+  Console& console = program.console;
+  if (list.count < 1) {
+    show_empty_history(console);
+    return LIST_LEFT_ALONE;
+  }
+  write_help_lines(console);
+  write_titles(console, list, 1);
+
+  Selection at;
+  for (;;) {
+    console.color_rect(LIST_LEFT, at.row, LIST_RIGHT, at.row, LIST_HIGHLIGHT);
+    int key = wait_key(console);
+    console.color_rect(LIST_LEFT, at.row, LIST_RIGHT, at.row, color::WHITE);
+    switch (key) {
+      case UP:
+        move_up(console, list, at);
+        break;
+      case DOWN:
+        move_down(console, list, at);
+        break;
+      case 'D':
+      case 'd':
+        if (delete_selected(program, list, at) == 1) {
+          list = HistoryList{};
+          return LIST_RELOAD;
+        }
+        break;
+      case 'R':
+      case 'r':
+        change_title(program, list, at);
+        break;
+      case ESC:
+        list = HistoryList{};
+        return LIST_LEFT_ALONE;
+      case CR:
+        open_selected(program, list, at);
+        list = HistoryList{};
+        return LIST_RELOAD;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace soran
