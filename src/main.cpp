@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
+#include "app/run_program.h"
 #include "host/demo/demo_screen.h"
 #include "host/sdl/command_line.h"
 #include "host/sdl/sdl_host.h"
@@ -14,10 +16,9 @@
 namespace {
 
 int run(soran::Machine& machine, soran::CommandLine::Action action) {
-  (void)action;
-  // The program's own start-up takes the place of the sample screen once it exists; until then
-  // both show the sample screen.
-  return soran::run_demo(machine);
+  if (action == soran::CommandLine::Action::Demo) return soran::run_demo(machine);
+  soran::Program program(machine);
+  return soran::run_program(program);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ struct HardwareCursor {
   int column = 0;  // 0-based
   int row = 0;
   bool shown = true;
-  bool blink = false;  // the blink setting applied when the cursor is shown
+  bool blink = false;  // bit 0 of the cursor mode: the window shows an underline when set, a block when clear
   uint32_t version = 0;  // changes with every change above
 };
 

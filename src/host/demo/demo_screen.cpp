@@ -205,15 +205,25 @@ void draw_demo_screen(Machine& machine) {
 int run_demo(Machine& machine) {
   draw_demo_screen(machine);
   std::string keys;
+  bool left = false, right = false;
+  int second = -1;
   for (;;) {
     uint8_t b = machine.dos_poll_char();
-    bool left = machine.mouse_driver(5) != 0;
-    bool right = machine.mouse_driver(7) != 0;
-    if (b != 0) keys += static_cast<char>(b);
     // ESC alone ends the demo; a key whose definition starts with ESC (INS) sends more.
     if (b == 0x1B && !machine.keyboard.has_key()) return 0;
-    show_keys(machine.text, keys, left, right);
-    show_clock(machine.text, machine.now());
+    bool l = machine.mouse_driver(5) != 0;
+    bool r = machine.mouse_driver(7) != 0;
+    if (b != 0 || l != left || r != right) {
+      if (b != 0) keys += static_cast<char>(b);
+      left = l;
+      right = r;
+      show_keys(machine.text, keys, left, right);
+    }
+    DateTime t = machine.now();
+    if (t.second != second) {
+      second = t.second;
+      show_clock(machine.text, t);
+    }
   }
 }
 
