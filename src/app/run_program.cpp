@@ -10,7 +10,10 @@
 #include "console/mouse.h"
 #include "console/window.h"
 #include "graphics/graphics.h"
+#include "library/history_file.h"
+#include "library/read_list.h"
 #include "library/settings_file.h"
+#include "library/settings_screen.h"
 #include "reader/page_background.h"
 #include "text/system_text.h"
 
@@ -87,16 +90,17 @@ void read_new_file(Program& program) {
 }
 
 // Item 2: a book read before, from the list of the reading history.
+// After a deletion or a book read, the list is shown again from the history as it now stands.
 void read_again(Program& program) {
-  prepare_list_panel(program);
-  // The already-read list is not part of the program yet; until it is, the item comes straight
-  // back to the main menu.
+  do {
+    prepare_list_panel(program);
+    load_history(program.machine.dos, program.history_list);
+  } while (show_read_list(program, program.history_list) != LIST_LEFT_ALONE);
 }
 
 // Item 3: the settings screen, whose changes the menu then keeps in the settings file.
 void change_settings(Program& program) {
-  // The settings screen is not part of the program yet; until it is, the settings are saved as
-  // they stand and the item comes back to the main menu.
+  edit_settings(program);
   save_settings(program.machine.dos, program.settings);
 }
 
