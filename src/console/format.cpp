@@ -60,7 +60,7 @@ class Sink {
   bool cut_ = false;
 };
 
-struct Spec {
+struct Directive {
   bool left = false;
   bool zero = false;
   bool plus = false;
@@ -82,15 +82,15 @@ std::string_view digits(uint64_t v, unsigned base, bool upper, std::array<char, 
   return std::string_view(buffer.data() + pos, buffer.size() - pos);
 }
 
-void put_padded(Sink& out, const Spec& spec, std::string_view prefix, std::string_view body, size_t zeros) {
+void put_padded(Sink& out, const Directive& dir, std::string_view prefix, std::string_view body, size_t zeros) {
   size_t length = prefix.size() + zeros + body.size();
-  size_t fill = spec.width > 0 && static_cast<size_t>(spec.width) > length ? static_cast<size_t>(spec.width) - length : 0;
-  if (!spec.left && !(spec.zero && spec.precision < 0 && spec.conversion != 's' && spec.conversion != 'c')) {
+  size_t fill = dir.width > 0 && static_cast<size_t>(dir.width) > length ? static_cast<size_t>(dir.width) - length : 0;
+  if (!dir.left && !(dir.zero && dir.precision < 0 && dir.conversion != 's' && dir.conversion != 'c')) {
     out.pad(fill, ' ');
     fill = 0;
   }
   out.put(prefix);
-  if (!spec.left) {
+  if (!dir.left) {
     out.pad(fill, '0');  // zero padding (the space case was handled above)
     fill = 0;
   }
@@ -99,28 +99,28 @@ void put_padded(Sink& out, const Spec& spec, std::string_view prefix, std::strin
   out.pad(fill, ' ');
 }
 
-void put_integer(Sink& out, const Spec& spec, const FormatArg& arg) {
+void put_integer(Sink& out, const Directive& dir, const FormatArg& arg) {
   std::array<char, 24> buffer{};
   std::string_view prefix;
   std::string_view body;
-  char c = spec.conversion;
+  char c = dir.conversion;
   if (c == 'd' || c == 'i') {
     int64_t v = arg.as_signed();
     uint64_t magnitude = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
     body = digits(magnitude, 10, false, buffer);
-    prefix = v < 0 ? "-" : spec.plus ? "+" : spec.space ? " " : "";
+    prefix = v < 0 ? "-" : dir.plus ? "+" : dir.space ? " " : "";
   } else {
     uint64_t v = arg.as_unsigned();
     unsigned base = c == 'o' ? 8 : (c == 'x' || c == 'X') ? 16 : 10;
     body = digits(v, base, c == 'X', buffer);
-    if (spec.alt && v != 0 && base == 16) prefix = c == 'X' ? "0X" : "0x";
-    if (spec.alt && base == 8 && body.front() != '0') prefix = "0";
+    if (dir.alt && v != 0 && base == 16) prefix = c == 'X' ? "0X" : "0x";
+    if (dir.alt && base == 8 && body.front() != '0') prefix = "0";
   }
-  if (spec.precision == 0 && body == "0") body = {};
-  size_t zeros = spec.precision > 0 && static_cast<size_t>(spec.precision) > body.size()
-                     ? static_cast<size_t>(spec.precision) - body.size()
+  if (dir.precision == 0 && body == "0") body = {};
+  size_t zeros = dir.precision > 0 && static_cast<size_t>(dir.precision) > body.size()
+                     ? static_cast<size_t>(dir.precision) - body.size()
                      : 0;
-  put_padded(out, spec, prefix, body, zeros);
+  put_padded(out, dir, prefix, body, zeros);
 }
 
 // Reads a number of decimal digits; stops at a sane bound so that a silly width cannot ask for
@@ -145,14 +145,14 @@ size_t format_with(Sink& out, std::string_view f, std::span<const FormatArg> arg
       continue;
     }
     size_t start = i - 1;
-    Spec spec;
+    Directive dir;
     for (; i < f.size(); ++i) {
       char flag = f[i];
-      if (flag == '-') spec.left = true;
-      else if (flag == '0') spec.zero = true;
-      else if (flag == '+') spec.plus = true;
-      else if (flag == ' ') spec.space = true;
-      else if (flag == '#') spec.alt = true;
+      if (flag == '-') dir.left = true;
+      else if (flag == '0') dir.zero = true;
+      else if (flag == '+') dir.plus = true;
+      else if (flag == ' ') dir.space = true;
+      else if (flag == '#') dir.alt = true;
       else break;
     }
     if (i < f.size() && f[i] == '*') {
@@ -160,12 +160,12 @@ size_t format_with(Sink& out, std::string_view f, std::span<const FormatArg> arg
       const FormatArg* w = take();
       int64_t v = w != nullptr && w->is_integer() ? w->as_signed() : 0;
       if (v < 0) {
-        spec.left = true;
+        dir.left = true;
         v = -v;
       }
-      spec.width = static_cast<int>(std::min<int64_t>(v, 100000));
+      dir.width = static_cast<int>(std::min<int64_t>(v, 100000));
     } else {
-      spec.width = read_number(f, i);
+      dir.width = read_number(f, i);
     }
     if (i < f.size() && f[i] == '.') {
       ++i;
@@ -173,9 +173,9 @@ size_t format_with(Sink& out, std::string_view f, std::span<const FormatArg> arg
         ++i;
         const FormatArg* p = take();
         int64_t v = p != nullptr && p->is_integer() ? p->as_signed() : 0;
-        spec.precision = v < 0 ? -1 : static_cast<int>(std::min<int64_t>(v, 100000));
+        dir.precision = v < 0 ? -1 : static_cast<int>(std::min<int64_t>(v, 100000));
       } else {
-        spec.precision = read_number(f, i);
+        dir.precision = read_number(f, i);
       }
     }
     while (i < f.size() && std::string_view("hlzjtL").find(f[i]) != std::string_view::npos) ++i;
@@ -183,8 +183,8 @@ size_t format_with(Sink& out, std::string_view f, std::span<const FormatArg> arg
       out.put(f.substr(start));  // a format that ends inside a conversion prints as it stands
       break;
     }
-    spec.conversion = f[i++];
-    switch (spec.conversion) {
+    dir.conversion = f[i++];
+    switch (dir.conversion) {
       case '%':
         out.put('%');
         break;
@@ -195,14 +195,14 @@ size_t format_with(Sink& out, std::string_view f, std::span<const FormatArg> arg
       case 'X':
       case 'o': {
         const FormatArg* arg = take();
-        if (arg != nullptr && arg->is_integer()) put_integer(out, spec, *arg);
+        if (arg != nullptr && arg->is_integer()) put_integer(out, dir, *arg);
         break;
       }
       case 'c': {
         const FormatArg* arg = take();
         if (arg != nullptr && arg->is_integer()) {
           char byte = static_cast<char>(static_cast<uint8_t>(arg->as_unsigned()));
-          put_padded(out, spec, {}, std::string_view(&byte, 1), 0);
+          put_padded(out, dir, {}, std::string_view(&byte, 1), 0);
         }
         break;
       }
@@ -210,10 +210,10 @@ size_t format_with(Sink& out, std::string_view f, std::span<const FormatArg> arg
         const FormatArg* arg = take();
         if (arg != nullptr && !arg->is_integer()) {
           std::string_view s = arg->as_string();
-          if (spec.precision >= 0 && static_cast<size_t>(spec.precision) < s.size()) {
-            s = s.substr(0, static_cast<size_t>(spec.precision));
+          if (dir.precision >= 0 && static_cast<size_t>(dir.precision) < s.size()) {
+            s = s.substr(0, static_cast<size_t>(dir.precision));
           }
-          put_padded(out, spec, {}, s, 0);
+          put_padded(out, dir, {}, s, 0);
         }
         break;
       }
