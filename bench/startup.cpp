@@ -7,6 +7,11 @@
 // IdleMenu: the main menu left alone for 18 seconds of virtual time (before it dozes off). The
 // host polls every 10 ms of virtual time and composes the frame at every poll, as the window
 // does before it sleeps; the counters give the processor time per poll and per second of menu.
+//
+// IdleMenuInWindow: the real window for 28 seconds of wall time with nobody at the keyboard: the
+// share of one core that the process takes while the menu's picture moves (from the second
+// second to the twelfth, start-up left out), and while it dozes (from the 23rd second on). It
+// needs a display (a virtual one does: xvfb-run) and is skipped without one.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,10 +20,17 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/run_program.h"
 #include "host/headless/headless_host.h"
 #include "host/render/frame_renderer.h"
+
+#ifdef SORAN_WINDOW_BENCH
+#include <SDL.h>
+
+#include "host/sdl/sdl_host.h"
+#endif
 
 namespace {
 
@@ -105,6 +117,45 @@ void IdleMenu(benchmark::State& state) {
   state.counters["cpu_ms_per_menu_second"] = cpu_seconds * 1e3 / menu_seconds;
 }
 BENCHMARK(IdleMenu)->Unit(benchmark::kMillisecond);
+
+#ifdef SORAN_WINDOW_BENCH
+void IdleMenuInWindow(benchmark::State& state) {
+  using std::chrono::seconds;
+  StartupFolder folder;
+  double menu_share = 0, doze_share = 0;
+  for (auto _ : state) {
+    std::string error;
+    std::unique_ptr<SdlHost> host = SdlHost::open(WindowOptions{}, error);
+    if (host == nullptr) {
+      state.SkipWithError(("no window: " + error).c_str());
+      return;
+    }
+    host->machine().dos = DosServices(folder.path(), {}, folder.path());
+    Program program(host->machine());
+    // The program runs on this thread; the other one only watches the clock and closes the
+    // window at the end.
+    std::thread watcher([&] {
+      auto share_over = [](seconds span) {
+        const double cpu = process_cpu_seconds();
+        std::this_thread::sleep_for(span);
+        return (process_cpu_seconds() - cpu) / static_cast<double>(span.count());
+      };
+      std::this_thread::sleep_for(seconds(2));
+      menu_share = share_over(seconds(10));
+      std::this_thread::sleep_for(seconds(11));
+      doze_share = share_over(seconds(5));
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    });
+    benchmark::DoNotOptimize(run_program(program));
+    watcher.join();
+  }
+  state.counters["menu_core_percent"] = menu_share * 100;
+  state.counters["doze_core_percent"] = doze_share * 100;
+}
+BENCHMARK(IdleMenuInWindow)->Iterations(1)->Unit(benchmark::kSecond);
+#endif
 
 }  // namespace
 
