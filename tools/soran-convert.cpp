@@ -19,6 +19,7 @@
 #include "convert/book_file.h"
 #include "convert/book_writer.h"
 #include "convert/page_grid.h"
+#include "convert/source_encoding.h"
 #include "convert/vertical_form_codes.h"
 #include "machine/text_file.h"
 #include "text/sjis.h"
@@ -34,9 +35,9 @@ constexpr char USAGE[] =
     "                     [--skip-leading-spaces] [--rule A|B]\n"
     "       soran-convert --show-page N BOOK\n"
     "\n"
-    "Converts the Shift-JIS text file SOURCE into a vertical book. BOOK defaults to the base\n"
-    "name of SOURCE with .SRN, in the current folder; an existing book of that name is\n"
-    "replaced, and only once the new one is complete.\n"
+    "Converts the Shift-JIS (or UTF-8) text file SOURCE into a vertical book. BOOK defaults\n"
+    "to the base name of SOURCE with .SRN, in the current folder; an existing book of that\n"
+    "name is replaced, and only once the new one is complete.\n"
     "\n"
     "  --full-width           half-width characters become full-width\n"
     "  --kanji-numerals       digits become kanji numerals\n"
@@ -138,7 +139,7 @@ int convert(const Options& options) {
   if (fs::is_directory(source_path, ec))
     return fail("cannot read " + in_quotes(source_path) + ": it is a folder");
   errno = 0;
-  auto source = TextFile::open(source_path, TextFile::Mode::Read);
+  auto source = open_source_text(source_path).file;  // a UTF-8 source is read as Shift-JIS
   if (!source) {
     return fail("cannot read " + in_quotes(source_path) + ": " +
                 (errno != 0 ? std::strerror(errno) : "not a regular file"));

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -37,6 +39,25 @@ inline ::testing::AssertionResult same_bytes(std::string_view actual, std::strin
   while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
   return ::testing::AssertionFailure() << actual.size() << " bytes where " << expected.size()
                                        << " were expected; the first difference is at byte " << at;
+}
+
+// The book that the batch converter writes for `source` with the conversion options of
+// `settings`, and the number of its pages.
+inline std::string batch_converted(const std::filesystem::path& source, const Settings& settings,
+                                   int* pages = nullptr) {
+  TempDir scratch;
+  std::filesystem::path book = scratch / "BOOK.SRN";
+  std::string command = "'" + (build_dir() / "tools" / "soran-convert").string() + "' '" + source.string() +
+                        "' '" + book.string() + "'";
+  if (settings.to_full_width) command += " --full-width";
+  if (settings.to_kanji_numerals) command += " --kanji-numerals";
+  if (settings.skip_leading_spaces) command += " --skip-leading-spaces";
+  command += settings.break_rule ? " --rule A" : " --rule B";
+  command += " >/dev/null";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  std::string bytes = read_file(book);
+  if (pages != nullptr) *pages = static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n') / 22);
+  return bytes;
 }
 
 class ChooserRun : public ::testing::Test {

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <string>
 
-#include "convert/book_writer.h"
 #include "e2e/chooser_fixture.h"
 
 namespace soran::test {
@@ -35,17 +34,14 @@ TEST_F(ConversionCorpus, Utf8CopyOfABookGivesTheBookOfItsOriginal) {
   });
   EXPECT_TRUE(done);
 
-  TempDir scratch;
-  auto in = TextFile::open(original.string(), TextFile::Mode::Read);
-  auto out = TextFile::open((scratch / "BOOK.SRN").string(), TextFile::Mode::Write);
-  ASSERT_TRUE(in && out);
-  uint32_t progress = 0;
-  PageGrid grid;
-  BookWriteResult expected = write_book(*in, *out, program.settings, progress, grid);
-  ASSERT_TRUE(expected.ok && out->close());
-  EXPECT_TRUE(same_bytes(read_file(work / "BOTCHAN.SRN"), read_file(scratch / "BOOK.SRN")));
+  int pages = 0;
+  std::string expected = batch_converted(original, program.settings, &pages);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_TRUE(same_bytes(read_file(work / "BOTCHAN.SRN"), expected));
   ASSERT_EQ(history().size(), 1u);
-  EXPECT_EQ(history()[0].total_pages, expected.pages);
+  EXPECT_EQ(history()[0].total_pages, pages);
+  // The batch converter reads the UTF-8 copy the same way.
+  EXPECT_TRUE(same_bytes(batch_converted(work / "BOTCHAN.TXT", program.settings), expected));
 }
 
 }  // namespace

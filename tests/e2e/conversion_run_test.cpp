@@ -5,27 +5,12 @@
 #include <filesystem>
 #include <string>
 
-#include "convert/book_writer.h"
 #include "e2e/chooser_fixture.h"
 
 namespace soran::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The book that the page loop makes of `source` with `settings`: what the batch converter writes.
-std::string expected_book(const fs::path& source, const Settings& settings, int* pages = nullptr) {
-  TempDir scratch;
-  auto in = TextFile::open(source.string(), TextFile::Mode::Read);
-  auto out = TextFile::open((scratch / "BOOK.SRN").string(), TextFile::Mode::Write);
-  if (!in || !out) return {};
-  uint32_t progress = 0;
-  PageGrid grid;
-  BookWriteResult result = write_book(*in, *out, settings, progress, grid);
-  out->close();
-  if (pages != nullptr) *pages = result.pages;
-  return result.ok ? read_file(scratch / "BOOK.SRN") : std::string();
-}
 
 // `n` short lines of Shift-JIS text.
 std::string sjis_lines(int n) {
@@ -79,7 +64,7 @@ TEST_F(Conversion, ConvertsIntoTheBookFolderAndRecordsTheBook) {
   EXPECT_TRUE(done);
 
   int pages = 0;
-  std::string expected = expected_book(work / "SOURCE.TXT", program.settings, &pages);
+  std::string expected = batch_converted(work / "SOURCE.TXT", program.settings, &pages);
   ASSERT_FALSE(expected.empty());
   EXPECT_TRUE(same_bytes(read_file(dir / "BOOKS" / "SOURCE.SRN"), expected));
   EXPECT_FALSE(fs::exists(work / "SOURCE.SRN"));
@@ -111,7 +96,7 @@ TEST_F(Conversion, SecondSourceOfTheSameNameReplacesTheBookAndItsRecord) {
   // A book SOURCE.SRN made earlier from another SOURCE.TXT and read up to page 2.
   fs::create_directories(dir / "OTHER");
   write_file(dir / "OTHER" / "SOURCE.DOC", sjis_lines(3));
-  write_file(work / "SOURCE.SRN", expected_book(dir / "OTHER" / "SOURCE.DOC", {}));
+  write_file(work / "SOURCE.SRN", batch_converted(dir / "OTHER" / "SOURCE.DOC", {}));
   ProgramState earlier;
   earlier.book_path = "SOURCE.SRN";
   earlier.book_title = sj("前の本");
@@ -122,7 +107,7 @@ TEST_F(Conversion, SecondSourceOfTheSameNameReplacesTheBookAndItsRecord) {
   bool done = run({choose_source(), [&] { type_title("新しい本"); }});
   EXPECT_TRUE(done);
   int pages = 0;
-  EXPECT_TRUE(same_bytes(read_file(work / "SOURCE.SRN"), expected_book(work / "SOURCE.TXT", {}, &pages)));
+  EXPECT_TRUE(same_bytes(read_file(work / "SOURCE.SRN"), batch_converted(work / "SOURCE.TXT", {}, &pages)));
   EXPECT_GT(pages, 1);
   ASSERT_EQ(history().size(), 1u);
   EXPECT_EQ(history()[0], (HistoryEntry{1, pages, "SOURCE.SRN", sj("新しい本")}));
@@ -134,7 +119,9 @@ TEST_F(Conversion, Utf8SourceGivesTheBookOfItsShiftJisForm) {
   make_source("\xEF\xBB\xBF" + sjis_to_utf8(sjis));
   bool done = run({choose_source(), [&] { type_title("utf8"); }});
   EXPECT_TRUE(done);
-  EXPECT_TRUE(same_bytes(read_file(work / "SOURCE.SRN"), expected_book(dir / "ORIGINAL.TXT", {})));
+  std::string expected = batch_converted(dir / "ORIGINAL.TXT", {});
+  EXPECT_TRUE(same_bytes(read_file(work / "SOURCE.SRN"), expected));
+  EXPECT_TRUE(same_bytes(batch_converted(work / "SOURCE.TXT", {}), expected));  // the batch converter too
   EXPECT_EQ(history().size(), 1u);
 }
 
@@ -169,7 +156,7 @@ TEST_F(Conversion, ExactlyThreeTimesTheSourceIsEnough) {
   bool done = run({choose_source(), [&] { type_title("t"); }});
   EXPECT_TRUE(done);
   int pages = 0;
-  EXPECT_TRUE(same_bytes(read_file(work / "SOURCE.SRN"), expected_book(work / "SOURCE.TXT", {}, &pages)));
+  EXPECT_TRUE(same_bytes(read_file(work / "SOURCE.SRN"), batch_converted(work / "SOURCE.TXT", {}, &pages)));
   EXPECT_EQ(pages, 1);
   EXPECT_EQ(history().size(), 1u);
 }
@@ -213,7 +200,7 @@ TEST_F(Conversion, DiskThatFillsWhileTheBookIsWrittenLeavesNoBook) {
 
 TEST_F(Conversion, FailedRunKeepsTheEarlierBookOfThatName) {
   write_file(dir / "EARLIER.TXT", sjis_lines(2));
-  std::string earlier = expected_book(dir / "EARLIER.TXT", {});
+  std::string earlier = batch_converted(dir / "EARLIER.TXT", {});
   ASSERT_FALSE(earlier.empty());
   write_file(work / "SOURCE.SRN", earlier);
   std::string source = sjis_lines(60);
