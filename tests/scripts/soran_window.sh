@@ -39,13 +39,18 @@ Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 
 xvfb=$!
 read -r -t 10 number <"$fifo"
 rm -f "$fifo"
-trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null' EXIT
+trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -f "${suppressions:-}"' EXIT
 if [ -z "${number:-}" ]; then
   fail "Xvfb did not start"
   exit 1
 fi
 export DISPLAY=":$number"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+# In a sanitizer build: the D-Bus library that SDL uses frees its last buffer only at the end
+# of the process, which the leak checker would call a leak of ours.
+suppressions=$(mktemp)
+echo "leak:libdbus-1.so" >"$suppressions"
+export LSAN_OPTIONS="suppressions=$suppressions${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # Waits up to $2 seconds for process $1 to end; gives its exit status, or 124 when it did not.
 wait_for_exit() {

@@ -18,6 +18,10 @@
 #include "sdl_key_tables.h"
 #include "text/system_text.h"
 
+// SDL keeps a D-Bus connection of the system library's for the input method and the screen
+// saver; the library frees its last buffer only when the whole process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace soran {
 namespace {
 
@@ -100,7 +104,9 @@ class SdlWindowTest : public ::testing::Test {
   void SetUp() override {
     if (display_ == nullptr) GTEST_SKIP() << skip_reason_;
     std::string error;
-    host_ = SdlHost::open(WindowOptions{1, false}, error);
+    WindowOptions options;
+    options.scale = 1;
+    host_ = SdlHost::open(options, error);
     ASSERT_NE(host_, nullptr) << error;
     // The window of this process, given the keyboard.
     std::string id = run("xdotool search --sync --pid " + std::to_string(getpid()) + " 2>/dev/null | head -n 1");
@@ -181,7 +187,7 @@ TEST_F(SdlWindowTest, KeysInsideLineInputSendTheEditingCodes) {
 
 TEST_F(SdlWindowTest, TypedTextOfMixedWidthArrivesAsShiftJis) {
   const std::string expected = sj("aあｱ漢");
-  std::string got = bytes_after("LC_ALL=C.UTF-8 xdotool type --delay 30 'aあｱ漢'", expected.size());
+  std::string got = bytes_after("LC_ALL=C.UTF-8 xdotool type --delay 120 'aあｱ漢'", expected.size());
   EXPECT_EQ(hex(got), hex(expected));
 }
 
@@ -208,7 +214,7 @@ TEST_F(SdlWindowTest, MouseButtons) {
 TEST_F(SdlWindowTest, WindowShowsTheFrameTwiceAsLargeWithSharpPixels) {
   host_.reset();
   std::string error;
-  host_ = SdlHost::open(WindowOptions{2, false}, error);
+  host_ = SdlHost::open(WindowOptions{}, error);  // the default scale, 2
   ASSERT_NE(host_, nullptr) << error;
   Machine& m = host_->machine();
   m.cursor.shown = false;
