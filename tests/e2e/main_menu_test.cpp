@@ -113,6 +113,12 @@ bool palette_is(const HeadlessHost& host, int frame_number) {
   return true;
 }
 
+std::filesystem::path screenshots() {
+  const std::filesystem::path shots = build_dir() / "screenshots";
+  std::filesystem::create_directories(shots);
+  return shots;
+}
+
 // After shutdown: both screens blank, cursor and function-key line shown, graphics ended.
 void expect_shut_down(MenuRun& run) {
   const Machine& machine = run.host.machine();
@@ -162,9 +168,7 @@ TEST(MainMenu, OpeningScreenShowsTitlesDateAndMenu) {
     EXPECT_TRUE(palette_is(h, MENU_PICTURE_A) || palette_is(h, MENU_PICTURE_B));
     EXPECT_EQ(run.program->state.mouse_present != 0, h.machine().mouse.present);
 
-    const std::filesystem::path shots = build_dir() / "screenshots";
-    std::filesystem::create_directories(shots);
-    EXPECT_TRUE(h.save_png(shots / "main_menu.png"));
+    EXPECT_TRUE(h.save_png(screenshots() / "main_menu.png"));
     return true;
   });
   run.then_type("\x0B\r");  // UP wraps from item 1 to item 4, which ends the program
@@ -252,6 +256,7 @@ TEST(MainMenu, DozesAfterTwentyQuietSecondsAndWakesOnlyOnCrOrAnArrow) {
     EXPECT_TRUE(plane_shows(h, DOZE_PICTURE, DOZE_PICTURE_X, DOZE_PICTURE_Y));
     EXPECT_TRUE(palette_is(h, DOZE_PICTURE));
     EXPECT_EQ(highlighted_item(h), 4);
+    EXPECT_TRUE(h.save_png(screenshots() / "main_menu_doze.png"));
     h.type("Q");
     return true;
   });
@@ -299,6 +304,7 @@ TEST(MainMenu, QShowsTheCreditsOverThePresenterLineUntilTheScreenIsRebuilt) {
       EXPECT_TRUE(row_has_attr(h, row, 15, 14 + (row == 14 ? 19 : 21), attr_of(color::WHITE)));
     }
     EXPECT_TRUE(menu_is_shown(run));
+    EXPECT_TRUE(h.save_png(screenshots() / "main_menu_credits.png"));
     h.type("Q");  // a second time changes nothing
     return true;
   });
