@@ -17,6 +17,9 @@ class Mouse {
   bool read_left();
   bool read_right();
 
+  // Host side: whether a press has gone down that the program has not read yet.
+  bool press_unseen() const { return left_.pressed_unseen || right_.pressed_unseen; }
+
  private:
   struct Button {
     bool down = false;

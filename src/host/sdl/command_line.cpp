@@ -35,6 +35,14 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
       c.window.fullscreen = true;
     } else if (a == "--demo") {
       c.action = CommandLine::Action::Demo;
+    } else if (a == "--screenshots" || a.starts_with("--screenshots=")) {
+      if (a == "--screenshots") {
+        if (i + 1 == arguments.size()) return failure("--screenshots needs the folder to write them to");
+        c.window.screenshot_dir = arguments[++i];
+      } else {
+        c.window.screenshot_dir = a.substr(14);
+      }
+      if (c.window.screenshot_dir.empty()) return failure("--screenshots needs the folder to write them to");
     } else if (a == "--scale" || a.starts_with("--scale=")) {
       std::string value;
       if (a == "--scale") {
@@ -54,12 +62,14 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
 }
 
 std::string help_text() {
-  return "Usage: soran [--scale N] [--fullscreen] [--demo]\n"
+  return "Usage: soran [--scale N] [--fullscreen] [--screenshots DIR] [--demo]\n"
          "A reader that sets Japanese text (Shift-JIS) vertically, as the two facing pages of a book.\n"
          "It starts in the current directory, where it keeps its settings and reading history.\n"
          "\n"
          "  --scale N     show the 640 x 400 screen N times larger (1 to 16; default 2: 1280 x 800)\n"
          "  --fullscreen  use the whole screen, at the largest whole scale that fits\n"
+         "  --screenshots DIR\n"
+         "                F12 writes the screen as DIR/soran-001.png, -002, ... (640 x 400)\n"
          "  --demo        show a sample screen of what the display can show (ESC ends it)\n"
          "  --help        show this help\n"
          "  --version     show the version\n"

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,10 @@ namespace soran {
 struct WindowOptions {
   int scale = 2;  // 640 x 400 times this; 2 gives 1280 x 800
   bool fullscreen = false;  // the whole screen, the frame at the largest whole scale that fits
+  // With a folder, F12 writes the picture of the window there as soran-001.png, soran-002.png, ...
+  // It is taken once the program has dealt with every key and button press given before it, so
+  // that it shows the screen those keys led to.
+  std::filesystem::path screenshot_dir;
 };
 
 class SdlHost final : public MachineHost {
@@ -56,7 +61,7 @@ class SdlHost final : public MachineHost {
   FrameColour window_pixel(int x, int y) const;
 
  private:
-  SdlHost() : machine_(*this) {}
+  explicit SdlHost(const WindowOptions& options) : machine_(*this), screenshot_dir_(options.screenshot_dir) {}
   void pump();   // asks the window system for events and handles them
   void drain();  // handles the events already queued
   bool sleep_until_event(int timeout_ms);  // false when none came in time
@@ -65,6 +70,7 @@ class SdlHost final : public MachineHost {
   void present(int first, int last, bool everything);
   void update_text_input_area();
   void close_idle_audio();
+  void take_screenshot_when_due();
 
   Machine machine_;
   FrameRenderer renderer_;
@@ -77,6 +83,9 @@ class SdlHost final : public MachineHost {
   uint32_t audio_device_ = 0;
   bool audio_unavailable_ = false;
   uint64_t last_beep_ms_ = 0;
+  std::filesystem::path screenshot_dir_;
+  bool screenshot_requested_ = false;
+  int screenshot_number_ = 0;
 };
 
 }  // namespace soran
