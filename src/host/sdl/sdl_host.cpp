@@ -9,6 +9,7 @@
 #include <ctime>
 #include <vector>
 
+#include "host/render/png_writer.h"
 #include "host/sdl/sdl_keys.h"
 #include "text/system_text.h"
 
@@ -58,7 +59,7 @@ std::unique_ptr<SdlHost> SdlHost::open(const WindowOptions& options, std::string
     error = "no display to open the window on (" + sdl_error() + ")";
     return nullptr;
   }
-  std::unique_ptr<SdlHost> host(new SdlHost());
+  std::unique_ptr<SdlHost> host(new SdlHost(options));
   int scale = std::clamp(options.scale, 1, MAX_SCALE);
   uint32_t flags = options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
   host->window_ = SDL_CreateWindow("そらん！", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -118,6 +119,10 @@ void SdlHost::handle(const SDL_Event& event) {
       text_input_column_ = -1;
       break;
     case SDL_KEYDOWN:
+      if (event.key.keysym.sym == SDLK_F12 && !screenshot_dir_.empty()) {
+        if (!event.key.repeat) screenshot_requested_ = true;
+        break;
+      }
       apply(key_action(event.key.keysym), machine_.keyboard);
       break;
     case SDL_TEXTINPUT:
@@ -156,6 +161,7 @@ bool SdlHost::sleep_until_event(int timeout_ms) {
 
 void SdlHost::idle(Machine&) {
   bool changed = present_if_changed();
+  take_screenshot_when_due();
   close_idle_audio();
   // Sleep a little, but wake at once for input. While nothing happens the naps grow longer:
   // input wakes the window anyway, and a program that only watches the clock needs no more.
@@ -168,6 +174,7 @@ void SdlHost::wait_for_key(Machine&) {
   pump();
   while (!closed_ && !machine_.keyboard.has_key()) {
     present_if_changed();
+    take_screenshot_when_due();
     close_idle_audio();
     // Wake when the blinking turns, so that the cursor and blinking text keep their pace.
     auto into_phase = static_cast<int>(SDL_GetTicks64() % BLINK_HALF_PERIOD_MS);
@@ -237,6 +244,32 @@ void SdlHost::present(int first, int last, bool everything) {
   } else {
     SDL_Rect band{left, top + first * scale, FRAME_WIDTH * scale, (last - first) * scale};
     SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+  }
+}
+
+// The program has taken every key and button press when it asks for more and none is queued;
+// the frame just presented is then the screen they led to. The file appears whole under its name
+// (written aside, then renamed), and an earlier screenshot in the folder is never replaced.
+void SdlHost::take_screenshot_when_due() {
+  if (!screenshot_requested_ || machine_.keyboard.has_key() || machine_.mouse.press_unseen()) return;
+  screenshot_requested_ = false;
+  std::error_code ec;
+  std::filesystem::path path;
+  do {
+    char name[32];
+    std::snprintf(name, sizeof name, "soran-%03d.png", ++screenshot_number_);
+    path = screenshot_dir_ / name;
+  } while (std::filesystem::exists(path, ec));
+  std::filesystem::path aside = path;
+  aside += ".part";
+  if (!write_png(aside, renderer_.pixels(), FRAME_WIDTH, FRAME_HEIGHT)) {
+    std::fprintf(stderr, "soran: cannot write the screenshot %s\n", path.c_str());
+    return;
+  }
+  std::filesystem::rename(aside, path, ec);
+  if (ec) {
+    std::filesystem::remove(aside, ec);
+    std::fprintf(stderr, "soran: cannot write the screenshot %s\n", path.c_str());
   }
 }
 
