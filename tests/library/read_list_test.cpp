@@ -207,5 +207,31 @@ TEST_F(DeleteBook, ABookOnADriveThatIsNotReadyIsLeftAlone) {
   EXPECT_EQ(record_paths(), (std::vector<std::string>{"B:\\NOVEL.SRN", "b:\\novel.srn"}));
 }
 
+TEST_F(DeleteBook, WithoutRoomToKeepTheListUnderAWindowTheListIsDrawnAgain) {
+  std::vector<std::string> paths;
+  for (int n = 1; n <= 20; ++n) paths.push_back("B" + std::to_string(n) + ".SRN");
+  history_of(paths);
+  program.console.save_buffer_limit = 0;  // no window can keep what it covers
+  // "いいえ" to the deletion of book 2, then a title change of book 2 that keeps its title.
+  host.type("\x0A" "d\x0C\r" "r\r");
+  std::vector<std::string> rows;
+  host.set_checkpoint([&](HeadlessHost& h, CheckpointReason) {
+    if (!rows.empty()) {
+      h.end_run();
+      return;
+    }
+    for (int row = 4; row <= 22; ++row) rows.push_back(text(46, row, 27));
+    h.type("\x1B");
+  });
+  EXPECT_EQ(show_read_list(program, list), LIST_LEFT_ALONE);
+  ASSERT_EQ(rows.size(), 19u);
+  for (int n = 1; n <= 19; ++n) {
+    std::string title = "T B" + std::to_string(n) + ".SRN";
+    EXPECT_EQ(rows[static_cast<size_t>(n - 1)], title + std::string(27 - title.size(), ' ')) << n;
+  }
+  EXPECT_EQ(record_paths(), paths);
+  EXPECT_EQ(list.count, 0);  // the entries are given up on leaving
+}
+
 }  // namespace
 }  // namespace soran
