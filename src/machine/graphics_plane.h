@@ -44,7 +44,9 @@ class GraphicsPlane {
   // The palette.
   uint16_t palette(int entry) const { return palette_[static_cast<size_t>(entry & 0x0F)]; }
   void set_palette(int entry, uint16_t grb) {
-    palette_[static_cast<size_t>(entry & 0x0F)] = grb & 0x0FFF;
+    uint16_t& slot = palette_[static_cast<size_t>(entry & 0x0F)];
+    if (slot == (grb & 0x0FFF)) return;  // the same colour again: nothing to show anew
+    slot = grb & 0x0FFF;
     ++palette_version_;
   }
 

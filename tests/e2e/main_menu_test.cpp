@@ -14,6 +14,7 @@
 #include "console/keys.h"
 #include "graphics/bitmap_frames.h"
 #include "host/headless/headless_host.h"
+#include "host/render/frame_renderer.h"
 #include "support/test_support.h"
 #include "text/system_text.h"
 
@@ -288,6 +289,34 @@ TEST(MainMenu, DozesAfterTwentyQuietSecondsAndWakesOnlyOnCrOrAnArrow) {
   EXPECT_EQ(run.run(), EXIT_NORMAL);
   EXPECT_FALSE(run.closed_by_test);
   EXPECT_EQ(run.next_step, run.steps.size());
+}
+
+TEST(MainMenu, WhileTheMenuWaitsOnlyTheMovingPictureIsDrawnAgain) {
+  // Each picture loads its palette, the same colours every time: that must not make the whole
+  // frame be composed again once a second. What changes lies between the top of the picture
+  // and the end of the highlighted item's row (row 17), which every pass colours again.
+  const int first_line = MENU_PICTURE_A_Y / 16 * 16;
+  const int last_line = 17 * 16;
+  MenuRun run;
+  run.host.idle_checkpoint_ms = 100;
+  FrameRenderer renderer;
+  int redraws = 0;
+  run.then([&](HeadlessHost& h, CheckpointReason) {
+    renderer.render(h.machine(), h.elapsed_ms());
+    return true;
+  });
+  run.then([&](HeadlessHost& h, CheckpointReason) {
+    if (renderer.render(h.machine(), h.elapsed_ms())) {
+      ++redraws;
+      EXPECT_GE(renderer.changed_first_line(), first_line) << "at " << h.elapsed_ms() << " ms";
+      EXPECT_LE(renderer.changed_last_line(), last_line) << "at " << h.elapsed_ms() << " ms";
+    }
+    if (h.elapsed_ms() < 6000) return false;
+    h.type("\x0B\r");
+    return true;
+  });
+  EXPECT_EQ(run.run(), EXIT_NORMAL);
+  EXPECT_GE(redraws, 4) << "the picture moves once a second";
 }
 
 TEST(MainMenu, QShowsTheCreditsOverThePresenterLineUntilTheScreenIsRebuilt) {
