@@ -24,6 +24,10 @@ constexpr int BEEP_RATE = 48000;
 constexpr int BEEP_FREQUENCY = 2000;  // the machine's buzzer sounded at about 2 kHz
 constexpr int BEEP_MS = 100;
 constexpr uint64_t AUDIO_CLOSE_AFTER_MS = 2000;
+// How long the program must have had nothing to take before a screenshot shows where the keys
+// and clicks before it led. Taking a key and acting on it may be a few polls apart (the reader
+// reads the mouse buttons in between), but never this long.
+constexpr uint64_t SCREENSHOT_SETTLE_MS = 250;
 
 std::string sdl_error() { return SDL_GetError(); }
 
@@ -108,6 +112,10 @@ FrameColour SdlHost::window_pixel(int x, int y) const {
 // --- Events.
 
 void SdlHost::handle(const SDL_Event& event) {
+  if (event.type == SDL_KEYDOWN || event.type == SDL_TEXTINPUT || event.type == SDL_MOUSEBUTTONDOWN ||
+      event.type == SDL_MOUSEBUTTONUP) {
+    last_input_ms_ = SDL_GetTicks64();
+  }
   switch (event.type) {
     case SDL_QUIT:
       closed_ = true;
@@ -161,7 +169,7 @@ bool SdlHost::sleep_until_event(int timeout_ms) {
 
 void SdlHost::idle(Machine&) {
   bool changed = present_if_changed();
-  take_screenshot_when_due();
+  take_screenshot_when_due(false);
   close_idle_audio();
   // Sleep a little, but wake at once for input. While nothing happens the naps grow longer:
   // input wakes the window anyway, and a program that only watches the clock needs no more.
@@ -174,7 +182,7 @@ void SdlHost::wait_for_key(Machine&) {
   pump();
   while (!closed_ && !machine_.keyboard.has_key()) {
     present_if_changed();
-    take_screenshot_when_due();
+    take_screenshot_when_due(true);
     close_idle_audio();
     // Wake when the blinking turns, so that the cursor and blinking text keep their pace.
     auto into_phase = static_cast<int>(SDL_GetTicks64() % BLINK_HALF_PERIOD_MS);
@@ -247,11 +255,18 @@ void SdlHost::present(int first, int last, bool everything) {
   }
 }
 
-// The program has taken every key and button press when it asks for more and none is queued;
-// the frame just presented is then the screen they led to. The file appears whole under its name
+// The program has dealt with every key and button press given before the request when it waits
+// for a key with none queued, or when it has polled for a moment and found nothing to take; the
+// frame just presented is then the screen they led to. The file appears whole under its name
 // (written aside, then renamed), and an earlier screenshot in the folder is never replaced.
-void SdlHost::take_screenshot_when_due() {
-  if (!screenshot_requested_ || machine_.keyboard.has_key() || machine_.mouse.press_unseen()) return;
+void SdlHost::take_screenshot_when_due(bool waiting_for_key) {
+  if (!screenshot_requested_) return;
+  const uint64_t now = SDL_GetTicks64();
+  if (machine_.keyboard.has_key() || (!waiting_for_key && machine_.mouse.press_unseen())) {
+    last_input_ms_ = now;
+    return;
+  }
+  if (!waiting_for_key && now - last_input_ms_ < SCREENSHOT_SETTLE_MS) return;
   screenshot_requested_ = false;
   std::error_code ec;
   std::filesystem::path path;

@@ -27,8 +27,9 @@ struct WindowOptions {
   int scale = 2;  // 640 x 400 times this; 2 gives 1280 x 800
   bool fullscreen = false;  // the whole screen, the frame at the largest whole scale that fits
   // With a folder, F12 writes the picture of the window there as soran-001.png, soran-002.png, ...
-  // It is taken once the program has dealt with every key and button press given before it, so
-  // that it shows the screen those keys led to.
+  // It is taken once the program has dealt with every key and button press given before it (it
+  // waits for a key, or has polled a quarter of a second with nothing to take), so that it shows
+  // the screen those keys led to.
   std::filesystem::path screenshot_dir;
 };
 
@@ -70,7 +71,7 @@ class SdlHost final : public MachineHost {
   void present(int first, int last, bool everything);
   void update_text_input_area();
   void close_idle_audio();
-  void take_screenshot_when_due();
+  void take_screenshot_when_due(bool waiting_for_key);
 
   Machine machine_;
   FrameRenderer renderer_;
@@ -86,6 +87,7 @@ class SdlHost final : public MachineHost {
   std::filesystem::path screenshot_dir_;
   bool screenshot_requested_ = false;
   int screenshot_number_ = 0;
+  uint64_t last_input_ms_ = 0;  // when a key or click came in, or was last seen waiting
 };
 
 }  // namespace soran
