@@ -24,6 +24,7 @@
 #include "machine/text_file.h"
 #include "text/sjis.h"
 #include "text/system_text.h"
+#include "text/utf8.h"
 
 namespace fs = std::filesystem;
 using namespace soran;
@@ -179,19 +180,6 @@ int convert(const Options& options) {
 }
 
 // --- showing a page -------------------------------------------------------------------------
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // A row of a page in UTF-8, laid out as on the screen: vertical-form codes as Unicode's vertical
 // presentation forms where they exist, and control bytes as "?" so that a book cannot steer the
