@@ -33,7 +33,7 @@ else
   source_file="$source_root/data/demo/SAMPLE.TXT" dos_name=SAMPLE title='見本の話'
 fi
 
-work=$(mktemp -d)
+work=$(mktemp -d /tmp/soran-window.XXXXXX)  # a short path: the chooser's paths have a bounded length
 start="$work/start"    # the folder the program starts in
 shots="$work/shots"    # where the window writes its screenshots
 kept="$build/screenshots/window"
