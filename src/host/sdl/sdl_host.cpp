@@ -11,6 +11,7 @@
 
 #include "host/render/png_writer.h"
 #include "host/sdl/sdl_keys.h"
+#include "host/sdl/x11_errors.h"
 #include "text/system_text.h"
 
 namespace soran {
@@ -59,6 +60,7 @@ std::unique_ptr<SdlHost> SdlHost::open(const WindowOptions& options, std::string
   // lines then costs a copy of those lines, with no graphics driver busy behind it.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!choose_video_driver(error)) return nullptr;
+  tolerate_events_to_gone_windows();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = "no display to open the window on (" + sdl_error() + ")";
     return nullptr;
