@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "chooser/chooser_path.h"
 #include "console/keys.h"
 #include "console/line_input.h"
 #include "graphics/graphics.h"
@@ -119,7 +120,9 @@ void edit_text_setting(Console& console, std::string& text, int max_bytes, int r
 void edit_book_dir(Console& console, Settings& settings) {
   int row = value_row(ITEM_BOOK_DIR);
   edit_text_setting(console, settings.book_dir, BOOK_DIR_TYPED_MAX, row);
-  if (!settings.book_dir.empty() && settings.book_dir.back() != '\\') settings.book_dir += '\\';
+  // The separator is looked for as a character: a folder name ending in a double-byte character
+  // whose second byte is 5Ch (表) still gets one, so the books go into that folder.
+  settings.book_dir = with_final_backslash(settings.book_dir);
   console.print_at(SETTINGS_COLUMN, row, "%s", settings.book_dir);
   console.set_cursor_mode(CURSOR_HIDDEN);
 }

@@ -133,6 +133,22 @@ TEST_F(SettingsScreenRun, TheDirectoryAndTheExtensionAreTypedInPlace) {
   EXPECT_EQ(saved("元ﾌｧｲﾙの拡張子       ="), "*");
 }
 
+// 表 is 95h 5Ch: a folder ending in it still needs its separator, or the books would land beside
+// the folder under names that begin with it.
+TEST_F(SettingsScreenRun, ADirectoryEndingInADoubleByteCharacterGetsItsBackslash) {
+  EXPECT_TRUE(run({
+      [&] { type(TO_SETTINGS); },
+      [&] { type("\r"); },
+      [&] { type(std::string(CTRL_Y) + "C:\\" + sj("表") + "\r"); },
+      [&] {
+        EXPECT_EQ(value(1), "C:\\表\\");
+        type("\x1B\r");
+      },
+      [&] { EXPECT_TRUE(main_menu_shown()); },
+  }));
+  EXPECT_EQ(saved("縦ﾌｧｲﾙを置くﾃﾞｨﾚｸﾄﾘ  ="), "C:\\表\\");
+}
+
 TEST_F(SettingsScreenRun, APageBeepOfTwoFromAHandEditedFileIsNotDrawnUntilCrTurnsItOff) {
   Settings edited;
   edited.page_beep = 2;
