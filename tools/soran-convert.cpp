@@ -167,13 +167,17 @@ int convert(const Options& options) {
     written = book->close() && result.ok;
   }
   int saved_errno = errno;
+  // A source that failed part way gives a book that stops short: it replaces nothing.
+  if (source->error()) {
+    fs::remove(scratch, ec);
+    return fail("reading " + in_quotes(source_path) + " failed part way");
+  }
   if (!written || std::rename(scratch.c_str(), book_path.c_str()) != 0) {
     if (written) saved_errno = errno;
     fs::remove(scratch, ec);
     return fail("cannot write " + in_quotes(book_path.string()) +
                 (saved_errno != 0 ? std::string(": ") + std::strerror(saved_errno) : ""));
   }
-  if (source->error()) return fail("reading " + in_quotes(source_path) + " failed part way");
   std::printf("%s: %d page%s\n", book_path.string().c_str(), result.pages,
               result.pages == 1 ? "" : "s");
   return 0;
