@@ -355,6 +355,9 @@ void compose_page(TextFile& source, const Settings& settings, uint32_t& progress
     size_t taken = place_characters(grid, at, rules, line, start_line(at, rules, line));
     if (taken < line.size) {
       // The page is full inside this line: the next page begins at its first byte not taken.
+      // The count gives back just the bytes it had added for them (no carriage return was
+      // counted), so that it stays the number of bytes taken and the bytes left shown during a
+      // run do not creep up by one at every page that ends inside a line.
       size_t rest = line.size - taken;
       push_back_rest(source, line_start, taken, piece);
       progress_count -= static_cast<uint32_t>(rest);
