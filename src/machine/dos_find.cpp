@@ -14,7 +14,9 @@ namespace soran {
 namespace {
 
 // The attribute byte and size of a host entry: folders are directories (never archive or
-// read-only); regular files are archive files, read-only when they cannot be written; a name
+// read-only, even when they cannot be written: the file chooser lists only plain directories,
+// and most folders on the way from the host's root to a person's books are not writable);
+// regular files are archive files, read-only when they cannot be written; a name
 // that begins with a dot is hidden; anything else (devices, pipes, broken links) is a system
 // entry, which plain searches leave out.
 DosDirEntry host_entry(const std::string& path, const FolderEntry& entry) {
