@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "chooser/chooser_path.h"
 #include "library/field_values.h"
 #include "library/scratch_rewrite.h"
 #include "text/system_text.h"
@@ -52,10 +53,12 @@ void apply_value(const SettingLine& line, std::string_view value, Settings& sett
   if (line.number != nullptr) {
     settings.*line.number = parse_decimal(value);
   } else if (line.text == &Settings::book_dir) {
-    // A folder is used with a separator after it; only the last byte is looked at.
-    std::string dir(value.substr(0, BOOK_DIR_WIDTH));
-    if (!dir.empty() && dir.back() != '\\') {
-      if (dir.size() == BOOK_DIR_WIDTH) dir.pop_back();
+    // A folder is used with a separator after it. The last character is looked at, not the
+    // last byte: 表 (95h 5Ch) ends in the byte of a backslash but is no separator, and books
+    // must go into that folder, not beside it.
+    std::string dir = cut_to_width(value, BOOK_DIR_WIDTH);
+    if (!dir.empty() && !ends_with_backslash(dir)) {
+      if (dir.size() == BOOK_DIR_WIDTH) dir = cut_to_width(dir, BOOK_DIR_WIDTH - 1);
       dir.push_back('\\');
     }
     settings.book_dir = std::move(dir);
