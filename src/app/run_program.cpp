@@ -5,7 +5,6 @@
 
 #include "app/opening_screen.h"
 #include "chooser/file_chooser.h"
-#include "chooser/file_chooser.h"
 #include "console/keys.h"
 #include "console/mouse.h"
 #include "console/window.h"
