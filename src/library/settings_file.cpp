@@ -6,6 +6,8 @@
 #include "chooser/chooser_path.h"
 #include "library/field_values.h"
 #include "library/scratch_rewrite.h"
+#include "machine/dos_names.h"
+#include "text/sjis.h"
 #include "text/system_text.h"
 
 namespace soran {
@@ -49,6 +51,16 @@ bool value_after_label(std::string_view line, std::string_view label, std::strin
   return true;
 }
 
+bool ends_with_lone_lead_byte(std::string_view text) {
+  size_t i = 0;
+  size_t last = 0;
+  while (i < text.size()) {
+    last = i;
+    i += sjis_char_length(text, i);
+  }
+  return !text.empty() && last + 1 == text.size() && is_sjis_lead(static_cast<uint8_t>(text[last]));
+}
+
 void apply_value(const SettingLine& line, std::string_view value, Settings& settings) {
   if (line.number != nullptr) {
     settings.*line.number = parse_decimal(value);
@@ -58,6 +70,8 @@ void apply_value(const SettingLine& line, std::string_view value, Settings& sett
     // must go into that folder, not beside it.
     std::string dir = cut_to_width(value, BOOK_DIR_WIDTH);
     if (!dir.empty() && !ends_with_backslash(dir)) {
+      // A lead byte left without its trail would take the backslash as its second byte.
+      if (ends_with_lone_lead_byte(dir)) dir.pop_back();
       if (dir.size() == BOOK_DIR_WIDTH) dir = cut_to_width(dir, BOOK_DIR_WIDTH - 1);
       dir.push_back('\\');
     }
