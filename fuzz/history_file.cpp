@@ -8,28 +8,10 @@
 #include <filesystem>
 #include <string>
 
+#include "work_folder.h"
 #include "library/history_file.h"
 
 namespace {
-
-// A folder of its own for the run, removed at the end; in memory where the system has such a
-// place, as every run writes and flushes files.
-struct WorkFolder {
-  WorkFolder() {
-    std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
-                                     ? std::filesystem::path("/dev/shm")
-                                     : std::filesystem::temp_directory_path();
-    path = (base / "soran-fuzz-XXXXXX").string();
-    if (mkdtemp(path.data()) == nullptr) abort();
-  }
-  ~WorkFolder() { std::filesystem::remove_all(path); }
-  std::string path;
-};
-
-const std::string& work_folder() {
-  static const WorkFolder folder;
-  return folder.path;
-}
 
 void check_widths(const soran::HistoryList& list) {
   if (list.count < 0 || list.count > soran::HISTORY_CAPACITY) abort();
@@ -45,7 +27,7 @@ void check_widths(const soran::HistoryList& list) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string& folder = work_folder();
+  const std::string& folder = soran::fuzz::work_folder();
   std::string path = folder + "/SORAN.DAT";
   FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) abort();

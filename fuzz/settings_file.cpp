@@ -7,28 +7,10 @@
 #include <filesystem>
 #include <string>
 
+#include "work_folder.h"
 #include "library/settings_file.h"
 
 namespace {
-
-// A folder of its own for the run, removed at the end; in memory where the system has such a
-// place, as every run writes and flushes files.
-struct WorkFolder {
-  WorkFolder() {
-    std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
-                                     ? std::filesystem::path("/dev/shm")
-                                     : std::filesystem::temp_directory_path();
-    path = (base / "soran-fuzz-XXXXXX").string();
-    if (mkdtemp(path.data()) == nullptr) abort();
-  }
-  ~WorkFolder() { std::filesystem::remove_all(path); }
-  std::string path;
-};
-
-const std::string& work_folder() {
-  static const WorkFolder folder;
-  return folder.path;
-}
 
 std::string fields(const soran::Settings& s) {
   return s.book_dir + "|" + s.source_ext + "|" + std::to_string(s.bg_red) + "," +
@@ -42,7 +24,7 @@ std::string fields(const soran::Settings& s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string& folder = work_folder();
+  const std::string& folder = soran::fuzz::work_folder();
   std::string path = folder + "/SORAN.DEF";
   FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) abort();

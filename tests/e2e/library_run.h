@@ -19,10 +19,10 @@
 #include "app/program.h"
 #include "app/run_program.h"
 #include "console/keys.h"
-#include "convert/book_writer.h"
 #include "host/headless/headless_host.h"
 #include "library/history_file.h"
 #include "library/settings_file.h"
+#include "support/test_books.h"
 #include "support/test_support.h"
 #include "text/system_text.h"
 
@@ -123,16 +123,9 @@ class LibraryRun : public ::testing::Test {
   // does. Gives the pages written.
   int make_book(std::string_view name, std::string_view source, const Settings& settings = {}) {
     write_file(dir / "SOURCE.TMP", source);
-    auto in = TextFile::open((dir / "SOURCE.TMP").string(), TextFile::Mode::Read);
-    auto out = TextFile::open((work / name).string(), TextFile::Mode::Write);
-    EXPECT_TRUE(in && out);
-    if (!in || !out) return 0;
-    uint32_t progress = 0;
-    PageGrid grid;
-    BookWriteResult result = write_book(*in, *out, settings, progress, grid);
-    EXPECT_TRUE(result.ok && out->close());
+    int pages = write_test_book(dir / "SOURCE.TMP", work / name, settings);
     std::filesystem::remove(dir / "SOURCE.TMP");
-    return result.pages;
+    return pages;
   }
 
   // Shift-JIS of a test's own UTF-8 text.

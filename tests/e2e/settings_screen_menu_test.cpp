@@ -179,13 +179,7 @@ TEST_F(SettingsScreenRun, APageBeepOfTwoFromAHandEditedFileIsNotDrawnUntilCrTurn
 // The book that the converter makes of `source` with `settings`.
 std::string converted(const fs::path& source, const Settings& settings) {
   TempDir scratch;
-  auto in = TextFile::open(source.string(), TextFile::Mode::Read);
-  auto out = TextFile::open((scratch / "BOOK.SRN").string(), TextFile::Mode::Write);
-  EXPECT_TRUE(in && out);
-  if (!in || !out) return {};
-  uint32_t progress = 0;
-  PageGrid grid;
-  EXPECT_TRUE(write_book(*in, *out, settings, progress, grid).ok && out->close());
+  write_test_book(source, scratch / "BOOK.SRN", settings);
   return read_file(scratch / "BOOK.SRN");
 }
 

@@ -14,9 +14,9 @@
 #include "app/program.h"
 #include "console/keys.h"
 #include "console/mouse.h"
-#include "convert/book_writer.h"
 #include "host/headless/headless_host.h"
 #include "reader/reader_loop.h"
+#include "support/test_books.h"
 #include "support/test_support.h"
 #include "text/system_text.h"
 
@@ -57,15 +57,7 @@ class ReaderTest : public ::testing::Test {
   // folder, which is also the current directory of the DOS drives. Returns the pages written.
   int convert(std::string_view name, std::string_view source, const Settings& settings = {}) {
     write_file(dir / "SOURCE.TXT", source);
-    auto in = TextFile::open((dir / "SOURCE.TXT").string(), TextFile::Mode::Read);
-    auto out = TextFile::open((dir / name).string(), TextFile::Mode::Write);
-    EXPECT_TRUE(in && out);
-    if (!in || !out) return 0;
-    uint32_t progress = 0;
-    PageGrid grid;
-    BookWriteResult result = write_book(*in, *out, settings, progress, grid);
-    EXPECT_TRUE(result.ok && out->close());
-    return result.pages;
+    return write_test_book(dir / "SOURCE.TXT", dir / name, settings);
   }
 
   // The lines of the book as they lie in memory (LF line ends), for comparing with the screen.
