@@ -13,6 +13,7 @@
 #include "graphics/graphics.h"
 #include "reader/page_background.h"
 #include "reader/reader_loop.h"
+#include "records/companion_files.h"
 #include "text/system_text.h"
 
 namespace soran {
@@ -198,9 +199,9 @@ bool names_book_file(std::string_view path) {
 std::vector<std::string> files_of_book(std::string_view book_path) {
   std::vector<std::string> files;
   if (names_book_file(book_path)) files.emplace_back(book_path);
-  std::string stem(book_path.substr(0, book_path.find('.')));
-  files.push_back(stem + ".CUT");
-  files.push_back(stem + ".WRD");
+  if (!names_companions(book_path)) return files;
+  files.push_back(clipping_file_path(book_path));
+  files.push_back(phrase_file_path(book_path));
   return files;
 }
 

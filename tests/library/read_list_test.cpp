@@ -21,7 +21,7 @@ using test::read_file;
 using test::TempDir;
 using test::write_file;
 
-TEST(FilesOfBook, TheBookAndTheCompanionsNamedAfterItsPathCutAtTheFirstFullStop) {
+TEST(FilesOfBook, TheBookAndTheCompanionsNamedAfterItsLastNameCutAtItsFirstFullStop) {
   struct Case {
     const char* path;
     std::vector<std::string> files;
@@ -30,14 +30,17 @@ TEST(FilesOfBook, TheBookAndTheCompanionsNamedAfterItsPathCutAtTheFirstFullStop)
       {"C:\\BOOKS\\NOVEL.SRN", {"C:\\BOOKS\\NOVEL.SRN", "C:\\BOOKS\\NOVEL.CUT", "C:\\BOOKS\\NOVEL.WRD"}},
       {"NOVEL.SRN", {"NOVEL.SRN", "NOVEL.CUT", "NOVEL.WRD"}},
       {"c:\\books\\novel.srn", {"c:\\books\\novel.srn", "c:\\books\\novel.CUT", "c:\\books\\novel.WRD"}},
-      // The companions of a book in a folder whose name holds a full stop are cut there, as the
-      // reader names them; the book itself is the path.
-      {"C:\\MY.DIR\\NOVEL.SRN", {"C:\\MY.DIR\\NOVEL.SRN", "C:\\MY.CUT", "C:\\MY.WRD"}},
+      // A book in a folder whose name holds a full stop has companions of its own beside it.
+      {"C:\\MY.DIR\\NOVEL.SRN", {"C:\\MY.DIR\\NOVEL.SRN", "C:\\MY.DIR\\NOVEL.CUT", "C:\\MY.DIR\\NOVEL.WRD"}},
+      {"..\\W3\\V\\KEEP.SRN", {"..\\W3\\V\\KEEP.SRN", "..\\W3\\V\\KEEP.CUT", "..\\W3\\V\\KEEP.WRD"}},
       // A path that does not name a book file is never deleted itself.
       {"SORAN.DAT", {"SORAN.CUT", "SORAN.WRD"}},
       {"C:\\TEXT\\NOVEL.TXT", {"C:\\TEXT\\NOVEL.CUT", "C:\\TEXT\\NOVEL.WRD"}},
       {"C:\\BOOKS", {"C:\\BOOKS.CUT", "C:\\BOOKS.WRD"}},
-      {"C:\\BOOKS.SRN\\", {"C:\\BOOKS.CUT", "C:\\BOOKS.WRD"}},
+      // A path whose last name has nothing before its dot names no companions: the hidden files
+      // .CUT and .WRD of a folder are nobody's notes.
+      {"C:\\BOOKS.SRN\\", {}},
+      {"C:\\X\\.SRN", {"C:\\X\\.SRN"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(files_of_book(c.path), c.files) << c.path;

@@ -1,0 +1,35 @@
+#include "notes/horizontal_form.h"
+
+#include <gtest/gtest.h>
+
+namespace soran {
+namespace {
+
+TEST(HorizontalForm, VerticalMarksTurnBackIntoTheMarksTheyStandFor) {
+  struct Case {
+    CellBytes cell, horizontal;
+  };
+  const Case cases[] = {
+      {{0x7C, 0x20}, {0x2D, 0x20}},  // the half-width bar
+      {{0x81, 0x46}, {0x81, 0x64}},  // ： and ‥ trade places
+      {{0x81, 0x64}, {0x81, 0x46}},
+      {{0x81, 0x62}, {0x81, 0x5C}},  // ｜ becomes ―
+      {{0x81, 0x42}, {0x81, 0x42}},  // 。 stays
+      {{0xEB, 0xD2}, {0x81, 0x75}},  // 「
+      {{0xEB, 0xD6}, {0x81, 0x83}},  // ＜
+      {{0xEB, 0xD7}, {0x81, 0x84}},  // ＞
+      {{0xEB, 0xDD}, {0x81, 0x70}},  // ｝
+      {{0xEB, 0xE2}, {0x81, 0x41}},  // 、
+      {{0xEB, 0xE6}, {0x81, 0x63}},  // …
+      {{0xEB, 0xD1}, {0x81, 0xD1}},  // an EB code outside the table keeps its second byte
+      {{0xEB, 0xE7}, {0x81, 0xE7}},
+      {{0x88, 0x9F}, {0x88, 0x9F}},  // 亜
+      {{0x41, 0x42}, {0x41, 0x42}},  // two half-width letters
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(to_horizontal_form(c.cell), c.horizontal) << std::hex << int(c.cell[0]) << " " << int(c.cell[1]);
+  }
+}
+
+}  // namespace
+}  // namespace soran
