@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include "chooser/chooser_table.h"
-#include "convert/book_writer.h"
-#include "convert/source_encoding.h"
+#include "book/book_writer.h"
+#include "book/source_encoding.h"
 #include "text/system_text.h"
 
 namespace soran {
@@ -92,7 +92,7 @@ void convert_book_from(benchmark::State& state, const fs::path& source) {
     auto book = TextFile::open((out.path / "BOOK.SRN").string(), TextFile::Mode::Write);
     uint32_t progress = 0;
     PageGrid grid;
-    benchmark::DoNotOptimize(write_book(*text.file, *book, Settings{}, progress, grid).pages);
+    benchmark::DoNotOptimize(write_book(*text.file, *book, ConversionOptions{}, progress, grid).pages);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(sources().sjis)));
 }

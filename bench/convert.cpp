@@ -13,7 +13,7 @@
 #include <map>
 #include <string>
 
-#include "convert/book_writer.h"
+#include "book/book_writer.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ void BM_ConvertBook(benchmark::State& state) {
     state.SkipWithError("the corpus is absent");
     return;
   }
-  soran::Settings settings;
+  soran::ConversionOptions settings;
   soran::PageGrid grid;
   int pages = 0;
   for (auto _ : state) {

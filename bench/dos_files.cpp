@@ -11,10 +11,10 @@
 #include <fstream>
 #include <string>
 
-#include "app/program_state.h"
-#include "app/settings.h"
-#include "library/history_file.h"
-#include "library/settings_file.h"
+#include "records/book_identity.h"
+#include "records/settings.h"
+#include "records/history_file.h"
+#include "records/settings_file.h"
 #include "machine/dos_services.h"
 
 namespace {
@@ -100,7 +100,7 @@ BENCHMARK(BM_LoadSettings)->Unit(benchmark::kMicrosecond);
 void BM_RecordReading(benchmark::State& state) {
   soran::DosServices dos = library().dos();
   soran::create_history_file(dos);
-  soran::ProgramState book;
+  soran::BookIdentity book;
   book.book_title = "T";
   book.total_pages = 300;
   for (int i = 0; i < 100; ++i) {

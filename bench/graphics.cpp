@@ -4,7 +4,7 @@
 
 #include "graphics/bitmap_frames.h"
 #include "host/headless/headless_host.h"
-#include "reader/page_background.h"
+#include "program/page_background.h"
 
 namespace soran {
 namespace {

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
+#include "program/program.h"
 #include "console/mouse.h"
-#include "convert/book_writer.h"
+#include "book/book_writer.h"
 #include "host/headless/headless_host.h"
 #include "host/render/frame_renderer.h"
 #include "reader/open_book.h"
-#include "reader/page_table.h"
+#include "book/page_table.h"
 
 namespace soran {
 namespace {
@@ -52,7 +52,7 @@ class NovelBook {
     auto in = TextFile::open(source.string(), TextFile::Mode::Read);
     auto out = TextFile::open(book->path_.string(), TextFile::Mode::Write);
     if (!in || !out) return nullptr;
-    Settings settings;
+    ConversionOptions settings;
     uint32_t progress = 0;
     PageGrid grid;
     if (!write_book(*in, *out, settings, progress, grid).ok || !out->close()) return nullptr;

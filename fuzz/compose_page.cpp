@@ -1,7 +1,8 @@
 // Fuzzes the page composer: the first byte chooses the four conversion settings, the rest is
 // the source text. Every page must keep the grid's shape (rows of 73 bytes and a line feed,
 // spaces outside the cells, no NUL), hold only whole characters, and move the source on.
-#include "convert/compose_page.h"
+#include "book/compose_page.h"
+#include "book/conversion_options.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -59,7 +60,7 @@ void check_grid(const PageGrid& grid) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  Settings settings;
+  ConversionOptions settings;
   settings.to_full_width = data[0] & 1;
   settings.to_kanji_numerals = (data[0] >> 1) & 1;
   settings.skip_leading_spaces = (data[0] >> 2) & 1;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "work_folder.h"
-#include "library/history_file.h"
+#include "records/history_file.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  soran::ProgramState state;
+  soran::BookIdentity state;
   state.book_path = "A:\\FUZZ.SRN";
   state.book_title = "T";
   state.total_pages = 3;

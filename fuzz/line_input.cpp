@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   ScriptHost host;
   host.keys = in;
-  soran::Machine machine(host);
+  soran::Machine machine(host, soran::DosServices::unmounted());
   soran::Console con(machine);
   con.console_init();
   soran::assign_roll_keys(con);

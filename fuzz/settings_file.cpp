@@ -8,7 +8,7 @@
 #include <string>
 
 #include "work_folder.h"
-#include "library/settings_file.h"
+#include "records/settings_file.h"
 
 namespace {
 

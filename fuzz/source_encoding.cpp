@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "chooser/chooser_path.h"
-#include "convert/source_encoding.h"
+#include "book/source_encoding.h"
 #include "text/sjis.h"
 
 namespace {

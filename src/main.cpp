@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
+#include "program/program.h"
 #include "app/run_program.h"
 #include "host/demo/demo_screen.h"
 #include "host/sdl/command_line.h"

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
-#include "convert/book_file.h"
-#include "convert/book_writer.h"
-#include "convert/page_grid.h"
-#include "convert/source_encoding.h"
-#include "convert/vertical_form_codes.h"
+#include "book/conversion_options.h"
+#include "book/book_file.h"
+#include "book/book_writer.h"
+#include "book/page_grid.h"
+#include "book/source_encoding.h"
+#include "book/vertical_form_codes.h"
 #include "machine/text_file.h"
 #include "text/sjis.h"
 #include "text/system_text.h"
@@ -64,7 +64,7 @@ std::string in_quotes(const std::string& path) {
 
 struct Options {
   std::vector<std::string> paths;
-  Settings settings;
+  ConversionOptions conversion;
   std::optional<long> show_page;
   bool help = false;
 };
@@ -82,17 +82,17 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
     if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--full-width") {
-      options.settings.to_full_width = 1;
+      options.conversion.to_full_width = 1;
     } else if (arg == "--kanji-numerals") {
-      options.settings.to_kanji_numerals = 1;
+      options.conversion.to_kanji_numerals = 1;
     } else if (arg == "--skip-leading-spaces") {
-      options.settings.skip_leading_spaces = 1;
+      options.conversion.skip_leading_spaces = 1;
     } else if (arg == "--rule" || arg.rfind("--rule=", 0) == 0) {
       auto rule = value("--rule");
       if (rule == "A" || rule == "a") {
-        options.settings.break_rule = 1;
+        options.conversion.break_rule = 1;
       } else if (rule == "B" || rule == "b") {
-        options.settings.break_rule = 0;
+        options.conversion.break_rule = 0;
       } else {
         return "--rule takes A or B";
       }
@@ -163,7 +163,7 @@ int convert(const Options& options) {
   if (book) {
     uint32_t progress = 0;
     PageGrid grid;
-    result = write_book(*source, *book, options.settings, progress, grid);
+    result = write_book(*source, *book, options.conversion, progress, grid);
     written = book->close() && result.ok;
   }
   int saved_errno = errno;

@@ -13,19 +13,7 @@ namespace soran {
 
 namespace {
 
-struct Title {
-  int column;
-  int row;
-  std::string_view text;
-};
-
-constexpr Title TITLE_LINE = {15, 9, "縦書き変換読書ソフト"};
-constexpr Title PRODUCT_NAME = {21, 11, "そらん！"};
-constexpr Title VERSION_LINE = {21, 12, "Ver 2.2"};
-constexpr Title PRESENTER_LINE = {15, 14, "Presented by KOROMO"};
-
 constexpr int DATE_COLUMN = 54, DATE_ROW = 14;
-constexpr int CLOCK_COLUMN = 26, CLOCK_ROW = 25;
 
 // The credits: a label of two full-width characters and a value of 8 bytes on the first line,
 // of 10 bytes on the others, each byte given to its own %c.
@@ -88,24 +76,11 @@ void show_credit_line(Console& console, std::string_view format, const CreditLin
 
 }  // namespace
 
-void show_opening_titles(Console& console) {
-  console.set_color(color::WHITE);
-  for (const Title& t : {TITLE_LINE, VERSION_LINE, PRESENTER_LINE}) write_at(console, t.column, t.row, t.text);
-  console.set_color(color::YELLOW);
-  write_at(console, PRODUCT_NAME.column, PRODUCT_NAME.row, PRODUCT_NAME.text);
-}
-
 void show_date(Console& console) {
   const DateTime today = console.machine().now();
   const std::string_view weekday = sj(WEEKDAY_NAMES[static_cast<size_t>(today.weekday) % WEEKDAY_NAMES.size()]);
   console.set_color(color::WHITE);
   console.print_at(DATE_COLUMN, DATE_ROW, sj("%02d月%02d日(%s)"), today.month, today.day, weekday);
-}
-
-void show_clock(Console& console) {
-  const DateTime now = console.machine().now();
-  console.set_color(color::WHITE);
-  console.print_at(CLOCK_COLUMN, CLOCK_ROW, sj("%02d時%02d分"), now.hour, now.minute);
 }
 
 void show_credits(Console& console) {

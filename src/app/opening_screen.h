@@ -1,13 +1,14 @@
 // The opening screen on which the main menu sits: the titles on the left-hand page of the book
 // picture, today's date on the right-hand page, and above the menu a small picture that moves
-// once a second and dozes off when nobody touches the keyboard. Also the clock that the reader
-// shows on the bottom line.
+// once a second and dozes off when nobody touches the keyboard.
 #pragma once
 
 #include <array>
 #include <string_view>
 
-#include "app/program.h"
+#include "program/opening_titles.h"
+#include "program/page_background.h"
+#include "program/program.h"
 #include "console/console.h"
 
 namespace soran {
@@ -22,24 +23,16 @@ constexpr int MENU_PICTURE_A_Y = 134;
 constexpr int MENU_PICTURE_B_Y = 184;  // the strip that replaces the lower part of picture A
 constexpr int DOZE_PICTURE_X = 418;
 constexpr int DOZE_PICTURE_Y = 133;
-// The rectangle that the doze picture covers, and the page colour that removes it again.
+// The rectangle that the doze picture covers; the page colour (MENU_PAGE_FILL) removes it again.
 constexpr int DOZE_AREA_RIGHT = 500;
 constexpr int DOZE_AREA_BOTTOM = 214;
-constexpr int MENU_PAGE_FILL = 10;
 
 // Passes of the selection without a key before the picture dozes off: a pass lasts two seconds,
 // so the doze comes after about 20 seconds.
 constexpr int DOZE_AFTER_PASSES = 10;
 
-// The title, version and presenter lines in white, then the product name in yellow; the current
-// colour is left at yellow.
-void show_opening_titles(Console& console);
-
 // Today's date at column 54, row 14 in white: month, day and day of the week.
 void show_date(Console& console);
-
-// The time of day (hours and minutes) at column 26, row 25 in white.
-void show_clock(Console& console);
 
 // Four lines about this program over the presenter line (column 15, rows 14 to 17), in white.
 // They stay until the screen is rebuilt.

@@ -1,4 +1,5 @@
 #include "app/run_program.h"
+#include "program/panel.h"
 
 #include <array>
 #include <string_view>
@@ -9,11 +10,11 @@
 #include "console/mouse.h"
 #include "console/window.h"
 #include "graphics/graphics.h"
-#include "library/history_file.h"
+#include "records/history_file.h"
 #include "library/read_list.h"
-#include "library/settings_file.h"
+#include "records/settings_file.h"
 #include "library/settings_screen.h"
-#include "reader/page_background.h"
+#include "program/page_background.h"
 #include "text/system_text.h"
 
 namespace soran {
@@ -34,10 +35,7 @@ constexpr ColorValue MENU_BORDER = 0x22;     // reverse red
 constexpr ColorValue MENU_HIGHLIGHT = 0x26;  // reverse yellow
 constexpr int ITEM_FIRST_COLUMN = 51, ITEM_LAST_COLUMN = 68, ITEM_FIRST_ROW = 17;
 
-// The dark panel over the right-hand page for the lists that items 1 and 2 show, and the date
-// that it would otherwise leave standing in the text.
-constexpr int PANEL_LEFT = 355, PANEL_TOP = 40, PANEL_RIGHT = 580, PANEL_BOTTOM = 355;
-constexpr int PANEL_BORDER = 6, PANEL_INSIDE = 0;
+// The date, which the panel for the lists of items 1 and 2 would otherwise leave standing.
 constexpr int DATE_LEFT = 53, DATE_TOP = 14, DATE_RIGHT = 66, DATE_BOTTOM = 16;
 
 // Graphics screen mode of the run: 640 x 400, page 0 drawn, page 1 shown, as the graphics layer
@@ -77,8 +75,7 @@ int choose_menu_item(Program& program, int& selected) {
 
 // Darkens the right-hand page into a panel for a list and takes the date away.
 void prepare_list_panel(Program& program) {
-  program.graphics.gr_line(PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM, PANEL_BORDER, GR_FILLED_BOX,
-                           GR_FILL_GIVEN, PANEL_INSIDE);
+  draw_panel_box(program);
   program.console.clear_rect(DATE_LEFT, DATE_TOP, DATE_RIGHT, DATE_BOTTOM);
 }
 
@@ -91,10 +88,11 @@ void read_new_file(Program& program) {
 // Item 2: a book read before, from the list of the reading history.
 // After a deletion or a book read, the list is shown again from the history as it now stands.
 void read_again(Program& program) {
+  HistoryList list;
   do {
     prepare_list_panel(program);
-    load_history(program.machine.dos, program.history_list);
-  } while (show_read_list(program, program.history_list) != LIST_LEFT_ALONE);
+    load_history(program.machine.dos, list);
+  } while (show_read_list(program, list) != LIST_LEFT_ALONE);
 }
 
 // Item 3: the settings screen, whose changes the menu then keeps in the settings file.

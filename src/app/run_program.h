@@ -2,7 +2,7 @@
 // from which every activity starts and to which it returns, and shutdown.
 #pragma once
 
-#include "app/program.h"
+#include "program/program.h"
 
 namespace soran {
 

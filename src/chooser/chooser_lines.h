@@ -3,7 +3,7 @@
 // reverse yellow over columns 46 to 72.
 #pragma once
 
-#include "app/program.h"
+#include "program/program.h"
 #include "chooser/chooser_entry.h"
 
 namespace soran {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "machine/dos_names.h"
+#include "machine/dos_paths.h"
 
 namespace soran {
 
@@ -24,17 +25,6 @@ size_t drive_prefix_length(std::string_view path) {
 }
 
 }  // namespace
-
-bool ends_with_backslash(std::string_view path) {
-  size_t last = last_backslash(path);
-  return last != std::string_view::npos && last + 1 == path.size();
-}
-
-std::string with_final_backslash(std::string_view path) {
-  std::string out(path);
-  if (!out.empty() && !ends_with_backslash(out)) out.push_back('\\');
-  return out;
-}
 
 std::string parent_chooser_path(std::string_view path) {
   if (ends_with_backslash(path)) path.remove_suffix(1);

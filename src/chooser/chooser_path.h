@@ -10,14 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "machine/dos_paths.h"  // with_final_backslash, for the paths the chooser lists
+
 namespace soran {
-
-// True when the last character of `path` is a backslash. A 5Ch that is the second byte of a
-// double-byte character (as in 表, 95h 5Ch) is part of that character, not a separator.
-bool ends_with_backslash(std::string_view path);
-
-// `path` with a backslash after it, unless it is empty or ends in one already.
-std::string with_final_backslash(std::string_view path);
 
 // The parent of a listed folder: the path less its final backslash, cut before its last
 // backslash when it still holds one ("A:\TEXT\SUB\" gives "A:\TEXT", "A:\TEXT\" gives "A:");

@@ -3,7 +3,7 @@
 #include "chooser/file_chooser.h"
 #include "console/menu.h"
 #include "console/window.h"
-#include "convert/drive_check.h"
+#include "program/drive_check.h"
 #include "machine/dos_drives.h"
 
 namespace soran {

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "app/program.h"
+#include "program/program.h"
 #include "chooser/chooser_entry.h"
 
 namespace soran {

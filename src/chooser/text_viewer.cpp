@@ -6,8 +6,8 @@
 #include "chooser/chooser_path.h"
 #include "console/keys.h"
 #include "console/window.h"
-#include "convert/source_encoding.h"
-#include "reader/page_background.h"
+#include "book/source_encoding.h"
+#include "program/page_background.h"
 #include "text/sjis.h"
 #include "text/system_text.h"
 

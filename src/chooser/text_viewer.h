@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/program.h"
+#include "program/program.h"
 #include "machine/text_file.h"
 
 namespace soran {

@@ -1,4 +1,5 @@
 #include "convert/conversion_run.h"
+#include "program/panel.h"
 
 #include <filesystem>
 #include <initializer_list>
@@ -9,12 +10,12 @@
 #include "console/keys.h"
 #include "console/line_input.h"
 #include "console/window.h"
-#include "convert/book_path.h"
-#include "convert/book_file.h"
-#include "convert/book_writer.h"
-#include "convert/drive_check.h"
-#include "convert/source_encoding.h"
-#include "library/history_file.h"
+#include "book/book_path.h"
+#include "book/book_file.h"
+#include "book/book_writer.h"
+#include "program/drive_check.h"
+#include "book/source_encoding.h"
+#include "records/history_file.h"
 #include "machine/dos_paths.h"
 #include "reader/reader_loop.h"
 #include "text/system_text.h"
@@ -28,30 +29,12 @@ constexpr uint64_t SPACE_FACTOR = 3;  // free space needed per byte of source
 constexpr int CURSOR_HIDDEN = 1;
 constexpr int CURSOR_SHOWN = 2;
 
-void clear_panel(Console& con) {
-  con.set_color(color::WHITE);
-  con.clear_rect(PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM);
-}
-
-// Writes the message lines at column 47 of the panel and waits for a key.
-void report(Program& program, std::initializer_list<std::pair<int, std::string_view>> lines) {
-  Console& con = program.console;
-  for (const auto& [row, text] : lines) con.print_at(PANEL_TEXT_COLUMN, row, "%s", sj(text));
-  wait_key(con);
-}
-
 void report_unreadable(Program& program) {
-  report(program, {{11, "ファイル読込ができません"}, {13, "何かキーを押してください"}});
+  report_in_panel(program.console, {{11, "ファイル読込ができません"}, {13, PRESS_ANY_KEY}});
 }
 
 void report_unwritable(Program& program) {
-  report(program, {{11, "ファイル書込ができません"}, {13, "何かキーを押してください"}});
-}
-
-// The drive that the book goes to: its drive letter, or 0 (the current drive) without one.
-int book_drive(std::string_view book_path) {
-  if (book_path.size() < 2 || book_path[1] != ':') return 0;
-  return static_cast<unsigned char>(book_path[0]) - 64;
+  report_in_panel(program.console, {{11, "ファイル書込ができません"}, {13, PRESS_ANY_KEY}});
 }
 
 // True when the book would be written over the source itself (a book chosen as the source,
@@ -114,7 +97,8 @@ int convert_book(Program& program) {
   }
   state.book_path = *book_path;
 
-  int drive = book_drive(state.book_path);
+  // The drive that the book goes to, or 0 (the current drive) when its path names none.
+  int drive = drive_of_path(state.book_path);
   if (drive != 0 && !drive_is_ready(program, drive)) {
     show_drive_not_ready(program, drive);
     return 0;
@@ -128,7 +112,7 @@ int convert_book(Program& program) {
     con.print_at(PANEL_TEXT_COLUMN, 9, "%s", sj("ディスク残容量が不足です"));
     con.print_at(PANEL_TEXT_COLUMN, 11, sj("残容量   %lu byte"), *free);
     con.print_at(PANEL_TEXT_COLUMN, 12, sj("必要容量 %lu byte"), needed);
-    report(program, {{14, "何かキーを押してください"}});
+    report_in_panel(program.console, {{14, PRESS_ANY_KEY}});
     return 0;
   }
 
@@ -150,7 +134,7 @@ int convert_book(Program& program) {
   con.print_at(PROGRESS_COLUMN, 14, "%10lu", source.size);
   PageGrid grid;
   BookWriteResult written =
-      write_book(*source.file, *book, program.settings, state.progress_count, grid,
+      write_book(*source.file, *book, conversion_options(program.settings), state.progress_count, grid,
                  [&](int, uint32_t progress) { show_remaining(con, source.size, progress); });
   bool source_failed = source.file->error();
   source.file.reset();

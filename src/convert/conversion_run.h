@@ -3,7 +3,7 @@
 // hands it to the reader. Everything is shown in the right-hand panel of the main screen.
 #pragma once
 
-#include "app/program.h"
+#include "program/program.h"
 
 namespace soran {
 

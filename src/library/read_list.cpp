@@ -1,18 +1,20 @@
 #include "library/read_list.h"
+#include "program/panel.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 
-#include "app/opening_screen.h"
 #include "console/keys.h"
 #include "console/line_input.h"
 #include "console/window.h"
-#include "convert/book_path.h"
-#include "convert/drive_check.h"
+#include "book/book_path.h"
+#include "program/drive_check.h"
 #include "graphics/graphics.h"
-#include "reader/page_background.h"
+#include "program/opening_titles.h"
+#include "program/page_background.h"
 #include "reader/reader_loop.h"
+#include "machine/dos_paths.h"
 #include "records/companion_files.h"
 #include "text/system_text.h"
 
@@ -29,9 +31,8 @@ constexpr std::array<std::string_view, 3> HELP_LINES = {
 };
 constexpr int HELP_FIRST_ROW = 20;
 
-// The panel the messages of the list are written in.
-constexpr int MESSAGE_LEFT = 46, MESSAGE_TOP = 4, MESSAGE_RIGHT = 73, MESSAGE_BOTTOM = 22;
-constexpr int MESSAGE_COLUMN = 47;
+// The messages of the list are written in the panel from this column.
+constexpr int MESSAGE_COLUMN = PANEL_TEXT_COLUMN;
 
 // The small window in which a title is changed.
 constexpr int RETITLE_TOP = 15, RETITLE_BOTTOM = 17;
@@ -70,16 +71,9 @@ void redraw_titles(Console& console, const HistoryList& list, const Selection& a
   write_titles(console, list, at.first_visible());
 }
 
-void clear_message_area(Console& console) {
-  console.set_color(color::WHITE);
-  console.clear_rect(MESSAGE_LEFT, MESSAGE_TOP, MESSAGE_RIGHT, MESSAGE_BOTTOM);
-}
-
 void show_empty_history(Console& console) {
-  clear_message_area(console);
-  console.print_at(MESSAGE_COLUMN, 11, "%s", sj("既読ファイルがありません"));
-  console.print_at(MESSAGE_COLUMN, 13, "%s", sj("何かキーを押してください"));
-  wait_key(console);
+  clear_panel(console);
+  report_in_panel(console, {{11, "既読ファイルがありません"}, {13, PRESS_ANY_KEY}});
 }
 
 void write_help_lines(Console& console) {
@@ -150,14 +144,15 @@ int delete_selected(Program& program, HistoryList& list, const Selection& at) {
 
 // Opens the selected book at its last page; once the reader is done the opening screen is drawn
 // again under the panel the main menu puts over it.
-void open_selected(Program& program, const HistoryList& list, const Selection& at) {
-  const HistoryEntry& entry = list.slots[static_cast<size_t>(at.slot)];
+void open_selected(Program& program, HistoryList& list, const Selection& at) {
+  const HistoryEntry entry = list.slots[static_cast<size_t>(at.slot)];
+  // The list is not needed while the book is open: it is given up here, before the reader
+  // starts, and loaded again from the file afterwards.
+  list = HistoryList{};
   program.console.set_color(color::WHITE);
   program.state.book_path = entry.book_path;
   program.state.book_title = entry.title;
-  int last_page = entry.last_page;
-  // The reader gives up the loaded history when it starts: nothing of `list` is used after this.
-  run_reader(program, last_page);
+  run_reader(program, entry.last_page);
 
   Graphics& graphics = program.graphics;
   program.console.clear_screen();
@@ -178,12 +173,6 @@ bool ask_delete(Console& console) {
     if (key == LEFT || key == RIGHT || key == UP || key == DOWN) yes = !yes;
     if (key == CR) return yes;
   }
-}
-
-// The drive of a path that starts with a drive letter and a colon (1 for A:), else 0.
-int drive_of(std::string_view path) {
-  if (path.size() < 2 || path[1] != ':' || std::isalpha(static_cast<unsigned char>(path[0])) == 0) return 0;
-  return std::toupper(static_cast<unsigned char>(path[0])) - 'A' + 1;
 }
 
 bool names_book_file(std::string_view path) {
@@ -208,19 +197,19 @@ std::vector<std::string> files_of_book(std::string_view book_path) {
 int confirm_and_delete_book(Program& program, HistoryList& list, int slot) {
   Console& console = program.console;
   const HistoryEntry& entry = list.slots[static_cast<size_t>(slot)];
-  clear_message_area(console);
+  clear_panel(console);
   console.locate(YES_COLUMN, ANSWER_ROW);
   console.put_spaces(ANSWER_CLEAR_WIDTH);
   console.print_at(DELETE_TITLE_COLUMN, DELETE_TITLE_ROW, "%s", entry.title);
   console.print_at(MESSAGE_COLUMN, DELETE_QUESTION_ROW, "%s", sj("削除しますか？"));
 
   if (!ask_delete(console)) {
-    clear_message_area(console);
+    clear_panel(console);
     return 0;
   }
 
   program.state.book_path = entry.book_path;
-  if (int drive = drive_of(entry.book_path); drive != 0 && !drive_is_ready(program, drive)) {
+  if (int drive = drive_of_path(entry.book_path); drive != 0 && !drive_is_ready(program, drive)) {
     show_drive_not_ready(program, drive);
     return 0;
   }
@@ -228,12 +217,12 @@ int confirm_and_delete_book(Program& program, HistoryList& list, int slot) {
   for (const std::string& file : files_of_book(entry.book_path)) program.machine.dos.remove_file(file);
   delete_history_entry(program.machine.dos, slot);
 
-  clear_message_area(console);
+  clear_panel(console);
   console.print_at(DELETE_TITLE_COLUMN, DELETE_TITLE_ROW, "%s", entry.title);
   console.print_at_color(MESSAGE_COLUMN, DELETE_QUESTION_ROW, color::YELLOW, "%s", sj("削除しました　"));
-  console.print_at_color(MESSAGE_COLUMN, DELETE_DONE_KEY_ROW, color::WHITE, "%s", sj("何かキーを押してください"));
+  console.print_at_color(MESSAGE_COLUMN, DELETE_DONE_KEY_ROW, color::WHITE, "%s", sj(PRESS_ANY_KEY));
   wait_key(console);
-  clear_message_area(console);
+  clear_panel(console);
   return 1;
 }
 

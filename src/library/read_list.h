@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/program.h"
-#include "library/history_file.h"
+#include "program/program.h"
+#include "records/history_file.h"
 
 namespace soran {
 

@@ -1,14 +1,15 @@
 #include "library/settings_screen.h"
+#include "program/panel.h"
 
 #include <array>
 #include <string>
 #include <string_view>
 
-#include "chooser/chooser_path.h"
+#include "machine/dos_paths.h"
 #include "console/keys.h"
 #include "console/line_input.h"
 #include "graphics/graphics.h"
-#include "library/field_values.h"
+#include "records/field_values.h"
 #include "text/system_text.h"
 
 namespace soran {
@@ -62,10 +63,8 @@ constexpr ColorValue CHOSEN_COLOR = 0x26, OTHER_COLOR = 0x27;
 // The explanation of the selected item on the bottom row.
 constexpr int EXPLANATION_COLUMN = 8, EXPLANATION_ROW = 25, EXPLANATION_WIDTH = 72;
 
-// The panel over the right-hand page, as the main menu draws it for its other screens.
-constexpr int PANEL_X1 = 355, PANEL_Y1 = 40, PANEL_X2 = 580, PANEL_Y2 = 355;
-constexpr int PANEL_LINE_COLOR = 6, PANEL_FILL = 0;
-constexpr int PANEL_TEXT_LEFT = 46, PANEL_TEXT_TOP = 4, PANEL_TEXT_BOTTOM = 22, PANEL_TEXT_WIDTH = 27;
+// The panel's cells this screen clears: all but its last column.
+constexpr int PANEL_TEXT_WIDTH = PANEL_RIGHT - PANEL_LEFT;
 
 // The line inputs of the two text settings end at the panel's right edge.
 constexpr int INPUT_RIGHT = 72;
@@ -153,11 +152,10 @@ int* yes_no_field(Settings& settings, int item) {
 }
 
 void draw_panel(Program& program) {
-  program.graphics.gr_line(PANEL_X1, PANEL_Y1, PANEL_X2, PANEL_Y2, PANEL_LINE_COLOR, GR_FILLED_BOX, GR_FILL_GIVEN,
-                           PANEL_FILL);
+  draw_panel_box(program);
   Console& console = program.console;
-  for (int row = PANEL_TEXT_TOP; row <= PANEL_TEXT_BOTTOM; ++row) {
-    console.locate(PANEL_TEXT_LEFT, row);
+  for (int row = PANEL_TOP; row <= PANEL_BOTTOM; ++row) {
+    console.locate(PANEL_LEFT, row);
     console.put_spaces(PANEL_TEXT_WIDTH);
   }
 }

@@ -5,8 +5,8 @@
 // the screen and confirmed.
 #pragma once
 
-#include "app/program.h"
-#include "app/settings.h"
+#include "program/program.h"
+#include "records/settings.h"
 #include "console/console.h"
 
 namespace soran {

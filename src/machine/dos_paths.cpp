@@ -49,6 +49,24 @@ size_t dos_last_name_start(std::string_view path) {
   return start;
 }
 
+bool ends_with_backslash(std::string_view path) {
+  size_t last = std::string_view::npos;
+  for (size_t i = 0; i < path.size(); i += sjis_char_length(path, i)) {
+    if (path[i] == '\\' && sjis_char_length(path, i) == 1) last = i;
+  }
+  return last != std::string_view::npos && last + 1 == path.size();
+}
+
+std::string with_final_backslash(std::string_view path) {
+  std::string out(path);
+  if (!out.empty() && !ends_with_backslash(out)) out.push_back('\\');
+  return out;
+}
+
+int drive_of_path(std::string_view path) {
+  return path.size() >= 2 && path[1] == ':' && is_drive_letter(path[0]) ? parse_dos_path(path.substr(0, 2)).drive : 0;
+}
+
 std::string join_host_path(const std::string& folder, std::string_view name) {
   std::string path = folder;
   if (path.empty() || path.back() != '/') path.push_back('/');

@@ -22,6 +22,16 @@ DosPath parse_dos_path(std::string_view path);
 // into its folder and its last name.
 size_t dos_last_name_start(std::string_view path);
 
+// True when the last character of `path` is a backslash. A 5Ch that is the second byte of a
+// double-byte character (as in 表, 95h 5Ch) is part of that character, not a separator.
+bool ends_with_backslash(std::string_view path);
+
+// `path` with a backslash after it, unless it is empty or ends in one already.
+std::string with_final_backslash(std::string_view path);
+
+// The drive a path names with its letter and colon (1 for A:, either case), or 0 without one.
+int drive_of_path(std::string_view path);
+
 // A host path of `name` inside the host folder `folder`.
 std::string join_host_path(const std::string& folder, std::string_view name);
 

@@ -90,6 +90,11 @@ DosServices DosServices::from_host() {
   return DosServices("/", mounted_volume_folders(MAX_DOS_DRIVES - 1), cwd);
 }
 
+DosServices DosServices::unmounted() {
+  // The empty host path names no folder: every access to the drive finds it not ready.
+  return DosServices("", {}, "");
+}
+
 std::string DosServices::current_path() const {
   std::string path(1, static_cast<char>('A' + current_drive_ - 1));
   path += ":\\";

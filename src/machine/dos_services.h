@@ -42,6 +42,10 @@ class DosServices {
   // The host's root, the volumes mounted now, and the process's current directory.
   static DosServices from_host();
 
+  // No disk at all: drive A: is not ready, so every file operation fails and nothing on the
+  // host is looked at. A test machine has this until its test gives it folders of its own.
+  static DosServices unmounted();
+
   // Drives and the current directory.
   int drive_count() const { return static_cast<int>(drives_.size()); }
   int current_drive() const { return current_drive_; }  // 1 for A:

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "machine/date_time.h"
 #include "machine/dos_services.h"
@@ -28,16 +29,17 @@ struct DosConsoleCells {
 
 class Machine {
  public:
-  explicit Machine(MachineHost& host) : host_(&host) {}
+  // `dos` is the machine's disk: the window host gives it the host's own folders and volumes,
+  // a test the folders it made.
+  Machine(MachineHost& host, DosServices dos) : dos(std::move(dos)), host_(&host) {}
 
   TextMemory text;
   HardwareCursor cursor;
   Keyboard keyboard;
   Mouse mouse;
   GraphicsPlane plane;
-  // Drives, folders and files. Built on the host's root and the volumes mounted at start-up; a
-  // test puts one built on a temporary folder tree in its place.
-  DosServices dos = DosServices::from_host();
+  // Drives, folders and files. A test may put others in their place.
+  DosServices dos;
   bool function_key_line_shown = true;  // the console's own line of function-key labels
   DosConsoleCells dos_console;
 

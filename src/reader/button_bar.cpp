@@ -5,7 +5,7 @@
 
 #include "console/console.h"
 #include "console/keys.h"
-#include "reader/page_background.h"
+#include "program/page_background.h"
 #include "text/system_text.h"
 
 namespace soran {

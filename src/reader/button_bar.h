@@ -3,7 +3,7 @@
 // question asked before the reader is left.
 #pragma once
 
-#include "app/program.h"
+#include "program/program.h"
 
 namespace soran {
 

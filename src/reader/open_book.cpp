@@ -5,7 +5,7 @@
 
 #include "console/console.h"
 #include "reader/button_bar.h"
-#include "reader/page_background.h"
+#include "program/page_background.h"
 #include "text/sjis.h"
 #include "text/system_text.h"
 

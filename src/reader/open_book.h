@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "app/program.h"
+#include "program/program.h"
 #include "machine/text_file.h"
-#include "reader/page_table.h"
+#include "book/page_table.h"
 
 namespace soran {
 

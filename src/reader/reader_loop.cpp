@@ -1,38 +1,32 @@
 #include "reader/reader_loop.h"
+#include "program/panel.h"
 
 #include <algorithm>
 #include <string>
 
-#include "app/opening_screen.h"
+#include "program/clock_line.h"
 #include "console/console.h"
 #include "console/keys.h"
 #include "console/menu.h"
 #include "console/mouse.h"
-#include "convert/drive_check.h"
-#include "library/history_file.h"
-#include "library/settings_file.h"
+#include "program/drive_check.h"
+#include "records/history_file.h"
+#include "records/settings_file.h"
 #include "machine/dos_names.h"
+#include "machine/dos_paths.h"
 #include "reader/button_bar.h"
 #include "reader/function_menu_table.h"
-#include "reader/page_background.h"
+#include "program/page_background.h"
 #include "text/system_text.h"
 
 namespace soran {
 
 namespace {
 
-void put_at(Console& console, int column, int row, std::string_view utf8) {
-  console.locate(column, row);
-  console.put_string(sj(utf8));
-}
-
 // A message in the cleared panel of the screen that led here, and one key.
-void report_in_panel(Console& console, std::string_view utf8) {
-  console.set_color(color::WHITE);
-  console.clear_rect(PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM);
-  put_at(console, PANEL_TEXT_COLUMN, 11, utf8);
-  put_at(console, PANEL_TEXT_COLUMN, 13, "何かキーを押してください");
-  wait_key(console);
+void report_failure(Console& console, std::string_view utf8) {
+  clear_panel(console);
+  report_in_panel(console, {{11, utf8}, {13, PRESS_ANY_KEY}});
 }
 
 // The book is closed, then the page reached goes into the history and the settings are saved.
@@ -182,17 +176,12 @@ void reader_loop(Program& program, ReaderState& reader) {
 }  // namespace
 
 int run_reader(Program& program, int start_page) {
-  // The list of books already read is not needed while a book is open.
-  program.history_list = HistoryList{};
-
   Console& console = program.console;
-  console.set_color(color::WHITE);
-  console.clear_rect(PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM);
+  clear_panel(console);
 
   const std::string path = dos_upper(program.state.book_path);
-  if (path.size() >= 2 && path[1] == ':') {
+  if (int drive = drive_of_path(path); drive != 0) {
     program.state.critical_error_code = 0;
-    int drive = static_cast<unsigned char>(path[0]) - 'A' + 1;
     if (!drive_is_ready(program, drive)) {
       show_drive_not_ready(program, drive);
       return READER_NOT_OPENED;
@@ -202,7 +191,7 @@ int run_reader(Program& program, int start_page) {
   ReaderState reader;
   reader.book.file = program.machine.dos.open_text(path, TextFile::Mode::Read);
   if (!reader.book.file) {
-    report_in_panel(console, "ファイル読込ができません");
+    report_failure(console, "ファイル読込ができません");
     return READER_NOT_OPENED;
   }
 
@@ -210,7 +199,7 @@ int run_reader(Program& program, int start_page) {
   reader.current_page = open_book(program, reader.book, start_page);
   if (reader.current_page == 0) {
     reader.book.file.reset();
-    report_in_panel(console, "表示できるページがありません");
+    report_failure(console, "表示できるページがありません");
     return READER_NOT_OPENED;
   }
 

@@ -4,7 +4,7 @@
 // the colours, the background style and the page-turn interval may have changed.
 #pragma once
 
-#include "app/program.h"
+#include "program/program.h"
 #include "reader/open_book.h"
 
 namespace soran {
@@ -21,7 +21,7 @@ struct ReaderState {
 };
 
 // Opens the book at `book_path` (program state) at `start_page` and runs the reader until the
-// user quits. The history list loaded by the list of books already read is released on entry.
+// user quits.
 // When the window is closed while the book is open, the page reached is recorded and the settings
 // are saved as on quitting, and HostClosed goes on to the caller.
 int run_reader(Program& program, int start_page);

@@ -1,7 +1,10 @@
 // Shift-JIS byte classes and the conversion between Shift-JIS and JIS codes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace soran {
 
@@ -56,5 +59,17 @@ static_assert(sjis_to_jis(0x88, 0x9F) == JisCode{0x30, 0x21});
 static_assert(jis_to_sjis(JisCode{0x30, 0x21}) == SjisPair{0x88, 0x9F});
 static_assert(jis_to_sjis(JisCode{0x7E, 0x7E}) == SjisPair{0xEF, 0xFC});
 static_assert(jis_to_sjis(sjis_to_jis(0xEB, 0xD2)) == SjisPair{0xEB, 0xD2});
+
+// `text` cut to at most `width` bytes without splitting a double-byte character. A lead byte
+// that ends the text with no byte after it counts as one byte.
+inline std::string cut_to_width(std::string_view text, size_t width) {
+  size_t end = 0;
+  while (end < text.size()) {
+    size_t len = is_sjis_lead(static_cast<uint8_t>(text[end])) && end + 1 < text.size() ? 2 : 1;
+    if (end + len > width) break;
+    end += len;
+  }
+  return std::string(text.substr(0, end));
+}
 
 }  // namespace soran

@@ -1,5 +1,6 @@
 // The opening screen's clock and date lines, and the selection's moving picture.
 #include "app/opening_screen.h"
+#include "program/clock_line.h"
 
 #include <gtest/gtest.h>
 

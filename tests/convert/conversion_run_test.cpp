@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/headless/headless_host.h"
-#include "library/history_file.h"
+#include "records/history_file.h"
 #include "support/test_support.h"
 #include "text/system_text.h"
 

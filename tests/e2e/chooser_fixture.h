@@ -19,12 +19,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/program.h"
+#include "program/program.h"
 #include "app/run_program.h"
 #include "console/keys.h"
 #include "host/headless/headless_host.h"
-#include "library/history_file.h"
-#include "library/settings_file.h"
+#include "records/history_file.h"
+#include "records/settings_file.h"
 #include "support/test_support.h"
 #include "text/system_text.h"
 

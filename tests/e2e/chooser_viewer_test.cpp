@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "e2e/chooser_fixture.h"
-#include "reader/page_background.h"
+#include "program/page_background.h"
 
 namespace soran::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "reader/button_bar.h"
-#include "reader/page_background.h"
+#include "program/page_background.h"
 #include "reader/reader_fixture.h"
 
 namespace soran::test {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "reader/button_bar.h"
-#include "reader/page_background.h"
+#include "program/page_background.h"
 #include "reader/reader_fixture.h"
 
 namespace soran::test {

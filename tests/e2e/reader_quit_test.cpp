@@ -2,10 +2,10 @@
 // closed while a book is open, and the books that cannot be opened.
 #include <gtest/gtest.h>
 
-#include "library/history_file.h"
-#include "library/settings_file.h"
+#include "records/history_file.h"
+#include "records/settings_file.h"
 #include "reader/button_bar.h"
-#include "reader/page_background.h"
+#include "program/page_background.h"
 #include "reader/reader_fixture.h"
 
 namespace soran::test {
@@ -126,15 +126,6 @@ TEST_F(ReaderQuit, ClosingTheWindowRecordsThePageAndSavesTheSettings) {
 TEST_F(ReaderQuit, AStartPageBeyondTheBookIsRecordedAsTheLastPage) {
   EXPECT_EQ(read("NOVEL.SRN", 40, {}), READER_QUIT);
   EXPECT_EQ(history_records(), (std::vector<std::string>{"  5,  5,NOVEL.SRN,吾輩\r\n"}));
-}
-
-TEST_F(ReaderQuit, TheHistoryListIsReleasedOnEntry) {
-  program.history_list.count = 2;
-  program.history_list.slots[1].book_path = "NOVEL.SRN";
-  program.history_list.slots[2].book_path = "OTHER.SRN";
-  read("NOVEL.SRN", 1, {});
-  EXPECT_EQ(program.history_list.count, 0);
-  EXPECT_TRUE(program.history_list.slots[1].book_path.empty());
 }
 
 class ReaderNotOpened : public ReaderQuit {

@@ -184,5 +184,19 @@ TEST(HeadlessHost, RowTextReadsTheScreenAsAPersonWould) {
   EXPECT_EQ(host.attr(1, 3), 0xE1);
 }
 
+// A test machine has no disk until its test gives it one: nothing it does reaches the host's
+// folders, whatever folder the test runs in.
+TEST(HeadlessHostDisk, UntilATestGivesItFoldersTheMachineHasNoDiskThatIsReady) {
+  HeadlessHost host;
+  DosServices& dos = host.machine().dos;
+  EXPECT_FALSE(dos.drive_ready(1));
+  for (const char* path : {"SORAN.DAT", "A:\\TMP\\X.TXT", "\\ETC\\HOSTS"}) {
+    EXPECT_EQ(dos.open_text(path, TextFile::Mode::Read), nullptr) << path;
+    EXPECT_EQ(dos.open_text(path, TextFile::Mode::Write), nullptr) << path;
+    EXPECT_EQ(dos.last_error(), DosError::NotReady) << path;
+  }
+  EXPECT_FALSE(dos.free_space(1).has_value());
+}
+
 }  // namespace
 }  // namespace soran

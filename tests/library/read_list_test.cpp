@@ -127,7 +127,8 @@ TEST_F(DeleteBook, OnlyTheFilesOfTheRecordGoWhateverPathItHolds) {
   const Case cases[] = {
       {"NOVEL.SRN", {"NOVEL.SRN", "NOVEL.CUT", "NOVEL.WRD"}},
       {"A:\\WORK\\NOVEL.SRN", {"NOVEL.SRN", "NOVEL.CUT", "NOVEL.WRD"}},
-      {"A:\\WORK\\SUB.DIR\\BOOK.SRN", {"SUB.DIR/BOOK.SRN", "SUB.CUT", "SUB.WRD"}},
+      // Its notes lie beside it in SUB.DIR, not in SUB.CUT and SUB.WRD of the parent folder.
+      {"A:\\WORK\\SUB.DIR\\BOOK.SRN", {"SUB.DIR/BOOK.SRN", "SUB.DIR/BOOK.CUT", "SUB.DIR/BOOK.WRD"}},
       // Hand-edited records: the program's own files and a source text stay.
       {"SORAN.DEF", {}},
       {"SORAN.DAT", {}},
@@ -208,6 +209,27 @@ TEST_F(DeleteBook, ABookOnADriveThatIsNotReadyIsLeftAlone) {
   EXPECT_TRUE(fs::exists(volume / "NOVEL.SRN"));
   EXPECT_TRUE(fs::exists(volume / "NOVEL.WRD"));
   EXPECT_EQ(record_paths(), (std::vector<std::string>{"B:\\NOVEL.SRN", "b:\\novel.srn"}));
+}
+
+TEST_F(DeleteBook, OpeningABookGivesUpTheListBeforeTheReaderStarts) {
+  history_of({"OTHER.SRN", "NOVEL.SRN"});
+  host.type("\x0A\r");  // the second book; it holds no page, so the reader says so and waits
+  int count_in_reader = -1;
+  std::string path_in_reader, message;
+  host.set_checkpoint([&](HeadlessHost& h, CheckpointReason) {
+    if (count_in_reader >= 0) {
+      h.end_run();
+      return;
+    }
+    count_in_reader = list.count;
+    path_in_reader = program.state.book_path;
+    message = text(47, 11, 28);
+    h.type(" ");
+  });
+  EXPECT_EQ(show_read_list(program, list), LIST_RELOAD);
+  EXPECT_EQ(message, "表示できるページがありません");
+  EXPECT_EQ(count_in_reader, 0);
+  EXPECT_EQ(path_in_reader, "NOVEL.SRN");
 }
 
 TEST_F(DeleteBook, WithoutRoomToKeepTheListUnderAWindowTheListIsDrawnAgain) {

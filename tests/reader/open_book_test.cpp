@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "convert/book_file.h"
+#include "book/book_file.h"
 #include "reader/button_bar.h"
-#include "reader/page_background.h"
+#include "program/page_background.h"
 #include "reader/reader_fixture.h"
 
 namespace soran::test {

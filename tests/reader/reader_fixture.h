@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/program.h"
+#include "program/program.h"
 #include "console/keys.h"
 #include "console/mouse.h"
 #include "host/headless/headless_host.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "convert/book_writer.h"
-#include "convert/page_grid.h"
+#include "book/book_writer.h"
+#include "book/page_grid.h"
 #include "machine/text_file.h"
 
 namespace soran::test {
@@ -16,7 +16,7 @@ int write_test_book(const std::filesystem::path& source, const std::filesystem::
   if (!in || !out) return 0;
   uint32_t progress = 0;
   PageGrid grid;
-  BookWriteResult result = write_book(*in, *out, settings, progress, grid);
+  BookWriteResult result = write_book(*in, *out, conversion_options(settings), progress, grid);
   EXPECT_TRUE(result.ok && out->close()) << book;
   return result.ok ? result.pages : 0;
 }

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "app/settings.h"
+#include "records/settings.h"
 
 namespace soran::test {
 

@@ -65,7 +65,7 @@ std::string row_text_utf8(const TextMemory& text, int row) {
   return out;
 }
 
-HeadlessHost::HeadlessHost() : machine_(*this), renderer_(std::make_unique<FrameRenderer>()) {}
+HeadlessHost::HeadlessHost() : machine_(*this, DosServices::unmounted()), renderer_(std::make_unique<FrameRenderer>()) {}
 
 HeadlessHost::~HeadlessHost() = default;
 

@@ -62,7 +62,7 @@ class SdlHost final : public MachineHost {
   FrameColour window_pixel(int x, int y) const;
 
  private:
-  explicit SdlHost(const WindowOptions& options) : machine_(*this), screenshot_dir_(options.screenshot_dir) {}
+  explicit SdlHost(const WindowOptions& options) : machine_(*this, DosServices::from_host()), screenshot_dir_(options.screenshot_dir) {}
   void pump();   // asks the window system for events and handles them
   void drain();  // handles the events already queued
   bool sleep_until_event(int timeout_ms);  // false when none came in time

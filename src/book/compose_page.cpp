@@ -1,0 +1,369 @@
+#include "book/compose_page.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "book/character_rules.h"
+#include "text/sjis.h"
+
+namespace soran {
+
+namespace {
+
+constexpr uint8_t FULL_WIDTH_SPACE_TRAIL = 0x40;
+
+// One piece of a source line as the composer sees it: the bytes read, and where a NUL byte
+// ends the text of the line (the bytes after it are not placed).
+struct Line {
+  const uint8_t* bytes;
+  size_t size;  // bytes read, the line feed included
+  size_t end;   // offset of the first NUL, or `size`
+
+  explicit Line(std::string_view text)
+      : bytes(reinterpret_cast<const uint8_t*>(text.data())), size(text.size()) {
+    const void* nul = std::memchr(text.data(), '\0', text.size());
+    end = nul ? static_cast<size_t>(static_cast<const char*>(nul) - text.data()) : size;
+  }
+  // The byte at `i`, or 0 where the line's text has ended.
+  uint8_t at(size_t i) const { return i < end ? bytes[i] : 0; }
+};
+
+// The options that shape a page, read once per page.
+struct Rules {
+  bool full_width;
+  bool kanji_numerals;
+  bool skip_leading_spaces;
+  bool rule_a;  // otherwise rule B
+
+  explicit Rules(const ConversionOptions& s)
+      : full_width(s.to_full_width != 0),
+        kanji_numerals(s.to_kanji_numerals != 0),
+        skip_leading_spaces(s.skip_leading_spaces != 0),
+        rule_a(s.break_rule != 0) {}
+};
+
+// Where the composer stands on the page.
+struct Cursor {
+  int column = FIRST_SLOT;    // slot of the current column; below LAST_SLOT the page is full
+  int row = 0;                // the next row to fill
+  bool fresh_column = false;  // the current column was just opened by a break
+
+  bool page_full() const { return column < LAST_SLOT; }
+  bool in_left_half() const { return column < GUTTER_SLOT; }
+  bool at_half_page_top() const {
+    return row == 0 && (column == FIRST_SLOT || column == LEFT_HALF_FIRST_SLOT);
+  }
+  void advance_column() {
+    column -= SLOT_STEP;
+    if (column == GUTTER_SLOT) column = LEFT_HALF_FIRST_SLOT;
+    row = 0;
+  }
+  void break_column() {
+    advance_column();
+    fresh_column = true;
+  }
+};
+
+bool is_opening_ascii(uint8_t b) {
+  return b == '(' || b == '<' || b == '{';
+}
+bool is_closing_ascii(uint8_t b) {
+  return b == ')' || b == '>' || b == '}';
+}
+
+// Whether the piece's last byte is the lead byte of a character whose trail byte did not fit.
+// A byte outside the lead range always ends a character, so the characters after the last such
+// byte are pairs of bytes in the lead range: an odd count of them at the end leaves a lead alone.
+bool ends_inside_character(std::string_view piece) {
+  size_t run = 0;
+  for (size_t i = piece.size(); i > 0 && is_sjis_lead(static_cast<uint8_t>(piece[i - 1])); --i) {
+    ++run;
+  }
+  return run % 2 == 1;
+}
+
+// Reads the next piece of a source line: bytes up to and including the line feed, at most
+// LINE_PIECE_BYTES of them. A double-byte character that the limit would split is left for the
+// next piece whole. False at the end of the source.
+bool read_line_piece(TextFile& source, std::string& piece) {
+  if (!source.gets(piece, LINE_PIECE_BYTES)) return false;
+  if (piece.size() == LINE_PIECE_BYTES && piece.back() != '\n' && ends_inside_character(piece)) {
+    // The lead byte was the last byte read, so it lies just before the read position.
+    if (source.seek(source.tell() - 1)) piece.pop_back();
+  }
+  return true;
+}
+
+// Moves the source back to the first byte not taken of the line that began at `line_start`.
+// Reading the taken bytes again steps over exactly the carriage returns among them.
+void push_back_rest(TextFile& source, int64_t line_start, size_t taken, std::string& scratch) {
+  if (!source.seek(line_start)) return;
+  if (taken > 0) source.gets(scratch, taken);
+}
+
+// A bare line feed: ignored at the top of a half-page; otherwise it ends the column and leaves
+// one blank column, or, right after a break, leaves the column just opened blank.
+void empty_line(Cursor& at) {
+  if (at.at_half_page_top()) return;
+  if (!at.fresh_column) at.advance_column();
+  at.break_column();
+}
+
+// The line-start rules; returns the offset of the first byte to place.
+size_t start_line(Cursor& at, const Rules& rules, const Line& line) {
+  size_t pos = 0;
+  if (rules.skip_leading_spaces) {
+    for (;;) {
+      if (line.at(pos) == ' ') {
+        pos += 1;
+      } else if (line.at(pos) == MARK_LEAD && line.at(pos + 1) == FULL_WIDTH_SPACE_TRAIL) {
+        pos += 2;
+      } else {
+        return pos;
+      }
+    }
+  }
+  if (!rules.rule_a) {
+    uint8_t b = line.at(0);
+    uint8_t b1 = line.at(1);
+    bool opens =
+        b == ' ' || (b == MARK_LEAD && (b1 == FULL_WIDTH_SPACE_TRAIL || is_opening_mark(b1)));
+    // The character itself then begins the new column (an indent stays as its first cell).
+    if (opens && !at.at_half_page_top() && !at.fresh_column) at.advance_column();
+  }
+  return pos;
+}
+
+// Below a full column: a closing mark hangs in the hanging row, a full-width space is dropped
+// there, and in every case the next column begins. Returns the bytes taken.
+[[gnu::always_inline]] inline size_t hang_below_full_column(PageGrid& grid, Cursor& at, uint8_t b,
+                                                            uint8_t b1) {
+  size_t taken = 0;
+  if (b == MARK_LEAD && is_hanging_mark(b1)) {
+    if (uint16_t code = vertical_form_of(b1)) grid.set_cell(HANG_ROW, at.column, code);
+    taken = 2;
+  } else if (is_closing_ascii(b)) {
+    grid.set_cell(HANG_ROW, at.column, VERTICAL_CLOSE_PAREN);
+    taken = 1;
+  }
+  at.break_column();
+  return taken;
+}
+
+// A half-width character kept half-width: with a voiced mark after it, the two share the cell.
+[[gnu::always_inline]] inline size_t place_half_width(PageGrid& grid, const Cursor& at,
+                                                      const Rules& rules, uint8_t b, uint8_t b1) {
+  if (b1 == HALF_VOICED_MARK || b1 == HALF_SEMI_VOICED_MARK) {
+    grid.set_cell(at.row, at.column, b, b1);
+    return 2;
+  }
+  grid.set_cell(at.row, at.column, b, ' ');
+  if (rules.kanji_numerals) digit_to_kanji(grid, b, at.row, at.column);
+  return 1;
+}
+
+// A half-width character made full-width; a kana and its voiced mark become one character.
+[[gnu::always_inline]] inline size_t place_full_width(PageGrid& grid, const Cursor& at,
+                                                      const Rules& rules, uint8_t b, uint8_t b1) {
+  if (uint16_t joined = voiced_kana_code(b, b1)) {
+    grid.set_cell(at.row, at.column, joined);
+    return 2;
+  }
+  if (rules.kanji_numerals && digit_to_kanji(grid, b, at.row, at.column)) return 1;
+  if (auto code = full_width_code(b)) {
+    grid.set_cell(at.row, at.column, *code);
+  } else {
+    grid.set_cell(at.row, at.column, b, ' ');  // no full-width form: kept as it is
+  }
+  return 1;
+}
+
+// A single byte. Returns the bytes taken (2 when a voiced mark went with it).
+[[gnu::always_inline]] inline size_t place_single_byte(PageGrid& grid, Cursor& at,
+                                                       const Rules& rules, uint8_t b, uint8_t b1) {
+  at.fresh_column = false;
+  size_t taken = 1;
+  switch (b) {
+    case '\t':
+      return 1;  // dropped: a tab takes no cell
+    case '(':
+    case '<':
+      grid.set_cell(at.row, at.column, VERTICAL_OPEN_PAREN);
+      break;
+    case ')':
+    case '>':
+      grid.set_cell(at.row, at.column, VERTICAL_CLOSE_PAREN);
+      break;
+    case '-':
+    case 0xB0:  // ｰ
+      if (rules.full_width) {
+        grid.set_cell(at.row, at.column, FULL_WIDTH_VERTICAL_BAR);
+      } else {
+        grid.set_cell(at.row, at.column, '|', ' ');
+      }
+      break;
+    default:
+      taken = rules.full_width ? place_full_width(grid, at, rules, b, b1)
+                               : place_half_width(grid, at, rules, b, b1);
+      break;
+  }
+  ++at.row;
+  return taken;
+}
+
+// What a mark with lead byte 81h becomes in its cell, by trail byte: its vertical form, or
+// itself when it has none.
+constexpr std::array<uint16_t, 256> make_mark_cells() {
+  std::array<uint16_t, 256> cells{};
+  for (int trail = 0; trail < 256; ++trail) {
+    uint16_t vertical = vertical_form_of(static_cast<uint8_t>(trail));
+    cells[static_cast<size_t>(trail)] =
+        vertical != 0 ? vertical : static_cast<uint16_t>((MARK_LEAD << 8) | trail);
+  }
+  return cells;
+}
+constexpr std::array<uint16_t, 256> MARK_CELLS = make_mark_cells();
+
+// The code a double-byte character takes in its cell: a mark its vertical form, a full-width
+// digit its kanji numeral when `KanjiNumerals`, anything else itself. Chosen by masks rather
+// than branches, since in real text the kinds of characters follow one another unpredictably.
+template <bool KanjiNumerals>
+uint16_t double_byte_cell(uint8_t lead, uint8_t trail) {
+  uint16_t code = static_cast<uint16_t>((lead << 8) | trail);
+  uint16_t is_mark = static_cast<uint16_t>(-static_cast<int>(lead == MARK_LEAD));
+  code = static_cast<uint16_t>((MARK_CELLS[trail] & is_mark) | (code & ~is_mark));
+  if constexpr (KanjiNumerals) {
+    bool digit = lead == DIGIT_LEAD && trail >= 0x4F && trail <= 0x58;
+    uint16_t is_digit = static_cast<uint16_t>(-static_cast<int>(digit));
+    uint16_t numeral = KANJI_DIGITS[static_cast<uint8_t>(trail - 0x4F) % 10];
+    code = static_cast<uint16_t>((numeral & is_digit) | (code & ~is_digit));
+  }
+  return code;
+}
+
+// Places the characters of `line` from `pos` on. Returns the offset of the first byte not
+// taken: the line's size when the line is finished, less when the page filled first.
+template <bool KanjiNumerals>
+size_t place_characters(PageGrid& grid, Cursor& cursor, const Rules& rules, const Line& line,
+                        size_t pos) {
+  // Working on a copy lets the position live in registers: the grid's bytes could otherwise
+  // alias it, and every cell written would force it to be read again.
+  Cursor at = cursor;
+  const Rules r = rules;
+  // The line's text ends at its line feed or at its end (a NUL, or the end of the piece).
+  const size_t text_end =
+      (line.end == line.size && line.size > 0 && line.bytes[line.size - 1] == '\n') ? line.size - 1
+                                                                                    : line.end;
+  size_t result;
+  for (;;) {
+    // Most of a book is double-byte characters in the regular rows of a column, away from the
+    // end of the line, where no break rule can apply: place such a run in one tight loop.
+    if (!at.page_full()) {
+      size_t run_start = pos;
+      while (at.row < COLUMN_ROWS - 1 && pos + 2 < text_end && is_sjis_lead(line.bytes[pos])) {
+        grid.set_cell(at.row, at.column,
+                      double_byte_cell<KanjiNumerals>(line.bytes[pos], line.bytes[pos + 1]));
+        ++at.row;
+        pos += 2;
+      }
+      if (pos != run_start) at.fresh_column = false;
+    }
+    uint8_t b = line.at(pos);
+    uint8_t b1 = line.at(pos + 1);
+    if (at.row >= COLUMN_ROWS - 1) [[unlikely]] {
+      if (at.row == HANG_ROW) {
+        if (size_t taken = hang_below_full_column(grid, at, b, b1)) {
+          pos += taken;
+          continue;
+        }
+      } else if (is_opening_ascii(b) || (b == MARK_LEAD && is_opening_mark(b1))) {
+        at.break_column();  // an opening mark never stands at the foot of a column
+      }
+    }
+    if (at.page_full()) [[unlikely]] {
+      result = pos < line.end ? pos : line.size;
+      break;
+    }
+    if (pos >= line.end || b == '\n') [[unlikely]] {
+      result = line.size;  // the line is finished; a line end alone ends no column
+      break;
+    }
+    if (!is_sjis_lead(b)) [[unlikely]] {
+      pos += place_single_byte(grid, at, r, b, b1);
+      continue;
+    }
+    at.fresh_column = false;
+    if (b1 == 0 || b1 == '\n') [[unlikely]] {
+      grid.set_cell(at.row++, at.column, b, ' ');  // a lead byte with nothing after it
+      pos += 1;
+      continue;
+    }
+    grid.set_cell(at.row, at.column, double_byte_cell<KanjiNumerals>(b, b1));
+    pos += 2;
+    if (b == MARK_LEAD && is_line_end_mark(b1)) [[unlikely]] {
+      if (r.rule_a && line.at(pos) == '\n') {
+        at.break_column();  // rule A: a line ending in a closing mark ends the column
+        if (at.page_full()) {
+          result = pos;  // the line feed is pushed back
+          break;
+        }
+        continue;
+      }
+    }
+    ++at.row;
+  }
+  cursor = at;
+  return result;
+}
+
+size_t place_characters(PageGrid& grid, Cursor& at, const Rules& rules, const Line& line,
+                        size_t pos) {
+  return rules.kanji_numerals ? place_characters<true>(grid, at, rules, line, pos)
+                              : place_characters<false>(grid, at, rules, line, pos);
+}
+
+bool is_half_page_marker(std::string_view piece) {
+  return piece.starts_with(std::string_view(HALF_PAGE_MARKER));
+}
+
+}  // namespace
+
+void compose_page(TextFile& source, const ConversionOptions& options, uint32_t& progress_count,
+                  PageGrid& grid) {
+  grid.clear();
+  const Rules rules(options);
+  Cursor at;
+  std::string piece;
+  piece.reserve(LINE_PIECE_BYTES);
+  while (!at.page_full()) {
+    int64_t line_start = source.tell();
+    if (!read_line_piece(source, piece)) return;  // the end of the source
+    if (is_half_page_marker(piece)) {
+      if (at.in_left_half()) return;     // the rest of the page stays blank
+      at.column = LEFT_HALF_FIRST_SLOT;  // the rest of the right half-page stays blank
+      at.row = 0;
+      continue;
+    }
+    progress_count += static_cast<uint32_t>(piece.size());
+    if (piece == "\n") {
+      empty_line(at);
+      continue;
+    }
+    Line line(piece);
+    size_t taken = place_characters(grid, at, rules, line, start_line(at, rules, line));
+    if (taken < line.size) {
+      // The page is full inside this line: the next page begins at its first byte not taken.
+      // The count gives back just the bytes it had added for them (no carriage return was
+      // counted), so that it stays the number of bytes taken and the bytes left shown during a
+      // run do not creep up by one at every page that ends inside a line.
+      size_t rest = line.size - taken;
+      push_back_rest(source, line_start, taken, piece);
+      progress_count -= static_cast<uint32_t>(rest);
+      return;
+    }
+  }
+}
+
+}  // namespace soran

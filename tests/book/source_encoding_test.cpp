@@ -1,0 +1,124 @@
+#include "book/source_encoding.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/test_support.h"
+#include "text/system_text.h"
+
+namespace soran {
+namespace {
+
+using test::TempDir;
+using test::write_file;
+
+struct DetectCase {
+  const char* what;
+  std::string bytes;
+  bool utf8;
+};
+
+TEST(SourceEncoding, TellsUtf8FromShiftJis) {
+  const DetectCase cases[] = {
+      {"byte-order mark alone", "\xEF\xBB\xBF", true},
+      {"byte-order mark before ASCII", "\xEF\xBB\xBF" "abc\r\n", true},
+      {"byte-order mark before bytes that are no UTF-8", "\xEF\xBB\xBF\x82\xA0", true},
+      {"Japanese in UTF-8", "吾輩は猫である。\r\n名前はまだ無い。\r\n", true},
+      {"two-byte sequence", "caf\xC3\xA9\n", true},
+      {"four-byte sequence", "\xF0\x9F\x98\x80", true},
+      {"ASCII only", "plain text\r\n", false},
+      {"empty", "", false},
+      {"Shift-JIS kanji and kana", "\x8C\xE1\x94\x79\x82\xCD\x94\x4C\x82\xC5\x82\xA0\x82\xE9", false},
+      {"sequence cut at the end", "ab\xE3\x81", false},
+      {"overlong form of '/'", "\xC0\xAF", false},
+      {"overlong three-byte form", "\xE0\x80\xAF", false},
+      {"surrogate", "\xED\xA0\x80", false},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", false},
+      {"stray continuation byte", "a\x80z", false},
+  };
+  for (const DetectCase& c : cases) {
+    EXPECT_EQ(is_utf8_source(c.bytes), c.utf8) << c.what;
+  }
+}
+
+TEST(SourceEncoding, ScannerFollowsSequencesSplitAcrossPieces) {
+  std::string text = "こんにちは";  // 3-byte sequences
+  for (size_t cut = 0; cut <= text.size(); ++cut) {
+    Utf8Scanner scanner;
+    scanner.feed(std::string_view(text).substr(0, cut));
+    scanner.feed(std::string_view(text).substr(cut));
+    EXPECT_TRUE(scanner.valid()) << "cut at " << cut;
+    EXPECT_TRUE(scanner.has_non_ascii());
+  }
+  Utf8Scanner unfinished;
+  unfinished.feed("\xE3\x81");
+  EXPECT_FALSE(unfinished.valid());
+  EXPECT_FALSE(unfinished.failed());  // more bytes could still finish it
+}
+
+TEST(SourceEncoding, ConvertsToShiftJisKeepingLineEnds) {
+  EXPECT_EQ(utf8_source_to_sjis("\xEF\xBB\xBF" "あ\r\nい\n"), "\x82\xA0\r\n\x82\xA2\n");
+  // A character with no Shift-JIS form becomes the geta mark; the text goes on after it.
+  EXPECT_EQ(utf8_source_to_sjis("a\xF0\x9F\x98\x80" "b"), "a\x81\xAC" "b");
+  // The JIS forms of the wave dash and the minus that other converters give map to CP932.
+  EXPECT_EQ(utf8_source_to_sjis("\xE3\x80\x9C\xE2\x88\x92"), "\x81\x60\x81\x7C");
+  // Half-width katakana stay half-width.
+  EXPECT_EQ(utf8_source_to_sjis("ｱｲ"), "\xB1\xB2");
+}
+
+TEST(SourceEncoding, OpensShiftJisFilesAsTheyAre) {
+  TempDir dir;
+  std::string sjis = "\x82\xA0\x82\xA2\r\nabc\r\n";
+  write_file(dir / "s.txt", sjis);
+  SourceText source = open_source_text((dir / "s.txt").string());
+  ASSERT_TRUE(source.file);
+  EXPECT_FALSE(source.converted);
+  EXPECT_EQ(source.size, sjis.size());
+  std::string line;
+  ASSERT_TRUE(source.file->gets(line, 80));
+  EXPECT_EQ(line, "\x82\xA0\x82\xA2\n");
+}
+
+TEST(SourceEncoding, OpensUtf8FilesInTheirShiftJisForm) {
+  TempDir dir;
+  TempDir scratch;
+  std::string utf8 = "\xEF\xBB\xBF" "一行目\r\n二行目\r\n";
+  write_file(dir / "u.txt", utf8);
+
+  const char* old_tmpdir = getenv("TMPDIR");
+  std::string saved = old_tmpdir ? old_tmpdir : "";
+  setenv("TMPDIR", scratch.path().c_str(), 1);
+  SourceText source = open_source_text((dir / "u.txt").string());
+  if (old_tmpdir) setenv("TMPDIR", saved.c_str(), 1); else unsetenv("TMPDIR");
+
+  ASSERT_TRUE(source.file);
+  EXPECT_TRUE(source.converted);
+  std::string expected = sj("一行目") + "\r\n" + sj("二行目") + "\r\n";
+  EXPECT_EQ(source.size, expected.size());
+  // The converted text leaves no file behind.
+  EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
+
+  std::string line;
+  ASSERT_TRUE(source.file->gets(line, 80));
+  EXPECT_EQ(line, sj("一行目") + "\n");
+  int64_t second = source.file->tell();
+  ASSERT_TRUE(source.file->gets(line, 80));
+  EXPECT_EQ(line, sj("二行目") + "\n");
+  // Positions are those of the converted text, so a viewer can come back to a line.
+  ASSERT_TRUE(source.file->seek(second));
+  ASSERT_TRUE(source.file->gets(line, 80));
+  EXPECT_EQ(line, sj("二行目") + "\n");
+  EXPECT_EQ(std::string(test::read_file(dir / "u.txt")), utf8);  // the source is left alone
+}
+
+TEST(SourceEncoding, MissingFileOrFolderCannotBeOpened) {
+  TempDir dir;
+  EXPECT_FALSE(open_source_text((dir / "none.txt").string()).file);
+  EXPECT_FALSE(open_source_text(dir.path().string()).file);
+}
+
+}  // namespace
+}  // namespace soran

@@ -1,0 +1,100 @@
+// A rewrite of the history killed at any moment leaves SORAN.DAT whole: the old content or the
+// new, never a mix, a cut-off file or no file.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "records/history_file.h"
+#include "support/test_support.h"
+
+namespace soran {
+namespace {
+
+using test::read_file;
+using test::TempDir;
+using test::write_file;
+
+constexpr int RECORDS = 150;
+constexpr int WATCHED = 75;  // the record the child keeps updating
+
+std::string book_path(int n) {
+  char path[32];
+  std::snprintf(path, sizeof path, "A:\\BOOKS\\B%03d.SRN", n);
+  return path;
+}
+
+// The whole file as it is when the watched record holds `page`.
+std::string history_with(const std::string& header, int page) {
+  std::string bytes = header;
+  for (int n = 1; n <= RECORDS; ++n) {
+    std::string line = n == WATCHED ? format_history_record(page, 500, book_path(n), "Watched")
+                                    : format_history_record(n, n + 10, book_path(n), "Title");
+    for (char c : line) {
+      if (c == '\n') bytes.push_back('\r');
+      bytes.push_back(c);
+    }
+  }
+  return bytes;
+}
+
+// Keeps recording later and later pages of the watched book until it is killed.
+[[noreturn]] void rewrite_for_ever(DosServices dos, int page) {
+  BookIdentity state;
+  state.book_path = book_path(WATCHED);
+  state.book_title = "Watched";
+  state.total_pages = 500;
+  for (;;) {
+    page = page % 30000 + 1;
+    record_reading(dos, state, page);
+  }
+}
+
+TEST(HistoryCrashTest, AKilledRewriteLeavesTheOldOrTheNewFileWhole) {
+  TempDir dir;
+  DosServices dos(dir.path().string(), {}, dir.path().string());
+  ASSERT_TRUE(create_history_file(dos));
+  std::string header = read_file(dir / "SORAN.DAT");
+  write_file(dir / "SORAN.DAT", history_with(header, 1));
+
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<int> delay_us(0, 8000);
+  int page = 1;
+  int advanced = 0;
+  for (int round = 0; round < 60; ++round) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) rewrite_for_ever(dos, page);
+
+    // Now and then wait for the child to get a rewrite through, so that kills also land
+    // after a run of completed ones and not only near the start.
+    if (round % 10 == 9) {
+      for (int i = 0; i < 2000 && read_file(dir / "SORAN.DAT") == history_with(header, page); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+
+    HistoryList list;
+    ASSERT_EQ(load_history(dos, list), HISTORY_CAPACITY) << "round " << round;
+    int now = list.slots[WATCHED].last_page;
+    ASSERT_EQ(read_file(dir / "SORAN.DAT"), history_with(header, now)) << "round " << round;
+    // Pages only move on (the child starts from the page it finds and never wraps here).
+    ASSERT_GE(now, page) << "round " << round;
+    if (now != page) ++advanced;
+    page = now;
+  }
+  EXPECT_GE(advanced, 6);
+}
+
+}  // namespace
+}  // namespace soran
