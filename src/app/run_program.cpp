@@ -42,7 +42,6 @@ constexpr int DATE_LEFT = 53, DATE_TOP = 14, DATE_RIGHT = 66, DATE_BOTTOM = 16;
 // numbers them.
 constexpr int SCREEN_MODE = 3, SCREEN_SWITCH = 0, ACTIVE_PAGE = 0, DISPLAY_PAGE = 1;
 
-constexpr int CURSOR_HIDDEN = 1, CURSOR_SHOWN = 2;
 
 void rebuild_opening_screen(Program& program) {
   Console& console = program.console;
@@ -132,11 +131,11 @@ int run_program(Program& program) {
   console.console_init();
   console.clear_screen();
   console.show_function_key_line(false);
-  console.set_cursor_mode(CURSOR_HIDDEN);
+  console.set_cursor_mode(Console::CURSOR_HIDDEN);
 
   if (graphics.graphics_init(GRAPHICS_FAR_WORK_AREA) == GRAPHICS_NO_MEMORY) {
     program.machine.write_stdout(sj("ﾒﾓﾘ不足で実行出来ません！\n"));
-    console.set_cursor_mode(CURSOR_SHOWN);
+    console.set_cursor_mode(Console::CURSOR_SHOWN);
     console.show_function_key_line(true);
     console.console_restore();
     return EXIT_NO_MEMORY;
@@ -156,7 +155,7 @@ int run_program(Program& program) {
     // The window was closed: the run ends as if the user had chosen to end it.
   }
 
-  console.set_cursor_mode(CURSOR_SHOWN);
+  console.set_cursor_mode(Console::CURSOR_SHOWN);
   console.show_function_key_line(true);
   console.clear_screen();
   graphics.gr_cls();

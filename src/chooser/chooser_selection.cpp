@@ -84,7 +84,7 @@ void take_file(Program& program, const std::string& chooser_path, ChooserList& l
 
 }  // namespace
 
-int select_chooser_entry(Program& program, std::string& chooser_path, ChooserList& list, int selected) {
+ChooserNext select_chooser_entry(Program& program, std::string& chooser_path, ChooserList& list, int selected) {
   Console& con = program.console;
   if (selected < 1 || selected > list.last) selected = 1;
   Bar bar{selected, CHOOSER_TOP_ROW};
@@ -120,17 +120,17 @@ int select_chooser_entry(Program& program, std::string& chooser_path, ChooserLis
       case 'd':
         choose_drive(program, chooser_path);
         clear_list_area(con);
-        return 1;
+        return ChooserNext::ListAgain;
       case ESC:
-        return 0;
+        return ChooserNext::Leave;
       case CR:
         if (directory) {
           clear_list_area(con);
           enter_directory(chooser_path, list[bar.slot].name);
-          return bar.slot;
+          return ChooserNext::ListAgain;
         }
         take_file(program, chooser_path, list, bar.slot);
-        return 0;
+        return ChooserNext::Leave;
       default:
         break;
     }

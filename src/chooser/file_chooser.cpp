@@ -25,11 +25,11 @@ void show_help(Console& con) {
 void choose_source_file(Program& program) {
   program.console.set_color(color::WHITE);
   std::string chooser_path = program.machine.dos.current_path();
-  while (list_directory(program, chooser_path) != 0) {
+  while (list_directory(program, chooser_path) == ChooserNext::ListAgain) {
   }
 }
 
-int list_directory(Program& program, std::string& chooser_path) {
+ChooserNext list_directory(Program& program, std::string& chooser_path) {
   Console& con = program.console;
   show_help(con);
   chooser_path = with_final_backslash(chooser_path);

@@ -19,13 +19,18 @@ namespace soran {
 // to the conversion and the reader).
 void choose_source_file(Program& program);
 
-// Lists the folder of `chooser_path` (adding its final backslash) and lets the user select in
-// it. Non-zero: list again (the path may have changed); 0: leave the chooser.
-int list_directory(Program& program, std::string& chooser_path);
+// What the chooser does after a selection in a listed folder.
+enum class ChooserNext {
+  Leave,      // a file was taken, or ESC: leave the chooser
+  ListAgain,  // another folder or drive was chosen: list the folder of the (new) path
+};
+
+// Lists the folder of `chooser_path` (adding its final backslash) and lets the user select in it.
+ChooserNext list_directory(Program& program, std::string& chooser_path);
 
 // The selection in a listed folder, starting on slot `selected` (slot 1 when out of range) on
-// row 4. Non-zero: list again; 0: leave the chooser.
-int select_chooser_entry(Program& program, std::string& chooser_path, ChooserList& list, int selected);
+// row 4.
+ChooserNext select_chooser_entry(Program& program, std::string& chooser_path, ChooserList& list, int selected);
 
 // The drive window: the user picks one of the machine's drives (at most 15); a ready drive
 // makes the chooser path its root, a drive that is not ready is reported and the path stays.

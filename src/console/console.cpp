@@ -27,7 +27,7 @@ FullWidthWords full_width_words(uint8_t lead, uint8_t trail) {
 
 void Console::console_init() {
   high_resolution_ = false;  // this machine is the standard one: 20 or 25 lines
-  set_cursor_mode(2);
+  set_cursor_mode(CURSOR_SHOWN);
   cursor_ = ScreenCursor{};
   context_.attr = 0xE1;  // colour value 7, white
 
@@ -54,7 +54,7 @@ void Console::set_line_mode(int large_flag) {
   int mode = large_flag == 1 ? 0 : 1;  // the mode-set call: 0 = 25 lines, 1 = 20 lines
   rows_ = (mode & 1) != 0 ? 20 : 25;
   machine_->text.set_rows(rows_);
-  set_cursor_mode(2);
+  set_cursor_mode(CURSOR_SHOWN);
 
   CellAttr attr = context_.attr;
   context_ = whole_screen_context();

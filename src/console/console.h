@@ -157,6 +157,8 @@ class Console {
   void set_color(ColorValue color) { context_.attr = color_to_attr(color); }
   ColorValue get_color() const { return attr_to_color(context_.attr); }
   void color_rect(int x1, int y1, int x2, int y2, ColorValue color);
+  // The cursor modes the screens use: bit 1 shows the cursor, bit 0 makes it blink.
+  enum CursorMode : int { CURSOR_HIDDEN = 1, CURSOR_SHOWN = 2, CURSOR_SHOWN_BLINKING = 3 };
   void set_cursor_mode(int mode);
   int get_cursor_mode() const { return cursor_mode_; }
 
@@ -209,7 +211,7 @@ class Console {
   bool high_resolution_ = false;
   ScreenCursor cursor_;
   ConsoleContext context_;
-  int cursor_mode_ = 2;
+  int cursor_mode_ = CURSOR_SHOWN;
   EditKeyState edit_keys_;
 
   // The DOS console cells found at start: function-key line, line mode, last scroll row.

@@ -131,7 +131,7 @@ int LineEditor::run() {
         break;
       case ED_INS:
         insert_ = !insert_;
-        console_.set_cursor_mode(insert_ ? 3 : 2);
+        console_.set_cursor_mode(insert_ ? Console::CURSOR_SHOWN_BLINKING : Console::CURSOR_SHOWN);
         break;
       case ED_LEFT:
         if (cursor_ > 0) cursor_ -= previous;

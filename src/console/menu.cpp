@@ -13,7 +13,7 @@ int select_row(Console& console, int& sel, int count, int x1, int x2, int first_
   count = std::max(count, 1);
   if (sel < 1 || sel > count) sel = 1;
   for (;;) {
-    console.set_cursor_mode(1);
+    console.set_cursor_mode(Console::CURSOR_HIDDEN);
     int row = (sel - 1) * step + first_row;
     console.color_rect(x1, row, x2, row, bar);
     int key = wait_key(console);

@@ -26,8 +26,6 @@ namespace {
 
 constexpr int PROGRESS_COLUMN = 52;
 constexpr uint64_t SPACE_FACTOR = 3;  // free space needed per byte of source
-constexpr int CURSOR_HIDDEN = 1;
-constexpr int CURSOR_SHOWN = 2;
 
 void report_unreadable(Program& program) {
   report_in_panel(program.console, {{11, "ファイル読込ができません"}, {13, PRESS_ANY_KEY}});
@@ -65,10 +63,10 @@ bool enter_title(Program& program) {
   con.print_at(PANEL_TEXT_COLUMN, 12, "%s", sj("タイトルを入れてください"));
   con.print_at(PANEL_TEXT_COLUMN, 13, "%s", sj("中止はリターンキーのみ"));
   draw_box(con, 46, 15, 72, 17);
-  con.set_cursor_mode(CURSOR_SHOWN);
+  con.set_cursor_mode(Console::CURSOR_SHOWN);
   program.state.book_title.clear();
   input_line(con, program.state.book_title, static_cast<int>(TITLE_INPUT_BYTES), 47, 16, 71, 16, 0);
-  con.set_cursor_mode(CURSOR_HIDDEN);
+  con.set_cursor_mode(Console::CURSOR_HIDDEN);
   con.clear_rect(46, 4, 74, 22);
   return !program.state.book_title.empty();
 }

@@ -44,7 +44,6 @@ constexpr int DELETE_QUESTION_ROW = 13, DELETE_DONE_KEY_ROW = 15;
 constexpr int ANSWER_ROW = 16, YES_COLUMN = 52, NO_COLUMN = 62, ANSWER_CLEAR_WIDTH = 16;
 constexpr ColorValue CHOSEN_COLOR = 0x26, OTHER_COLOR = 0x27;
 
-constexpr int CURSOR_HIDDEN = 1, CURSOR_SHOWN = 2;
 
 // Where the list stands: the selected slot and the screen row that shows it.
 struct Selection {
@@ -115,10 +114,10 @@ void change_title(Program& program, HistoryList& list, const Selection& at) {
   open_window(console, window, LIST_LEFT, RETITLE_TOP, LIST_RIGHT, RETITLE_BOTTOM, WS_BAND, color::WHITE,
               color::WHITE);
   draw_box(console, LIST_LEFT, RETITLE_TOP, LIST_RIGHT, RETITLE_BOTTOM);
-  console.set_cursor_mode(CURSOR_SHOWN);
+  console.set_cursor_mode(Console::CURSOR_SHOWN);
   input_line(console, title, static_cast<int>(TITLE_TYPED_MAX), RETITLE_LEFT_COLUMN, RETITLE_ROW,
              RETITLE_RIGHT_COLUMN, RETITLE_ROW, 0);
-  console.set_cursor_mode(CURSOR_HIDDEN);
+  console.set_cursor_mode(Console::CURSOR_HIDDEN);
   bool restored = window.saved;
   close_window(console, window);
   if (!restored) redraw_titles(console, list, at);
@@ -226,7 +225,7 @@ int confirm_and_delete_book(Program& program, HistoryList& list, int slot) {
   return 1;
 }
 
-int show_read_list(Program& program, HistoryList& list) {
+ReadListResult show_read_list(Program& program, HistoryList& list) {
   Console& console = program.console;
   if (list.count < 1) {
     show_empty_history(console);

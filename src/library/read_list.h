@@ -21,13 +21,15 @@ constexpr int LIST_ROWS = LIST_BOTTOM - LIST_TOP + 1;
 constexpr ColorValue LIST_HIGHLIGHT = 0x26;  // reverse yellow
 
 // What show_read_list asks of the main menu.
-constexpr int LIST_LEFT_ALONE = 0;  // back to the main menu
-constexpr int LIST_RELOAD = 1;      // reload the history and show the list again
+enum ReadListResult : int {
+  LIST_LEFT_ALONE = 0,  // back to the main menu
+  LIST_RELOAD = 1,      // reload the history and show the list again
+};
 
 // Shows `list` (loaded by the caller) until the user leaves it with ESC, deletes a book or has
 // read one. Gives LIST_LEFT_ALONE or LIST_RELOAD; either way the entries are given up, so the
 // list must be loaded again before it is shown again.
-int show_read_list(Program& program, HistoryList& list);
+ReadListResult show_read_list(Program& program, HistoryList& list);
 
 // Asks whether the book of `slot` is to be deleted; on "は  い" removes its files and its record
 // from the history. Gives 1 when the book was deleted, 0 when the user said no or its drive is

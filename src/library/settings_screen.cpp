@@ -69,7 +69,6 @@ constexpr int PANEL_TEXT_WIDTH = PANEL_RIGHT - PANEL_LEFT;
 // The line inputs of the two text settings end at the panel's right edge.
 constexpr int INPUT_RIGHT = 72;
 
-constexpr int CURSOR_HIDDEN = 1, CURSOR_SHOWN = 2;
 
 int value_row(int item) { return ITEMS[static_cast<size_t>(item - 1)].label_row + 1; }
 
@@ -112,7 +111,7 @@ std::string_view explanation(const Settings& settings, int item) {
 // text in the field whichever key ends it.
 void edit_text_setting(Console& console, std::string& text, int max_bytes, int row) {
   console.set_color(color::YELLOW);
-  console.set_cursor_mode(CURSOR_SHOWN);
+  console.set_cursor_mode(Console::CURSOR_SHOWN);
   input_line(console, text, max_bytes, SETTINGS_COLUMN, row, INPUT_RIGHT, row, 0);
 }
 
@@ -123,12 +122,12 @@ void edit_book_dir(Console& console, Settings& settings) {
   // whose second byte is 5Ch (表) still gets one, so the books go into that folder.
   settings.book_dir = with_final_backslash(settings.book_dir);
   console.print_at(SETTINGS_COLUMN, row, "%s", settings.book_dir);
-  console.set_cursor_mode(CURSOR_HIDDEN);
+  console.set_cursor_mode(Console::CURSOR_HIDDEN);
 }
 
 void edit_source_ext(Console& console, Settings& settings) {
   edit_text_setting(console, settings.source_ext, static_cast<int>(SOURCE_EXT_WIDTH), value_row(ITEM_SOURCE_EXT));
-  console.set_cursor_mode(CURSOR_HIDDEN);
+  console.set_cursor_mode(Console::CURSOR_HIDDEN);
 }
 
 // Items 3 to 7 flip between 1 and 0; a value above 0 counts as on.

@@ -175,7 +175,7 @@ void reader_loop(Program& program, ReaderState& reader) {
 
 }  // namespace
 
-int run_reader(Program& program, int start_page) {
+ReaderResult run_reader(Program& program, int start_page) {
   Console& console = program.console;
   clear_panel(console);
 

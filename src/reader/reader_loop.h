@@ -9,9 +9,11 @@
 
 namespace soran {
 
-// Results of run_reader.
-constexpr int READER_NOT_OPENED = 0;  // drive not ready, the file could not be opened, or no page
-constexpr int READER_QUIT = 2;        // the user read the book and quit
+// How the reader ended.
+enum ReaderResult : int {
+  READER_NOT_OPENED = 0,  // drive not ready, the file could not be opened, or no page
+  READER_QUIT = 2,        // the user read the book and quit
+};
 
 // What the reader keeps while one book is open.
 struct ReaderState {
@@ -24,6 +26,6 @@ struct ReaderState {
 // user quits.
 // When the window is closed while the book is open, the page reached is recorded and the settings
 // are saved as on quitting, and HostClosed goes on to the caller.
-int run_reader(Program& program, int start_page);
+ReaderResult run_reader(Program& program, int start_page);
 
 }  // namespace soran
