@@ -193,7 +193,9 @@ std::string alias_of(std::string_view host_name, std::string_view upper, int n) 
   std::string ext(sjis_prefix(alias_characters(ext_part), DOS_EXT_MAX));
   std::string prefix = alias_characters(base_part);
 
-  std::string tail = "~" + std::to_string(n);
+  // Appended, not "~" + to_string(n): g++ 12 at -O3 reports a false overlap in that operator+.
+  std::string tail(1, '~');
+  tail += std::to_string(n);
   size_t room = DOS_BASE_MAX - std::min(tail.size(), DOS_BASE_MAX - 1);
   std::string hash = name_hash(host_name);
   std::string base(sjis_prefix(prefix, std::min<size_t>(2, room > 4 ? room - 4 : 0)));

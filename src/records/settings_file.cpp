@@ -103,11 +103,19 @@ bool save_settings(DosServices& dos, const Settings& settings) {
                                  });
 }
 
+namespace {
+
+// The chooser lists every file. Assigned as one character, not from the literal "*": g++ 12 at
+// -O3 reports a false overlap in that assignment.
+void set_every_file(Settings& settings) { settings.source_ext.assign(1, '*'); }
+
+}  // namespace
+
 void load_settings(DosServices& dos, Settings& settings) {
   auto file = dos.open_text(SETTINGS_FILE_NAME, TextFile::Mode::Read);
   if (!file) {
     settings.book_dir.clear();
-    settings.source_ext = "*";
+    set_every_file(settings);
     save_settings(dos, settings);
     file = dos.open_text(SETTINGS_FILE_NAME, TextFile::Mode::Read);
     if (!file) return;
@@ -120,9 +128,7 @@ void load_settings(DosServices& dos, Settings& settings) {
       std::string_view value;
       if (value_after_label(up_to_nul(piece), label, value)) apply_value(line, value, settings);
     }
-    if (line.text == &Settings::source_ext && settings.source_ext.empty()) {
-      settings.source_ext = "*";
-    }
+    if (line.text == &Settings::source_ext && settings.source_ext.empty()) set_every_file(settings);
   }
 }
 

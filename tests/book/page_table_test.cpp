@@ -22,7 +22,7 @@ std::string book_bytes(int pages) {
   for (int p = 1; p <= pages; ++p) {
     for (int r = 0; r < 21; ++r) bytes += book_row(static_cast<char>('a' + (p + r) % 26));
     std::string separator = page_separator(p);
-    separator.insert(separator.size() - 1, "\r");
+    separator.insert(separator.size() - 1, 1, '\r');
     bytes += separator;
   }
   return bytes;

@@ -76,8 +76,8 @@ TEST_F(ChooserTable, EmptyFolderAndMissingFolderGiveNothing) {
 
 TEST_F(ChooserTable, ListingStopsAtThreeHundredEntries) {
   fs::create_directories(dir / "MANY");
-  for (int i = 0; i < 10; ++i) fs::create_directories(dir / "MANY" / ("D" + std::to_string(i)));
-  for (int i = 0; i < 300; ++i) write_file(dir / "MANY" / ("F" + std::to_string(1000 + i) + ".TXT"), "x");
+  for (int i = 0; i < 10; ++i) fs::create_directories(dir / "MANY" / test::numbered("D", i));
+  for (int i = 0; i < 300; ++i) write_file(dir / "MANY" / test::numbered("F", 1000 + i, ".TXT"), "x");
   ChooserList list = read_chooser_entries(dos, "A:\\MANY\\", "*");
   EXPECT_EQ(list.last, CHOOSER_CAPACITY);
   EXPECT_EQ(list.first_file, 13);  // ".", "..", D0..D9

@@ -47,8 +47,7 @@ inline std::string batch_converted(const std::filesystem::path& source, const Se
                                    int* pages = nullptr) {
   TempDir scratch;
   std::filesystem::path book = scratch / "BOOK.SRN";
-  std::string command = "'" + (build_dir() / "tools" / "soran-convert").string() + "' '" + source.string() +
-                        "' '" + book.string() + "'";
+  std::string command = soran_convert_command({source.string(), book.string()});
   if (settings.to_full_width) command += " --full-width";
   if (settings.to_kanji_numerals) command += " --kanji-numerals";
   if (settings.skip_leading_spaces) command += " --skip-leading-spaces";

@@ -21,9 +21,8 @@ TEST(BatchConversion, SourceThatFailsWhileReadLeavesTheEarlierBook) {
   TempDir dir;
   const std::string earlier = std::string(73, 'x') + "\r\n";
   write_file(dir / "BOOK.SRN", earlier);
-  std::string command = "'" + (build_dir() / "tools" / "soran-convert").string() + "' '" +
-                        unreadable.string() + "' '" + (dir / "BOOK.SRN").string() +
-                        "' >/dev/null 2>&1";
+  std::string command = soran_convert_command({unreadable.string(), (dir / "BOOK.SRN").string()});
+  command += ">/dev/null 2>&1";
   EXPECT_NE(std::system(command.c_str()), 0);
   EXPECT_EQ(read_file(dir / "BOOK.SRN"), earlier);
   int files = 0;

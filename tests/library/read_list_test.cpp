@@ -234,7 +234,7 @@ TEST_F(DeleteBook, OpeningABookGivesUpTheListBeforeTheReaderStarts) {
 
 TEST_F(DeleteBook, WithoutRoomToKeepTheListUnderAWindowTheListIsDrawnAgain) {
   std::vector<std::string> paths;
-  for (int n = 1; n <= 20; ++n) paths.push_back("B" + std::to_string(n) + ".SRN");
+  for (int n = 1; n <= 20; ++n) paths.push_back(test::numbered("B", n, ".SRN"));
   history_of(paths);
   program.console.save_buffer_limit = 0;  // no window can keep what it covers
   // "いいえ" to the deletion of book 2, then a title change of book 2 that keeps its title.

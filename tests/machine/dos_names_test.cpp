@@ -92,7 +92,7 @@ TEST(DosNamesTest, NamesThatDoNotFitGetAliases) {
       {"📚books.txt", "_B", ".TXT"},     // outside CP932
       {"x\xff\xfe.txt", "X_", ".TXT"},  // not UTF-8 at all
       {"ｱｲｳｴｵｶｷｸｹｺ.ﾃｷｽﾄ", s("ｱｲ"), s(".ﾃｷｽ")},
-      {"name.吾輩は", "NA", "." + s("吾")},
+      {"name.吾輩は", "NA", s(".吾")},
   };
   for (const Case& c : cases) {
     std::string alias = name_of({c.host}, c.host);

@@ -146,7 +146,7 @@ TEST_F(ShowPageTest, ARowShorterThanThePageLeavesNothingOfThePreviousPage) {
       }
     }
     std::string separator = page_separator(page);
-    separator.insert(separator.size() - 1, "\r");
+    separator.insert(separator.size() - 1, 1, '\r');
     bytes += separator;
   }
   write_file(dir / "EDITED.SRN", bytes);

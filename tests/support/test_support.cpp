@@ -41,4 +41,23 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
+std::string numbered(std::string_view prefix, int n, std::string_view suffix) {
+  std::string out(prefix);
+  out += std::to_string(n);
+  out += suffix;
+  return out;
+}
+
+std::string soran_convert_command(std::initializer_list<std::string> arguments) {
+  std::string command;
+  auto quoted = [&](const std::string& word) {
+    command += '\'';
+    command += word;
+    command += "' ";
+  };
+  quoted((build_dir() / "tools" / "soran-convert").string());
+  for (const std::string& a : arguments) quoted(a);
+  return command;
+}
+
 }  // namespace soran::test

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,13 @@ std::filesystem::path source_dir();
 // The whole content of a file as bytes; empty when it cannot be read.
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, std::string_view bytes);
+
+// `prefix`, the decimal `n` and `suffix` ("F1000.TXT"). Built by appending: g++ 12 at -O3 reports
+// a false overlap in "F" + std::to_string(n).
+std::string numbered(std::string_view prefix, int n, std::string_view suffix = "");
+
+// The command line that runs the batch converter with these arguments, each quoted for the shell.
+std::string soran_convert_command(std::initializer_list<std::string> arguments);
 
 // A fresh temporary folder, removed with everything in it when the object goes.
 class TempDir {
