@@ -83,6 +83,7 @@ int convert_book(Program& program) {
     report_unreadable(program);
     return 0;
   }
+  dos.apply_simulations(drive_of_path(state.source_path), *source.file, TextFile::Mode::Read);
 
   // Only the file name gives the book its name, so a source deep in a folder tree that the
   // 80 bytes of a path split cannot reach still names its book right.

@@ -23,4 +23,10 @@ void DosServices::simulate_free_space(int drive, std::optional<uint64_t> bytes) 
   simulated_free_[static_cast<size_t>(drive - 1)] = bytes;
 }
 
+void DosServices::simulate_read_failure(int drive, std::optional<uint64_t> bytes) {
+  if (drive == 0) drive = current_drive_;
+  if (drive < 1 || drive > drive_count()) return;
+  simulated_readable_[static_cast<size_t>(drive - 1)] = bytes;
+}
+
 }  // namespace soran

@@ -54,8 +54,15 @@ std::optional<std::string> DosServices::new_entry_path(const Location& where) {
   return join_host_path(where.folders.back(), host_name);
 }
 
-void DosServices::limit_growth(int drive, TextFile& file) const {
-  if (const auto& free = simulated_free_[static_cast<size_t>(drive - 1)]) file.limit_growth(*free);
+void DosServices::apply_simulations(int drive, TextFile& file, TextFile::Mode mode) const {
+  if (drive == 0) drive = current_drive_;
+  if (drive < 1 || drive > drive_count()) return;
+  const size_t d = static_cast<size_t>(drive - 1);
+  if (mode == TextFile::Mode::Read) {
+    if (const auto& readable = simulated_readable_[d]) file.limit_reading(*readable);
+  } else if (const auto& free = simulated_free_[d]) {
+    file.limit_growth(*free);
+  }
 }
 
 std::unique_ptr<TextFile> DosServices::open_text(std::string_view path, TextFile::Mode mode) {
@@ -85,7 +92,7 @@ std::unique_ptr<TextFile> DosServices::open_text(std::string_view path, TextFile
     fail(DosError::AccessDenied);
     return nullptr;
   }
-  if (mode != TextFile::Mode::Read) limit_growth(where->drive, *file);
+  apply_simulations(where->drive, *file, mode);
   return file;
 }
 

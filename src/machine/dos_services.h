@@ -85,6 +85,14 @@ class DosServices {
   // For tests: the drive reports `bytes` free, and a file opened for writing on it fails to grow
   // by more than that (as on a full disk). Nothing gives the drive back its real space.
   void simulate_free_space(int drive, std::optional<uint64_t> bytes);
+  // For tests: a file opened for reading on the drive from now on gives its first `bytes` bytes,
+  // then a read error (as a damaged disk would). Nothing takes the failure back but another call.
+  void simulate_read_failure(int drive, std::optional<uint64_t> bytes);
+
+  // What the simulations above ask of a file of drive `drive` (0 for the current one) opened in
+  // `mode`: open_text gives it to every file; a file opened through its host path (a source,
+  // which is looked into for its encoding first) takes it here.
+  void apply_simulations(int drive, TextFile& file, TextFile::Mode mode) const;
 
   // The host path of an existing file or folder, for diagnostics and tests.
   std::optional<std::string> host_path(std::string_view path);
@@ -108,13 +116,13 @@ class DosServices {
   bool fail(DosError error);
   std::optional<std::string> new_entry_path(const Location& where);
   bool move_file(std::string_view from, std::string_view to, bool over_existing);
-  void limit_growth(int drive, TextFile& file) const;
 
   std::vector<DosDrive> drives_;
   int current_drive_ = 1;
   std::vector<std::string> startup_folders_;  // host folders from the root of the current drive
   std::string current_directory_;
   std::array<std::optional<uint64_t>, MAX_DOS_DRIVES> simulated_free_{};
+  std::array<std::optional<uint64_t>, MAX_DOS_DRIVES> simulated_readable_{};
   int critical_error_ = 0;
   DosError last_error_ = DosError::None;
 };

@@ -45,10 +45,15 @@ bool TextFile::fill() {
   buffer_start_ += static_cast<int64_t>(buffer_.size());
   buffer_.resize(READ_CHUNK);
   read_pos_ = 0;
-  ssize_t n;
-  do {
-    n = ::read(fd_, buffer_.data(), READ_CHUNK);
-  } while (n < 0 && errno == EINTR);
+  size_t want = READ_CHUNK;
+  if (reading_left_ >= 0) want = std::min(want, static_cast<size_t>(reading_left_));
+  ssize_t n = -1;
+  if (want > 0) {
+    do {
+      n = ::read(fd_, buffer_.data(), want);
+    } while (n < 0 && errno == EINTR);
+  }
+  if (n > 0 && reading_left_ >= 0) reading_left_ -= n;
   if (n <= 0) {
     if (n < 0) error_ = true;
     buffer_.clear();

@@ -54,6 +54,10 @@ class TextFile {
   // room left: a write beyond it puts what fits and fails.
   void limit_growth(uint64_t bytes) { growth_left_ = static_cast<int64_t>(bytes); }
 
+  // At most `bytes` more bytes can be read from the disk from now on; the read after them fails
+  // as a damaged disk or a lost connection would: error() is set and the text ends there.
+  void limit_reading(uint64_t bytes) { reading_left_ = static_cast<int64_t>(bytes); }
+
  private:
   TextFile(int fd, Mode mode) : fd_(fd), mode_(mode) {}
   bool fill();  // refills the read buffer; false at the end of the data
@@ -67,6 +71,7 @@ class TextFile {
   bool ended_ = false;        // the text ended (end of data or a 1Ah byte)
   bool error_ = false;
   int64_t growth_left_ = -1;  // bytes the file may still grow by; -1 without a limit
+  int64_t reading_left_ = -1; // bytes that can still be read from the disk; -1 without a limit
 };
 
 }  // namespace soran

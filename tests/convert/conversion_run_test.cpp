@@ -78,6 +78,20 @@ TEST_F(ConversionRun, BookIsNeverWrittenOverItsOwnSource) {
   EXPECT_TRUE(no_history());
 }
 
+TEST_F(ConversionRun, SourceThatFailsWhileItIsReadLeavesNoBookAndNoRecord) {
+  std::string source;
+  for (int i = 0; i < 2000; ++i) source += "line of the source text\r\n";  // several pages
+  write_file(dir / "SOURCE.TXT", source);
+  program.machine.dos.simulate_read_failure(1, 10000);  // the disk fails part-way through
+  EXPECT_EQ(convert("A:\\SOURCE.TXT"), 0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0][2], "ファイル読込ができません");
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"SOURCE.TXT"});  // no book, no scratch book, no history
+  EXPECT_EQ(read_file(dir / "SOURCE.TXT"), source);
+}
+
 TEST_F(ConversionRun, BookPathBeyondItsFieldIsReported) {
   write_file(dir / "SOURCE.TXT", "text\r\n");
   program.settings.book_dir = "A:\\" + std::string(70, 'B') + "\\";  // 74 bytes + SOURCE.SRN

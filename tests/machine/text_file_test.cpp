@@ -182,6 +182,22 @@ TEST(TextFileTest, AFullDiskFailsTheWriteAndTheClose) {
   EXPECT_EQ(read_file(path), "abc\r\n");
 }
 
+TEST(TextFileTest, AReadErrorEndsTheTextAndIsReported) {
+  TempDir dir;
+  write_file(dir / "f", "abc\r\ndef\r\nghi\r\n");
+  auto file = TextFile::open((dir / "f").string(), TextFile::Mode::Read);
+  ASSERT_TRUE(file);
+  file->limit_reading(7);  // "abc\r\nde" can be read, then the disk fails
+  std::string line;
+  EXPECT_TRUE(file->gets(line, 80));
+  EXPECT_EQ(line, "abc\n");
+  EXPECT_TRUE(file->gets(line, 80));
+  EXPECT_EQ(line, "de");
+  EXPECT_TRUE(file->error());
+  EXPECT_FALSE(file->gets(line, 80));
+  EXPECT_TRUE(file->eof());
+}
+
 TEST(TextFileTest, OnlyRegularFilesOpen) {
   TempDir dir;
   EXPECT_FALSE(TextFile::open((dir / "missing").string(), TextFile::Mode::Read));

@@ -256,5 +256,18 @@ TEST_F(HistoryFileTest, AFailedRewriteLeavesTheHistoryUntouched) {
   EXPECT_EQ(dat(), HEADER + records(1, 20, 2));
 }
 
+TEST_F(HistoryFileTest, AReadErrorWhileTheHistoryIsCopiedLeavesItAsItWas) {
+  std::string bytes = HEADER + records(1, 20);
+  put(bytes);
+  ASSERT_EQ(load_history(dos, list), 20);
+  dos.simulate_read_failure(1, bytes.size() / 2);  // the copy meets a damaged sector half-way
+  EXPECT_FALSE(record_reading(dos, book("NEW.SRN", 3), 1));
+  EXPECT_FALSE(rewrite_history_entry(dos, list, 2));
+  EXPECT_FALSE(delete_history_entry(dos, 2));
+  dos.simulate_read_failure(1, std::nullopt);
+  EXPECT_EQ(dat(), bytes);
+  EXPECT_FALSE(fs::exists(dir / "SORAN.$$$"));
+}
+
 }  // namespace
 }  // namespace soran
