@@ -55,12 +55,16 @@ TEST(BookFilePath, BookDirInCapitalsAndTheSourceBaseName) {
     std::string book_dir, source, book;
   };
   const std::string tsu = "\x83\x63";  // ツ: its trail byte is a small c
+  const std::string hyoshi = "\x95\x5C\x8E\x86";  // 表紙
   std::vector<Case> cases = {
       {"a:\\books\\", "C:\\TEXT\\NOVEL.TXT", "A:\\BOOKS\\NOVEL.SRN"},
       {"", "C:\\TEXT\\NOVEL.TXT", "NOVEL.SRN"},
       {"", "C:\\TEXT\\LONGFILENAME.TXT", "LONGFILE.SRN"},
       {"", "README", "README.SRN"},
       {"c:\\" + tsu + "\\", "A:\\X.TXT", "C:\\" + tsu + "\\X.SRN"},
+      // 表 is 95h 5Ch: its second byte is not the backslash before 紙.
+      {"", "A:\\TEXT\\" + hyoshi + ".TXT", hyoshi + ".SRN"},
+      {"A:\\", hyoshi + ".TXT", "A:\\" + hyoshi + ".SRN"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.book);

@@ -9,20 +9,6 @@
 namespace soran {
 namespace {
 
-TEST(ChooserPath, BackslashIsACharacterOfItsOwn) {
-  EXPECT_TRUE(ends_with_backslash("A:\\"));
-  EXPECT_TRUE(ends_with_backslash("A:\\TEXT\\"));
-  EXPECT_FALSE(ends_with_backslash("A:\\TEXT"));
-  EXPECT_FALSE(ends_with_backslash(""));
-  // 表 is 95h 5Ch: its second byte is no separator.
-  std::string hyo = "A:\\" + sj("表");
-  EXPECT_FALSE(ends_with_backslash(hyo));
-  EXPECT_EQ(with_final_backslash(hyo), hyo + "\\");
-  EXPECT_EQ(with_final_backslash("A:\\TEXT\\"), "A:\\TEXT\\");
-  EXPECT_EQ(with_final_backslash("A:"), "A:\\");
-  EXPECT_EQ(with_final_backslash(""), "");
-}
-
 TEST(ChooserPath, ParentCutsTheLastFolder) {
   struct Case {
     std::string path;
