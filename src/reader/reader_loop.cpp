@@ -14,9 +14,12 @@
 #include "records/settings_file.h"
 #include "machine/dos_names.h"
 #include "machine/dos_paths.h"
+#include "reader/auto_page_turn.h"
 #include "reader/button_bar.h"
+#include "reader/colour_screens.h"
 #include "reader/function_menu_table.h"
 #include "program/page_background.h"
+#include "reader/jump_to_page.h"
 #include "text/system_text.h"
 
 namespace soran {
@@ -97,6 +100,18 @@ void run_function_menu(Program& program, ReaderState& reader) {
       break;
     case CMD_LAST_PAGE:
       reader.current_page = reader.book.total_pages();
+      break;
+    case CMD_JUMP_TO_PAGE:
+      reader.current_page = jump_to_page(program, reader.current_page);
+      break;
+    case CMD_AUTO_PAGE:
+      reader.current_page = auto_page_turn(program, reader.book, reader.current_page);
+      break;
+    case CMD_BACKGROUND_COLOUR:
+      adjust_background_colour(program);
+      break;
+    case CMD_TEXT_COLOUR:
+      adjust_text_colour(program, reader.book, reader.current_page);
       break;
     default:
       break;  // the screens of the other codes come back to the page

@@ -53,8 +53,8 @@ TEST_F(ReaderMenu, OpensOnCancelAtFirstAndThenOnTheItemChosenLast) {
            dim_paper = host.palette_entry(PAPER_ENTRY);
            dim_lines = host.palette_entry(LINES_ENTRY);
          }},
-        // "自動改頁", three down from "中止", wrapping round.
-        {keys(downs(3) + "\r" + OPEN_MENU), [&] { after_auto = top_item_under_bar(); }},
+        // "自動改頁", three down from "中止", wrapping round, and its slider left with ESC.
+        {keys(downs(3) + "\r\x1B" + OPEN_MENU), [&] { after_auto = top_item_under_bar(); }},
         // Up to "ジャンプ", then "先頭ページへジャンプ" in its sub-menu.
         {keys(std::string(UP_KEY) + "\r" + DOWN_KEY + "\r" + OPEN_MENU),
          [&] { after_jump = top_item_under_bar(); }},
