@@ -16,7 +16,7 @@ namespace {
 // The attribute byte and size of a host entry: folders are directories (never archive or
 // read-only, even when they cannot be written: the file chooser lists only plain directories,
 // and most folders on the way from the host's root to a person's books are not writable);
-// regular files are archive files, read-only when they cannot be written; a name
+// regular files are archive files, read-only when they cannot be written or have no write bit; a name
 // that begins with a dot is hidden; anything else (devices, pipes, broken links) is a system
 // entry, which plain searches leave out.
 DosDirEntry host_entry(const std::string& path, const FolderEntry& entry) {
@@ -29,7 +29,10 @@ DosDirEntry host_entry(const std::string& path, const FolderEntry& entry) {
     out.attributes = DOS_ATTR_DIRECTORY;
   } else if (S_ISREG(st.st_mode)) {
     out.attributes = DOS_ATTR_ARCHIVE;
-    if (access(path.c_str(), W_OK) != 0) out.attributes |= DOS_ATTR_READ_ONLY;
+    // No write bit at all marks a file read-only for everyone, the administrator included, whom
+    // the permission check would let write anything.
+    bool no_write_bits = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    if (no_write_bits || access(path.c_str(), W_OK) != 0) out.attributes |= DOS_ATTR_READ_ONLY;
     out.size =
         static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), 0xFFFFFFFFu));
   } else {

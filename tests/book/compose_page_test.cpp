@@ -179,6 +179,7 @@ TEST(ComposePage, OpeningMarkNeverStandsAtTheFootOfAColumn) {
           {"angle bracket", K19 + sj("＜") + I, {K19, "\xEB\xD6" + I}},
           {"quotation mark", K19 + sj("“") + I, {K19, "\x81\x67" + I}},
           {"a closing mark stays", K19 + sj("」") + I, {K19 + V_CLOSE_CORNER, I}},
+          {"a period in the middle of a line stays in the last row", K19 + sj("。") + U + I, {K19 + V_PERIOD, U + I}},
       },
       ConversionOptions{});
 }

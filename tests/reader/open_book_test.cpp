@@ -154,6 +154,11 @@ TEST_F(ShowPageTest, ARowShorterThanThePageLeavesNothingOfThePreviousPage) {
   show_page(program, book, 2);
   EXPECT_EQ(screen_bytes(3), "short" + std::string(68, ' '));
   EXPECT_EQ(screen_bytes(4, 80).substr(0, 79), std::string(79, 'y'));
+  // The lone lead byte shows nothing in the row's last cell; the line end after the 80-byte
+  // piece is a row of its own, and the row after it is whole.
+  EXPECT_EQ(host.cell(80, 4).code, ' ');
+  EXPECT_EQ(screen_bytes(5, 80), std::string(80, ' '));
+  EXPECT_EQ(screen_bytes(6, 80), std::string(73, 'c') + std::string(7, ' '));
   // The lone lead byte did not take the first byte of the page line as its trail.
   EXPECT_EQ(page_line(20), "     Page    2 /   2");
 }

@@ -256,6 +256,19 @@ TEST_F(HistoryFileTest, AFailedRewriteLeavesTheHistoryUntouched) {
   EXPECT_EQ(dat(), HEADER + records(1, 20, 2));
 }
 
+TEST_F(HistoryFileTest, AHistoryMarkedReadOnlyIsLeftAlone) {
+  std::string bytes = HEADER + records(1, 3);
+  put(bytes);
+  // Without a write bit the file is read-only for the DOS layer, whoever runs the test.
+  fs::permissions(dir / "SORAN.DAT", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  ASSERT_EQ(load_history(dos, list), 3);
+  EXPECT_FALSE(record_reading(dos, book("NEW.SRN", 3), 1));
+  EXPECT_FALSE(rewrite_history_entry(dos, list, 2));
+  EXPECT_FALSE(delete_history_entry(dos, 2));
+  EXPECT_EQ(dat(), bytes);
+  EXPECT_FALSE(fs::exists(dir / "SORAN.$$$"));
+}
+
 TEST_F(HistoryFileTest, AReadErrorWhileTheHistoryIsCopiedLeavesItAsItWas) {
   std::string bytes = HEADER + records(1, 20);
   put(bytes);
