@@ -19,18 +19,14 @@
 #include <string_view>
 #include <vector>
 
-#include "program/program.h"
 #include "app/run_program.h"
 #include "console/keys.h"
-#include "host/headless/headless_host.h"
-#include "records/history_file.h"
 #include "records/settings_file.h"
+#include "support/scripted_run.h"
 #include "support/test_support.h"
 #include "text/system_text.h"
 
 namespace soran::test {
-
-inline uint8_t attr_of(ColorValue colour) { return static_cast<uint8_t>(color_to_attr(colour) & 0xFF); }
 
 // Two byte strings compared without printing them whole: books are long.
 inline ::testing::AssertionResult same_bytes(std::string_view actual, std::string_view expected) {
@@ -59,74 +55,31 @@ inline std::string batch_converted(const std::filesystem::path& source, const Se
   return bytes;
 }
 
-class ChooserRun : public ::testing::Test {
+class ChooserRun : public ScriptedTest {
  protected:
-  using Step = std::function<void()>;
-
-  TempDir dir;
-  std::filesystem::path work = dir / "WORK";
-  HeadlessHost host;
-  Program program{host.machine()};
   Settings settings;  // written to the settings file before the run
-
-  ChooserRun() {
-    std::filesystem::create_directories(work);
-    use_drives({});
-  }
-
-  // Drive A: on the temporary folder, B: onwards on `volumes`.
-  void use_drives(const std::vector<std::filesystem::path>& volumes) {
-    std::vector<std::string> folders;
-    for (const auto& v : volumes) folders.push_back(v.string());
-    host.machine().dos = DosServices(dir.path().string(), folders, work.string());
-  }
-  DosServices& dos() { return host.machine().dos; }
 
   // Starts the program, takes the main menu's first item, and runs `steps` at the waits for a
   // key that follow. Returns false when the window had to be closed before every step had run.
   bool run(std::vector<Step> steps) {
     EXPECT_TRUE(save_settings(dos(), settings));
-    size_t next = 0;
-    bool started = false;
-    host.set_checkpoint([&](HeadlessHost& h, CheckpointReason) {
-      if (!started) {
-        // The main menu starts on its first item.
-        if (main_menu_shown()) {
-          h.type("\r");
-          started = true;
-        }
-        return;
-      }
-      if (next == steps.size()) {
-        h.end_run();
-        return;
-      }
-      steps[next++]();
-    });
-    run_program(program);
-    host.set_checkpoint({});
-    EXPECT_FALSE(host.hit_time_limit());
-    return next == steps.size();
-  }
-
-  bool main_menu_shown() const { return text(51, 17, 16) == "新規ファイル読書"; }
-
-  // `cells` cells of row `row` from `column`, as UTF-8.
-  std::string text(int column, int row, int cells) const {
-    return sjis_to_utf8(program.console.read_screen_text(column, row, cells));
-  }
-  // The row from `column` to its end, without the spaces at its end.
-  std::string line(int column, int row) const {
-    std::string s = text(column, row, TEXT_COLUMNS - column + 1);
-    return s.substr(0, s.find_last_not_of(' ') + 1);
-  }
-  uint8_t attr(int column, int row) const { return host.attr(column, row); }
-  bool cells_have(int row, int from, int to, ColorValue colour) const {
-    for (int c = from; c <= to; ++c) {
-      if (attr(c, row) != attr_of(colour)) return false;
+    // The main menu starts on its first item.
+    std::vector<WaitingStep> waiting = {[this] {
+      if (!main_menu_shown()) return false;
+      type("\r");
+      return true;
+    }};
+    for (Step& s : steps) {
+      waiting.push_back([s = std::move(s)] {
+        s();
+        return true;
+      });
     }
-    return true;
+    bool all = false;
+    run_waiting_steps([&] { return run_program(program); }, std::move(waiting), &all);
+    return all;
   }
+
   // The row of the list area (4 to 22) under the selection bar, or 0.
   int bar_row() const {
     for (int row = 4; row <= 22; ++row) {
@@ -134,21 +87,7 @@ class ChooserRun : public ::testing::Test {
     }
     return 0;
   }
-
-  void type(std::string_view bytes) { host.type(bytes); }
-  // A title typed through the input method, and RETURN.
-  void type_title(std::string_view utf8) {
-    host.type_text(utf8);
-    host.type("\r");
-  }
-  void press(EditKey key) { host.press(key); }
-
-  // The records of the history file.
-  std::vector<HistoryEntry> history() {
-    HistoryList list;
-    int count = load_history(dos(), list);
-    return std::vector<HistoryEntry>(list.slots.begin() + 1, list.slots.begin() + 1 + count);
-  }
+  void press(EditKey key) { press_key(key); }
 };
 
 }  // namespace soran::test

@@ -15,6 +15,7 @@
 #include "graphics/bitmap_frames.h"
 #include "host/headless/headless_host.h"
 #include "host/render/frame_renderer.h"
+#include "support/scripted_run.h"
 #include "support/test_support.h"
 #include "text/system_text.h"
 
@@ -29,26 +30,15 @@ uint8_t attr_of(ColorValue colour) { return static_cast<uint8_t>(color_to_attr(c
 // One run of the program in a fresh start-up folder. Steps run at the checkpoints of the host
 // (a step that gives false runs again at the next checkpoint); when none is left the test
 // closes the window.
-class MenuRun {
+class MenuRun : public ScriptedRun {
  public:
-  using Step = std::function<bool(HeadlessHost&, CheckpointReason)>;
+  using MenuStep = std::function<bool(HeadlessHost&, CheckpointReason)>;
 
-  explicit MenuRun(DateTime start = WEDNESDAY_MORNING, GraphicsHardware hardware = {}) {
-    host.set_start(start);
-    host.machine().dos = DosServices(dir.path().string(), {}, dir.path().string());
-    program = std::make_unique<Program>(host.machine(), hardware);
-    host.set_checkpoint([this](HeadlessHost& h, CheckpointReason reason) {
-      if (next_step == steps.size()) {
-        closed_by_test = true;
-        h.end_run();
-        return;
-      }
-      if (steps[next_step](h, reason)) ++next_step;
-    });
-  }
+  explicit MenuRun(DateTime start = WEDNESDAY_MORNING, GraphicsHardware hardware = {})
+      : ScriptedRun(StartFolder::Top, hardware, start) {}
 
-  MenuRun& then(Step step) {
-    steps.push_back(std::move(step));
+  MenuRun& then(MenuStep step) {
+    steps.push_back([this, step = std::move(step)] { return step(host, reason); });
     return *this;
   }
   // A step that types at the next checkpoint.
@@ -59,19 +49,11 @@ class MenuRun {
     });
   }
 
-  int run() { return run_program(*program); }
-  // `cells` cells of the screen from (column, row), as UTF-8.
-  std::string text(int column, int row, int cells) const {
-    return sjis_to_utf8(program->console.read_screen_text(column, row, cells));
-  }
+  int run() { return run_waiting_steps([this] { return run_program(program); }, steps, &all_steps_ran); }
   std::filesystem::path settings_file() const { return dir / "SORAN.DEF"; }
 
-  TempDir dir;
-  HeadlessHost host;
-  std::unique_ptr<Program> program;
-  std::vector<Step> steps;
-  size_t next_step = 0;
-  bool closed_by_test = false;
+  std::vector<WaitingStep> steps;
+  bool all_steps_ran = false;
 };
 
 bool row_has_attr(const HeadlessHost& host, int row, int from, int to, uint8_t attr) {
@@ -125,7 +107,7 @@ void expect_shut_down(MenuRun& run) {
   const Machine& machine = run.host.machine();
   EXPECT_TRUE(machine.function_key_line_shown);
   EXPECT_TRUE(machine.cursor.shown);
-  EXPECT_FALSE(run.program->graphics.started());
+  EXPECT_FALSE(run.program.graphics.started());
   std::string blank;
   for (int row = 0; row < 25; ++row) blank += std::string(80, ' ') + "\n";
   EXPECT_EQ(run.host.screen_text(), blank);
@@ -167,7 +149,7 @@ TEST(MainMenu, OpeningScreenShowsTitlesDateAndMenu) {
     EXPECT_TRUE(plane_shows(h, MENU_PICTURE_A, MENU_PICTURE_X, MENU_PICTURE_A_Y) ||
                 plane_shows(h, MENU_PICTURE_B, MENU_PICTURE_X, MENU_PICTURE_B_Y));
     EXPECT_TRUE(palette_is(h, MENU_PICTURE_A) || palette_is(h, MENU_PICTURE_B));
-    EXPECT_EQ(run.program->state.mouse_present != 0, h.machine().mouse.present);
+    EXPECT_EQ(run.program.state.mouse_present != 0, h.machine().mouse.present);
 
     EXPECT_TRUE(h.save_png(screenshots() / "main_menu.png"));
     return true;
@@ -175,7 +157,7 @@ TEST(MainMenu, OpeningScreenShowsTitlesDateAndMenu) {
   run.then_type("\x0B\r");  // UP wraps from item 1 to item 4, which ends the program
 
   EXPECT_EQ(run.run(), EXIT_NORMAL);
-  EXPECT_FALSE(run.closed_by_test) << "item 4 ends the program by itself";
+  EXPECT_FALSE(run.closed_by_harness) << "item 4 ends the program by itself";
   expect_shut_down(run);
   // The roll keys keep the codes the program gave them.
   EXPECT_EQ(run.host.machine().keyboard.definition(KEY_ROLL_UP), "\xB3");
@@ -186,7 +168,7 @@ TEST(MainMenu, ItemFourAtOnceEndsWithTheConsoleRestored) {
   MenuRun run;
   run.host.press(EditKey::Down).press(EditKey::Down).press(EditKey::Down).type("\r");
   EXPECT_EQ(run.run(), EXIT_NORMAL);
-  EXPECT_FALSE(run.closed_by_test);
+  EXPECT_FALSE(run.closed_by_harness);
   expect_shut_down(run);
 }
 
@@ -224,8 +206,8 @@ TEST(MainMenu, ArrowsMoveTheHighlightAndWrapWhileOtherKeysAreIgnored) {
     return true;
   });
   EXPECT_EQ(run.run(), EXIT_NORMAL);
-  EXPECT_FALSE(run.closed_by_test);
-  EXPECT_EQ(run.next_step, run.steps.size());
+  EXPECT_FALSE(run.closed_by_harness);
+  EXPECT_TRUE(run.all_steps_ran);
 }
 
 TEST(MainMenu, DozesAfterTwentyQuietSecondsAndWakesOnlyOnCrOrAnArrow) {
@@ -287,8 +269,8 @@ TEST(MainMenu, DozesAfterTwentyQuietSecondsAndWakesOnlyOnCrOrAnArrow) {
     return true;
   });
   EXPECT_EQ(run.run(), EXIT_NORMAL);
-  EXPECT_FALSE(run.closed_by_test);
-  EXPECT_EQ(run.next_step, run.steps.size());
+  EXPECT_FALSE(run.closed_by_harness);
+  EXPECT_TRUE(run.all_steps_ran);
 }
 
 TEST(MainMenu, WhileTheMenuWaitsOnlyTheMovingPictureIsDrawnAgain) {
@@ -343,7 +325,7 @@ TEST(MainMenu, QShowsTheCreditsOverThePresenterLineUntilTheScreenIsRebuilt) {
     return true;
   });
   EXPECT_EQ(run.run(), EXIT_NORMAL);
-  EXPECT_FALSE(run.closed_by_test);
+  EXPECT_FALSE(run.closed_by_harness);
 }
 
 TEST(MainMenu, NewFileOpensTheChooserOnADarkPanelAndComesBackToARebuiltMenu) {
@@ -370,7 +352,7 @@ TEST(MainMenu, NewFileOpensTheChooserOnADarkPanelAndComesBackToARebuiltMenu) {
     return true;
   });
   EXPECT_EQ(run.run(), EXIT_NORMAL);
-  EXPECT_FALSE(run.closed_by_test);
+  EXPECT_FALSE(run.closed_by_harness);
 }
 
 TEST(MainMenu, DateStaysThatOfTheMomentTheScreenWasBuilt) {
@@ -383,7 +365,7 @@ TEST(MainMenu, DateStaysThatOfTheMomentTheScreenWasBuilt) {
     return true;
   });
   EXPECT_EQ(run.run(), EXIT_NORMAL);
-  EXPECT_FALSE(run.closed_by_test);
+  EXPECT_FALSE(run.closed_by_harness);
 }
 
 TEST(MainMenu, SettingsFileIsCreatedOnTheFirstPassAndReadOnEveryPass) {
@@ -393,14 +375,14 @@ TEST(MainMenu, SettingsFileIsCreatedOnTheFirstPassAndReadOnEveryPass) {
     const std::string written = read_file(run.settings_file());
     EXPECT_EQ(written.substr(0, 28), std::string(26, '#') + "\r\n");
     EXPECT_NE(written.find(sj("背景色( Red   0-15 ) =15\r\n")), std::string::npos);
-    EXPECT_EQ(run.program->settings.bg_red, 15);
+    EXPECT_EQ(run.program.settings.bg_red, 15);
     // A change made on disk while the menu is shown...
     std::string changed = written;
     changed.replace(changed.find(sj("背景色( Red   0-15 ) =15")), sj("背景色( Red   0-15 ) =15").size(),
                     sj("背景色( Red   0-15 ) =3"));
     changed += sj("縦ﾌｧｲﾙを置くﾃﾞｨﾚｸﾄﾘ  =C:\\BOOKS") + "\r\n";
     write_file(run.settings_file(), changed);
-    EXPECT_EQ(run.program->settings.bg_red, 15);
+    EXPECT_EQ(run.program.settings.bg_red, 15);
     h.type("\r");  // item 1, and back to the menu
     return true;
   });
@@ -410,13 +392,13 @@ TEST(MainMenu, SettingsFileIsCreatedOnTheFirstPassAndReadOnEveryPass) {
       return false;
     }
     // ...is picked up by the next pass.
-    EXPECT_EQ(run.program->settings.bg_red, 3);
-    EXPECT_EQ(run.program->settings.book_dir, "C:\\BOOKS\\");
+    EXPECT_EQ(run.program.settings.bg_red, 3);
+    EXPECT_EQ(run.program.settings.book_dir, "C:\\BOOKS\\");
     h.type("\x0B\r");
     return true;
   });
   EXPECT_EQ(run.run(), EXIT_NORMAL);
-  EXPECT_FALSE(run.closed_by_test);
+  EXPECT_FALSE(run.closed_by_harness);
 }
 
 TEST(MainMenu, WithoutMemoryForGraphicsSaysSoAndEndsWith255) {
@@ -434,13 +416,13 @@ TEST(MainMenu, ClosingTheWindowEndsAsAtANormalEnd) {
   MenuRun run;
   run.host.machine().mouse.present = false;  // no mouse is no error either
   run.then([&](HeadlessHost&, CheckpointReason) {
-    EXPECT_EQ(run.program->state.mouse_present, 0);
+    EXPECT_EQ(run.program.state.mouse_present, 0);
     EXPECT_TRUE(menu_is_shown(run));
     return true;
   });
   // The next checkpoint closes the window.
   EXPECT_EQ(run.run(), EXIT_NORMAL);
-  EXPECT_TRUE(run.closed_by_test);
+  EXPECT_TRUE(run.closed_by_harness);
   expect_shut_down(run);
 }
 

@@ -31,7 +31,7 @@ class ReadListBooks : public LibraryRun {
 TEST_F(ReadListBooks, ABookOpensAtItsLastPageAndTheListShowsThePageReachedAfterwards) {
   ASSERT_EQ(make_book("NOVEL.SRN", source_of_lines(95)), 5);
   write_history({"  1,  2,OTHER.SRN,坊っちゃん", "  3,  5,NOVEL.SRN,吾輩は猫である"});
-  program->state.selected_button = BUTTON_NEXT;
+  program.state.selected_button = BUTTON_NEXT;
   int opened_at = 0, quit_at = 0;
 
   EXPECT_TRUE(run({
@@ -66,8 +66,8 @@ TEST_F(ReadListBooks, ABookOpensAtItsLastPageAndTheListShowsThePageReachedAfterw
   }));
   EXPECT_EQ(opened_at, 3);
   EXPECT_EQ(quit_at, 4);
-  EXPECT_EQ(program->state.book_path, "NOVEL.SRN");
-  EXPECT_EQ(program->state.book_title, sj_text("吾輩は猫である"));
+  EXPECT_EQ(program.state.book_path, "NOVEL.SRN");
+  EXPECT_EQ(program.state.book_title, sj_text("吾輩は猫である"));
 }
 
 TEST_F(ReadListBooks, ABookThatCannotBeOpenedBringsTheListBack) {
@@ -194,7 +194,7 @@ TEST_F(ReadListBooks, ABookOnADriveThatIsNotReadyIsLeftAlone) {
   std::filesystem::create_directories(volume);
   write_file(volume / "NOVEL.SRN", "x\r\n");
   write_file(volume / "NOVEL.CUT", "x\r\n");
-  use_volumes({volume});
+  use_drives({volume});
   write_history({"  1,  9,B:\\NOVEL.SRN,外の本"});
 
   EXPECT_TRUE(run({

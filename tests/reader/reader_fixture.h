@@ -5,17 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "program/program.h"
 #include "console/keys.h"
 #include "console/mouse.h"
-#include "host/headless/headless_host.h"
 #include "reader/reader_loop.h"
+#include "support/scripted_run.h"
 #include "support/test_books.h"
 #include "support/test_support.h"
 #include "text/system_text.h"
@@ -37,21 +37,10 @@ inline std::function<void(HeadlessHost&)> press(MouseButton button) {
   return [button](HeadlessHost& host) { host.mouse(button, true).pause(100).mouse(button, false); };
 }
 
-constexpr int WINDOW_CLOSED = -1;
-
-class ReaderTest : public ::testing::Test {
+// A program as start-up leaves it, whose start-up folder is the temporary folder itself.
+class ReaderTest : public ScriptedTest {
  protected:
-  TempDir dir;
-  HeadlessHost host;
-  Program program{host.machine()};
-
-  ReaderTest() {
-    host.machine().dos = DosServices(dir.path().string(), {}, dir.path().string());
-    program.console.console_init();
-    program.graphics.graphics_init(GRAPHICS_FAR_WORK_AREA);
-    program.state.mouse_present = init_mouse(program.console);
-    assign_roll_keys(program.console);
-  }
+  ReaderTest() : ScriptedTest(StartFolder::Top) { start_up(); }
 
   // Converts `source` (Shift-JIS bytes) with `settings` into the book `name` in the temporary
   // folder, which is also the current directory of the DOS drives. Returns the pages written.
@@ -97,8 +86,6 @@ class ReaderTest : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
-  uint8_t attr(int column, int row) const { return host.attr(column, row); }
-
   enum class Ending { Quit, CloseWindow };
 
   // Runs the reader on the book `book_path` from `start_page` through `stages`. After the last
@@ -107,33 +94,23 @@ class ReaderTest : public ::testing::Test {
   int read(std::string_view book_path, int start_page, std::vector<Stage> stages,
            Ending ending = Ending::Quit) {
     program.state.book_path = std::string(book_path);
-    size_t next = 0;
-    bool leaving = false;
     if (!stages.empty() && stages[0].input) stages[0].input(host);
-    host.set_checkpoint([&](HeadlessHost& h, CheckpointReason) {
-      if (leaving) {
-        h.end_run();  // the reader did not end as it should have
-        return;
-      }
-      if (next < stages.size() && stages[next].check) stages[next].check();
-      ++next;
-      if (next < stages.size()) {
-        if (stages[next].input) stages[next].input(h);
-      } else if (ending == Ending::Quit) {
-        leaving = true;
-        h.type(std::string(static_cast<size_t>(program.state.selected_button), '\x08') + "\r\r");
-      } else {
-        h.end_run();
-      }
-    });
-    int result = WINDOW_CLOSED;
-    try {
-      result = run_reader(program, start_page);
-    } catch (const HostClosed&) {
+    // Step i looks at what stage i - 1 left and does what stage i does; after the last stage
+    // the person leaves.
+    std::vector<Step> steps;
+    for (size_t i = 1; i <= std::max<size_t>(stages.size(), 1); ++i) {
+      steps.push_back([this, &stages, i, ending] {
+        if (i <= stages.size() && stages[i - 1].check) stages[i - 1].check();
+        if (i < stages.size()) {
+          if (stages[i].input) stages[i].input(host);
+        } else if (ending == Ending::Quit) {
+          host.type(std::string(static_cast<size_t>(program.state.selected_button), '\x08') + "\r\r");
+        } else {
+          host.end_run();
+        }
+      });
     }
-    host.set_checkpoint({});
-    EXPECT_FALSE(host.hit_time_limit());
-    return result;
+    return run_steps([&] { return static_cast<int>(run_reader(program, start_page)); }, std::move(steps));
   }
 
   // The page number shown on the page line.
