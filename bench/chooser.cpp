@@ -3,17 +3,15 @@
 // a whole book converted from a UTF-8 source against its Shift-JIS original; and a folder of 300
 // files listed for the chooser.
 #include <benchmark/benchmark.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-
 #include <unistd.h>
 
-#include "chooser/chooser_table.h"
 #include "book/book_writer.h"
 #include "book/source_encoding.h"
+#include "chooser/chooser_table.h"
 #include "text/system_text.h"
 
 namespace soran {

@@ -3,7 +3,6 @@
 // over the whole screen opened and closed; a list area scrolled by one row; and one line input
 // of a title typed character by character.
 #include <benchmark/benchmark.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>

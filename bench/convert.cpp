@@ -5,7 +5,6 @@
 #include <iconv.h>
 #include <stdlib.h>
 #include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>

@@ -5,17 +5,16 @@
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <stdlib.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "records/book_identity.h"
-#include "records/settings.h"
-#include "records/history_file.h"
-#include "records/settings_file.h"
 #include "machine/dos_services.h"
+#include "records/book_identity.h"
+#include "records/history_file.h"
+#include "records/settings.h"
+#include "records/settings_file.h"
 
 namespace {
 

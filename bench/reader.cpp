@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -13,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "program/program.h"
-#include "console/mouse.h"
 #include "book/book_writer.h"
+#include "book/page_table.h"
+#include "console/mouse.h"
 #include "host/headless/headless_host.h"
 #include "host/render/frame_renderer.h"
+#include "program/program.h"
 #include "reader/open_book.h"
-#include "book/page_table.h"
 
 namespace soran {
 namespace {

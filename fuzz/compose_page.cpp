@@ -2,15 +2,14 @@
 // the source text. Every page must keep the grid's shape (rows of 73 bytes and a line feed,
 // spaces outside the cells, no NUL), hold only whole characters, and move the source on.
 #include "book/compose_page.h"
-#include "book/conversion_options.h"
 
 #include <stdlib.h>
 #include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "book/conversion_options.h"
 #include "text/sjis.h"
 
 namespace {

@@ -2,14 +2,13 @@
 // loaded record written back in its place reads back the same; recording a book always leaves
 // a history in which that book is found.
 #include <stdlib.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
-#include "work_folder.h"
 #include "records/history_file.h"
+#include "work_folder.h"
 
 namespace {
 

@@ -1,14 +1,13 @@
 // Any bytes as SORAN.DEF: loading never fails, keeps every field within its width, and a record
 // saved from what was loaded reads back the same.
 #include <stdlib.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
-#include "work_folder.h"
 #include "records/settings_file.h"
+#include "work_folder.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "chooser/chooser_path.h"
 #include "book/source_encoding.h"
+#include "chooser/chooser_path.h"
 #include "text/sjis.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "program/program.h"
 #include "app/run_program.h"
 #include "host/demo/demo_screen.h"
 #include "host/sdl/command_line.h"
 #include "host/sdl/sdl_host.h"
+#include "program/program.h"
 
 #ifndef SORAN_VERSION
 #define SORAN_VERSION "unknown"

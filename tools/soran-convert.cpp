@@ -3,7 +3,6 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -15,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "book/conversion_options.h"
 #include "book/book_file.h"
 #include "book/book_writer.h"
+#include "book/conversion_options.h"
 #include "book/page_grid.h"
 #include "book/source_encoding.h"
 #include "book/vertical_form_codes.h"

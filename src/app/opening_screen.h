@@ -6,10 +6,10 @@
 #include <array>
 #include <string_view>
 
+#include "console/console.h"
 #include "program/opening_titles.h"
 #include "program/page_background.h"
 #include "program/program.h"
-#include "console/console.h"
 
 namespace soran {
 

@@ -1,5 +1,4 @@
 #include "app/run_program.h"
-#include "program/panel.h"
 
 #include <array>
 #include <string_view>
@@ -10,11 +9,12 @@
 #include "console/mouse.h"
 #include "console/window.h"
 #include "graphics/graphics.h"
-#include "records/history_file.h"
 #include "library/read_list.h"
-#include "records/settings_file.h"
 #include "library/settings_screen.h"
 #include "program/page_background.h"
+#include "program/panel.h"
+#include "records/history_file.h"
+#include "records/settings_file.h"
 #include "text/system_text.h"
 
 namespace soran {

@@ -3,8 +3,8 @@
 // reverse yellow over columns 46 to 72.
 #pragma once
 
-#include "program/program.h"
 #include "chooser/chooser_entry.h"
+#include "program/program.h"
 
 namespace soran {
 

@@ -3,8 +3,8 @@
 #include "chooser/file_chooser.h"
 #include "console/menu.h"
 #include "console/window.h"
-#include "program/drive_check.h"
 #include "machine/dos_drives.h"
+#include "program/drive_check.h"
 
 namespace soran {
 

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "program/program.h"
 #include "chooser/chooser_entry.h"
+#include "program/program.h"
 
 namespace soran {
 

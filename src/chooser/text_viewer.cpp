@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "book/source_encoding.h"
 #include "chooser/chooser_path.h"
 #include "console/keys.h"
 #include "console/window.h"
-#include "book/source_encoding.h"
 #include "program/page_background.h"
 #include "text/sjis.h"
 #include "text/system_text.h"

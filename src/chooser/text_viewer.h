@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "program/program.h"
 #include "machine/text_file.h"
+#include "program/program.h"
 
 namespace soran {
 

@@ -1,5 +1,4 @@
 #include "convert/conversion_run.h"
-#include "program/panel.h"
 
 #include <filesystem>
 #include <initializer_list>
@@ -7,17 +6,18 @@
 #include <string>
 #include <utility>
 
+#include "book/book_file.h"
+#include "book/book_path.h"
+#include "book/book_writer.h"
+#include "book/source_encoding.h"
 #include "console/keys.h"
 #include "console/line_input.h"
 #include "console/window.h"
-#include "book/book_path.h"
-#include "book/book_file.h"
-#include "book/book_writer.h"
-#include "program/drive_check.h"
-#include "book/source_encoding.h"
-#include "records/history_file.h"
 #include "machine/dos_paths.h"
+#include "program/drive_check.h"
+#include "program/panel.h"
 #include "reader/reader_loop.h"
+#include "records/history_file.h"
 #include "text/system_text.h"
 
 namespace soran {

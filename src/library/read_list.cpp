@@ -1,20 +1,20 @@
 #include "library/read_list.h"
-#include "program/panel.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 
+#include "book/book_path.h"
 #include "console/keys.h"
 #include "console/line_input.h"
 #include "console/window.h"
-#include "book/book_path.h"
-#include "program/drive_check.h"
 #include "graphics/graphics.h"
+#include "machine/dos_paths.h"
+#include "program/drive_check.h"
 #include "program/opening_titles.h"
 #include "program/page_background.h"
+#include "program/panel.h"
 #include "reader/reader_loop.h"
-#include "machine/dos_paths.h"
 #include "records/companion_files.h"
 #include "text/system_text.h"
 

@@ -1,14 +1,14 @@
 #include "library/settings_screen.h"
-#include "program/panel.h"
 
 #include <array>
 #include <string>
 #include <string_view>
 
-#include "machine/dos_paths.h"
 #include "console/keys.h"
 #include "console/line_input.h"
 #include "graphics/graphics.h"
+#include "machine/dos_paths.h"
+#include "program/panel.h"
 #include "records/field_values.h"
 #include "text/system_text.h"
 

@@ -5,9 +5,9 @@
 // the screen and confirmed.
 #pragma once
 
+#include "console/console.h"
 #include "program/program.h"
 #include "records/settings.h"
-#include "console/console.h"
 
 namespace soran {
 

@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-
 #include <algorithm>
 
 #include "machine/dos_names.h"

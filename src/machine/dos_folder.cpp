@@ -1,7 +1,6 @@
 #include "machine/dos_folder.h"
 
 #include <dirent.h>
-
 #include <algorithm>
 #include <cstring>
 

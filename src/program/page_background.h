@@ -3,10 +3,10 @@
 // colour of the settings, so that a new paper colour is one palette change and never a redraw.
 #pragma once
 
-#include "records/settings.h"
 #include "console/console.h"
 #include "graphics/graphics.h"
 #include "graphics/palette_color.h"
+#include "records/settings.h"
 
 namespace soran {
 

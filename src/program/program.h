@@ -4,11 +4,11 @@
 // that a test can run many programs in one process.
 #pragma once
 
-#include "program/program_state.h"
-#include "records/settings.h"
 #include "console/console.h"
 #include "graphics/graphics.h"
 #include "machine/machine.h"
+#include "program/program_state.h"
+#include "records/settings.h"
 
 namespace soran {
 

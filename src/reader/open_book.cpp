@@ -4,8 +4,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "reader/button_bar.h"
 #include "program/page_background.h"
+#include "reader/button_bar.h"
 #include "text/sjis.h"
 #include "text/system_text.h"
 

@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "program/program.h"
-#include "machine/text_file.h"
 #include "book/page_table.h"
+#include "machine/text_file.h"
+#include "program/program.h"
 
 namespace soran {
 

@@ -1,25 +1,25 @@
 #include "reader/reader_loop.h"
-#include "program/panel.h"
 
 #include <algorithm>
 #include <string>
 
-#include "program/clock_line.h"
 #include "console/console.h"
 #include "console/keys.h"
 #include "console/menu.h"
 #include "console/mouse.h"
-#include "program/drive_check.h"
-#include "records/history_file.h"
-#include "records/settings_file.h"
 #include "machine/dos_names.h"
 #include "machine/dos_paths.h"
+#include "program/clock_line.h"
+#include "program/drive_check.h"
+#include "program/page_background.h"
+#include "program/panel.h"
 #include "reader/auto_page_turn.h"
 #include "reader/button_bar.h"
 #include "reader/colour_screens.h"
 #include "reader/function_menu_table.h"
-#include "program/page_background.h"
 #include "reader/jump_to_page.h"
+#include "records/history_file.h"
+#include "records/settings_file.h"
 #include "text/system_text.h"
 
 namespace soran {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "records/book_identity.h"
 #include "machine/dos_services.h"
+#include "records/book_identity.h"
 
 namespace soran {
 

@@ -3,10 +3,10 @@
 #include <array>
 #include <string>
 
+#include "machine/dos_names.h"
 #include "machine/dos_paths.h"
 #include "records/field_values.h"
 #include "records/scratch_rewrite.h"
-#include "machine/dos_names.h"
 #include "text/sjis.h"
 #include "text/system_text.h"
 

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "records/settings.h"
 #include "machine/dos_services.h"
+#include "records/settings.h"
 
 namespace soran {
 

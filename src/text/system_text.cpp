@@ -1,7 +1,6 @@
 #include "text/system_text.h"
 
 #include <iconv.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>

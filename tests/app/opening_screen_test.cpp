@@ -1,16 +1,14 @@
 // The opening screen's clock and date lines, and the selection's moving picture.
-#include "app/opening_screen.h"
-#include "program/clock_line.h"
-
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/opening_screen.h"
 #include "console/keys.h"
 #include "graphics/bitmap_frames.h"
 #include "host/headless/headless_host.h"
+#include "program/clock_line.h"
 
 namespace soran::test {
 namespace {

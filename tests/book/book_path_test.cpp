@@ -1,7 +1,6 @@
-#include "book/book_path.h"
-
 #include <gtest/gtest.h>
 
+#include "book/book_path.h"
 #include "text/system_text.h"
 
 namespace soran {

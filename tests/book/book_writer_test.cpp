@@ -1,9 +1,8 @@
 // The book file as the page loop writes it, byte for byte.
-#include "book/book_writer.h"
-
 #include <gtest/gtest.h>
 
 #include "book/book_file.h"
+#include "book/book_writer.h"
 #include "convert_test_helpers.h"
 
 namespace soran::test {

@@ -1,12 +1,10 @@
 // The character rules, checked against the characters they are about (written in UTF-8 and
 // turned into Shift-JIS), so that a wrong code in a table shows.
-#include "book/character_rules.h"
-
 #include <gtest/gtest.h>
-
 #include <set>
 #include <string>
 
+#include "book/character_rules.h"
 #include "book/vertical_form_codes.h"
 #include "convert_test_helpers.h"
 

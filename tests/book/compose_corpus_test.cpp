@@ -3,7 +3,6 @@
 // less what the rules drop (line ends, tabs, skipped leading spaces, a full-width space below a
 // full column) and with the conversions the settings ask for.
 #include <gtest/gtest.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>

@@ -1,11 +1,9 @@
 // The page composer: layout, line breaks, conversions and hostile input, asserted on the exact
 // bytes of the grid.
-#include "book/compose_page.h"
-
 #include <gtest/gtest.h>
-
 #include <random>
 
+#include "book/compose_page.h"
 #include "convert_test_helpers.h"
 
 namespace soran::test {

@@ -3,14 +3,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "book/conversion_options.h"
 #include "book/compose_page.h"
+#include "book/conversion_options.h"
 #include "book/page_grid.h"
 #include "machine/text_file.h"
 #include "support/test_support.h"

@@ -2,7 +2,6 @@
 // the reader's count of 22 line reads to a page agrees with the separators in the file, whatever
 // the text holds (ruby, notes, long lines, half-width kana), under both line-break rules.
 #include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <string>

@@ -1,11 +1,9 @@
-#include "book/page_table.h"
-
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
 #include "book/book_file.h"
+#include "book/page_table.h"
 #include "support/test_support.h"
 
 namespace soran::test {

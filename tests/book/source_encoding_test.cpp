@@ -1,11 +1,9 @@
-#include "book/source_encoding.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
-
 #include <filesystem>
 #include <string>
 
+#include "book/source_encoding.h"
 #include "support/test_support.h"
 #include "text/system_text.h"
 

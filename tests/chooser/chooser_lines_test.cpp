@@ -1,9 +1,7 @@
-#include "chooser/chooser_lines.h"
-
 #include <gtest/gtest.h>
-
 #include <string>
 
+#include "chooser/chooser_lines.h"
 #include "host/headless/headless_host.h"
 #include "text/system_text.h"
 

@@ -1,9 +1,7 @@
-#include "chooser/chooser_path.h"
-
 #include <gtest/gtest.h>
-
 #include <string>
 
+#include "chooser/chooser_path.h"
 #include "text/system_text.h"
 
 namespace soran {

@@ -1,11 +1,9 @@
-#include "chooser/chooser_table.h"
-
 #include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "chooser/chooser_table.h"
 #include "support/test_support.h"
 
 namespace soran {

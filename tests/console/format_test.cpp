@@ -1,6 +1,5 @@
 // The printf-style formatter of the program's texts, against the C library's own.
 #include <gtest/gtest.h>
-
 #include <cstdio>
 #include <string>
 

@@ -1,6 +1,5 @@
 // Line input: the edited buffer, the field on the screen and the keys, on the headless host.
 #include <gtest/gtest.h>
-
 #include <functional>
 #include <vector>
 

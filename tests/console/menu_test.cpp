@@ -1,6 +1,5 @@
 // Pull-down menus and the selection bar, on the reader's function menu.
 #include <gtest/gtest.h>
-
 #include <cstring>
 #include <functional>
 #include <vector>

@@ -1,6 +1,5 @@
 // Pop-up windows and the rectangle primitives: what is drawn, what is saved, what comes back.
 #include <gtest/gtest.h>
-
 #include <vector>
 
 #include "console/window.h"

@@ -1,12 +1,10 @@
 // The conversion run's guards, on a program whose source has been chosen already.
-#include "convert/conversion_run.h"
-
 #include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "convert/conversion_run.h"
 #include "host/headless/headless_host.h"
 #include "records/history_file.h"
 #include "support/test_support.h"

@@ -1,7 +1,6 @@
 // The chooser's drive window, drives that are not ready or hold nothing, and folders deeper than
 // the fixed fields of a path.
 #include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 

@@ -1,6 +1,5 @@
 // The file chooser's listing, paging, scrolling and folder walking, from the main menu.
 #include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -1,6 +1,5 @@
 // The text viewer, opened with SPACE on a file of the chooser.
 #include <gtest/gtest.h>
-
 #include <array>
 #include <string>
 #include <vector>

@@ -1,7 +1,6 @@
 // The batch converter on a source that fails while it is read: the book it would have made is
 // incomplete, so an earlier book of that name must stay as it was.
 #include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>

@@ -1,7 +1,6 @@
 // A real book, saved as UTF-8 the way most texts are today, converted through the chooser: the
 // book must be the one its Shift-JIS original gives.
 #include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 

@@ -1,7 +1,6 @@
 // Choosing a source in the chooser, giving it a title and converting it into a book: the panel's
 // messages, the book's bytes and the history record.
 #include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 

@@ -2,7 +2,6 @@
 // main menu's selection with its moving and dozing picture, the credits, the settings file,
 // and shutdown, looked at the way a person would.
 #include <gtest/gtest.h>
-
 #include <filesystem>
 #include <functional>
 #include <memory>

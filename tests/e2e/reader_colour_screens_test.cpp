@@ -1,13 +1,12 @@
 // The reader's two colour screens: the paper colour with its live preview in one palette entry,
 // and the text colour with the page shown again at every step; both kept in the settings file.
 #include <gtest/gtest.h>
-
 #include <string>
 
-#include "records/settings_file.h"
-#include "reader/button_bar.h"
 #include "program/page_background.h"
+#include "reader/button_bar.h"
 #include "reader/reader_fixture.h"
+#include "records/settings_file.h"
 
 namespace soran::test {
 namespace {

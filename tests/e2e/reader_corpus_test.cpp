@@ -1,11 +1,10 @@
 // Real books: 坊っちゃん read over both backgrounds (with screenshots for people to look at),
 // and the largest novel of the corpus, whose book runs past a thousand pages.
 #include <gtest/gtest.h>
-
 #include <algorithm>
 
-#include "reader/button_bar.h"
 #include "program/page_background.h"
+#include "reader/button_bar.h"
 #include "reader/reader_fixture.h"
 
 namespace soran::test {

@@ -2,13 +2,12 @@
 // pages they reach, how the turning keeps time on the whole-second clock, and the interval kept
 // in the settings file.
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "book/book_file.h"
-#include "records/settings_file.h"
 #include "reader/button_bar.h"
 #include "reader/reader_fixture.h"
+#include "records/settings_file.h"
 
 namespace soran::test {
 namespace {

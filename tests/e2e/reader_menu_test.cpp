@@ -1,8 +1,8 @@
 // The reader's function menu: where it opens, the dimmed page behind it, and the items that act.
 #include <gtest/gtest.h>
 
-#include "reader/button_bar.h"
 #include "program/page_background.h"
+#include "reader/button_bar.h"
 #include "reader/reader_fixture.h"
 
 namespace soran::test {

@@ -2,11 +2,11 @@
 // closed while a book is open, and the books that cannot be opened.
 #include <gtest/gtest.h>
 
+#include "program/page_background.h"
+#include "reader/button_bar.h"
+#include "reader/reader_fixture.h"
 #include "records/history_file.h"
 #include "records/settings_file.h"
-#include "reader/button_bar.h"
-#include "program/page_background.h"
-#include "reader/reader_fixture.h"
 
 namespace soran::test {
 namespace {

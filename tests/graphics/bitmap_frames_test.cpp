@@ -1,11 +1,9 @@
-#include "graphics/bitmap_frames.h"
-
 #include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <vector>
 
+#include "graphics/bitmap_frames.h"
 #include "host/headless/headless_host.h"
 #include "host/render/frame_renderer.h"
 #include "host/render/png_writer.h"

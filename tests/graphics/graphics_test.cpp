@@ -1,9 +1,7 @@
-#include "graphics/graphics.h"
-
 #include <gtest/gtest.h>
-
 #include <vector>
 
+#include "graphics/graphics.h"
 #include "host/headless/headless_host.h"
 
 namespace soran {

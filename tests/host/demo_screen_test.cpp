@@ -1,9 +1,7 @@
-#include "host/demo/demo_screen.h"
-
 #include <gtest/gtest.h>
-
 #include <filesystem>
 
+#include "host/demo/demo_screen.h"
 #include "host/headless/headless_host.h"
 #include "support/test_support.h"
 

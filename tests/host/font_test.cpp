@@ -1,10 +1,8 @@
-#include "host/font/font.h"
-
 #include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 
+#include "host/font/font.h"
 #include "host/font/glyph_map.h"
 #include "text/sjis.h"
 #include "text/system_text.h"

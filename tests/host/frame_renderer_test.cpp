@@ -1,13 +1,11 @@
-#include "host/render/frame_renderer.h"
-
 #include <gtest/gtest.h>
 #include <png.h>
-
 #include <cstring>
 #include <vector>
 
 #include "host/font/font.h"
 #include "host/headless/headless_host.h"
+#include "host/render/frame_renderer.h"
 #include "host/render/png_writer.h"
 #include "support/test_support.h"
 #include "text/sjis.h"

@@ -1,10 +1,8 @@
-#include "host/headless/headless_host.h"
-
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include "host/headless/headless_host.h"
 #include "text/sjis.h"
 #include "text/system_text.h"
 

@@ -1,15 +1,13 @@
 // Deleting a book from the list of books already read: which files go, and that nothing else
 // ever does, whatever path a record holds.
-#include "library/read_list.h"
-
 #include <gtest/gtest.h>
-
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "host/headless/headless_host.h"
+#include "library/read_list.h"
 #include "support/test_support.h"
 #include "text/system_text.h"
 

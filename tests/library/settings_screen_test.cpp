@@ -1,12 +1,10 @@
 // The settings screen's drawing of the values with the two tied settings, and its confirmation.
-#include "library/settings_screen.h"
-
 #include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 
 #include "host/headless/headless_host.h"
+#include "library/settings_screen.h"
 #include "text/system_text.h"
 
 namespace soran {

@@ -1,12 +1,10 @@
-#include "machine/dos_names.h"
-
 #include <gtest/gtest.h>
-
 #include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "machine/dos_names.h"
 #include "text/system_text.h"
 
 namespace soran {

@@ -1,9 +1,7 @@
-#include "machine/dos_paths.h"
-
 #include <gtest/gtest.h>
-
 #include <string>
 
+#include "machine/dos_paths.h"
 #include "text/system_text.h"
 
 namespace soran {

@@ -1,12 +1,10 @@
-#include "machine/dos_services.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "machine/dos_services.h"
 #include "support/test_support.h"
 #include "text/system_text.h"
 

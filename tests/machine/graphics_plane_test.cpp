@@ -1,12 +1,11 @@
-#include "machine/graphics_plane.h"
-
 #include <gtest/gtest.h>
-
 #include <climits>
 #include <cstdlib>
 #include <set>
 #include <utility>
 #include <vector>
+
+#include "machine/graphics_plane.h"
 
 namespace soran {
 namespace {

@@ -1,11 +1,9 @@
-#include "machine/text_file.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-
 #include <string>
 #include <vector>
 
+#include "machine/text_file.h"
 #include "support/test_support.h"
 
 namespace soran {

@@ -1,6 +1,6 @@
-#include "notes/horizontal_form.h"
-
 #include <gtest/gtest.h>
+
+#include "notes/horizontal_form.h"
 
 namespace soran {
 namespace {

@@ -1,11 +1,9 @@
-#include "program/page_background.h"
-
 #include <gtest/gtest.h>
-
 #include <filesystem>
 #include <vector>
 
 #include "host/headless/headless_host.h"
+#include "program/page_background.h"
 #include "support/test_support.h"
 
 namespace soran {

@@ -1,7 +1,6 @@
-#include "reader/button_bar.h"
-
 #include <gtest/gtest.h>
 
+#include "reader/button_bar.h"
 #include "reader/reader_fixture.h"
 
 namespace soran::test {

@@ -1,10 +1,9 @@
-#include "reader/open_book.h"
-
 #include <gtest/gtest.h>
 
 #include "book/book_file.h"
-#include "reader/button_bar.h"
 #include "program/page_background.h"
+#include "reader/button_bar.h"
+#include "reader/open_book.h"
 #include "reader/reader_fixture.h"
 
 namespace soran::test {

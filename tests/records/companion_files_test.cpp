@@ -1,7 +1,6 @@
-#include "records/companion_files.h"
-
 #include <gtest/gtest.h>
 
+#include "records/companion_files.h"
 #include "text/system_text.h"
 
 namespace soran {

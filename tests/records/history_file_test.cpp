@@ -1,11 +1,9 @@
-#include "records/history_file.h"
-
 #include <gtest/gtest.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "records/history_file.h"
 #include "support/test_support.h"
 
 namespace soran {

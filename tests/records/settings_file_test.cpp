@@ -1,11 +1,9 @@
-#include "records/settings_file.h"
-
 #include <gtest/gtest.h>
-
 #include <filesystem>
 #include <functional>
 #include <string>
 
+#include "records/settings_file.h"
 #include "support/test_support.h"
 
 namespace soran {

@@ -8,7 +8,6 @@
 // other colour. Two neighbouring cells that form the two halves of a full-width glyph read as
 // that character. A cell that shows no glyph reads as a space.
 #include <png.h>
-
 #include <array>
 #include <cstdio>
 #include <cstring>

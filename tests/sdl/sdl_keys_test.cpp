@@ -1,10 +1,8 @@
 // What each key of the window sends, as SDL reports the keys (no display needed).
-#include "host/sdl/sdl_keys.h"
-
 #include <gtest/gtest.h>
-
 #include <string>
 
+#include "host/sdl/sdl_keys.h"
 #include "sdl_key_tables.h"
 #include "text/system_text.h"
 

@@ -20,7 +20,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <filesystem>
 #include <functional>
 #include <optional>

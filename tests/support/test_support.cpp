@@ -1,7 +1,6 @@
 #include "support/test_support.h"
 
 #include <stdlib.h>
-
 #include <fstream>
 #include <iterator>
 #include <stdexcept>

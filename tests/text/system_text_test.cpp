@@ -1,8 +1,7 @@
-#include "text/system_text.h"
-
 #include <gtest/gtest.h>
 
 #include "text/sjis.h"
+#include "text/system_text.h"
 
 namespace soran {
 namespace {

@@ -9,7 +9,6 @@
 // program writes; and the vertical forms stored as EB D2..EB E6. The output follows
 // src/host/font/font_data.h.
 #include <iconv.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>

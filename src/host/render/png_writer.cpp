@@ -1,7 +1,6 @@
 #include "host/render/png_writer.h"
 
 #include <png.h>
-
 #include <cstring>
 #include <system_error>
 #include <vector>

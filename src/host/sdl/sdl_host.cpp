@@ -1,7 +1,6 @@
 #include "host/sdl/sdl_host.h"
 
 #include <SDL.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <SDL.h>
-
 #include <string>
 
 #include "machine/keyboard.h"
