@@ -1,5 +1,7 @@
 #include "records/clipping_file.h"
 
+#include <memory>
+
 #include "text/system_text.h"
 
 namespace soran {
@@ -28,6 +30,7 @@ std::string clipping_text(int page, const std::vector<std::string>& columns) {
 }
 
 ClippingAppend append_clipping(DosServices& dos, std::string_view path, std::string_view clipping) {
+  const bool existed = dos.file_size(path).has_value();
   std::unique_ptr<TextFile> file = dos.open_text(path, TextFile::Mode::Append);
   if (!file) return ClippingAppend::NotOpened;
   const int64_t old_size = file->size();
@@ -37,6 +40,7 @@ ClippingAppend append_clipping(DosServices& dos, std::string_view path, std::str
   if (!written) {
     if (old_size >= 0) file->truncate(old_size);
     file->close();
+    if (!existed) dos.remove_file(path);  // the book had no clippings before, and has none now
     return ClippingAppend::NotWritten;
   }
   return file->close() ? ClippingAppend::Appended : ClippingAppend::NotWritten;

@@ -35,7 +35,8 @@ enum class ClippingAppend {
 
 // Appends `clipping` (LF line ends) to the clipping file at `path` in text mode. A clipping is
 // stored whole or not at all: when a write fails part-way, the file is cut back to the length
-// it had, so that no header stands without its columns.
+// it had (or removed again when the cut created it), so that no header stands without its
+// columns.
 ClippingAppend append_clipping(DosServices& dos, std::string_view path, std::string_view clipping);
 
 // The start of every line of an open clipping file, as far as the table reaches, followed by
