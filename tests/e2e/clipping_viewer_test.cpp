@@ -139,5 +139,27 @@ TEST_F(ClippingViewer, WithoutClippingsItSaysSoAndTakesOneKey) {
   EXPECT_TRUE(page_on_screen("NOVEL.SRN", 1));
 }
 
+TEST_F(ClippingViewer, APieceOfALongLineEndingInsideACharacterLeavesNothingBehind) {
+  // A line of 61 bytes, edited elsewhere, is read as a piece of 44 bytes that ends with the
+  // first byte of a character, and the rest. Shown alone at the top after UP, the first piece
+  // must not keep that byte waiting to be joined to what the screen shows next.
+  std::string bytes = "A";
+  for (int i = 0; i < 30; ++i) bytes += sj("あ");
+  bytes += "\r\n" + numbered_file(20);
+  write_file(dir / "NOVEL.CUT", bytes);
+  std::string top, buttons_before, buttons_after;
+  read("NOVEL.SRN", 1,
+       {{{}, [&] { buttons_before = host.row_text(25).substr(30); }},
+        {keys(std::string(OPEN_VIEWER) + DOWN_KEY + UP_KEY),
+         [&] { top = program.console.read_screen_text(20, FIRST_ROW, 44); }},
+        {keys("\r"), [&] { buttons_after = host.row_text(25).substr(30); }}});
+  std::string expected = "A";
+  for (int i = 0; i < 21; ++i) expected += sj("あ");
+  EXPECT_EQ(top, expected + " ");
+  // The reader draws its buttons and the page again as they were.
+  EXPECT_EQ(buttons_after, buttons_before);
+  EXPECT_TRUE(page_on_screen("NOVEL.SRN", 1));
+}
+
 }  // namespace
 }  // namespace soran::test
