@@ -38,6 +38,10 @@ class MachineHost {
 
   // Bytes the program writes to standard output (messages before the screen is up).
   virtual void standard_output(std::string_view bytes) = 0;
+
+  // Text (UTF-8) the program hands to the desktop's clipboard, so that a person can paste it
+  // into another program. A host without a clipboard lets it go.
+  virtual void set_clipboard_text(std::string_view utf8) { (void)utf8; }
 };
 
 }  // namespace soran

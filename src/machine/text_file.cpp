@@ -205,4 +205,10 @@ int64_t TextFile::size() const {
   return static_cast<int64_t>(st.st_size) + pending;
 }
 
+bool TextFile::truncate(int64_t size) {
+  if (fd_ < 0 || mode_ == Mode::Read || size < 0) return false;
+  buffer_.clear();
+  return ::ftruncate(fd_, static_cast<off_t>(size)) == 0;
+}
+
 }  // namespace soran

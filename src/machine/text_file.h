@@ -50,6 +50,10 @@ class TextFile {
   // The size of the file on disk in bytes.
   int64_t size() const;
 
+  // Cuts a file open for writing back to `size` bytes and drops what is buffered, so that a
+  // writer whose append failed part-way can leave the file as it found it.
+  bool truncate(int64_t size);
+
   // The file may grow by at most `bytes` more bytes from now on, as on a disk with that much
   // room left: a write beyond it puts what fits and fails.
   void limit_growth(uint64_t bytes) { growth_left_ = static_cast<int64_t>(bytes); }

@@ -9,6 +9,7 @@
 #include "console/mouse.h"
 #include "machine/dos_names.h"
 #include "machine/dos_paths.h"
+#include "notes/clipping_menu.h"
 #include "program/clock_line.h"
 #include "program/drive_check.h"
 #include "program/page_background.h"
@@ -84,6 +85,8 @@ void run_function_menu(Program& program, ReaderState& reader) {
   graphics.gr_color2(LINES_ENTRY, MENU_DIM_COLOUR);
   graphics.gr_color2(PAPER_ENTRY, MENU_DIM_COLOUR);
   run_menu(program.console, function_menu(), reader.menu_code, FUNCTION_MENU_X, FUNCTION_MENU_Y);
+  // The clippings menu opens over the page still dimmed, and gives it its colours back itself.
+  if (reader.menu_code == CMD_CLIPPINGS) reader.current_page = clipping_menu(program, reader.current_page);
   restore_page_palette(program);
 
   switch (reader.menu_code) {

@@ -251,5 +251,31 @@ TEST_F(SdlWindowTest, ClosingTheWindowEndsTheProgramsWaits) {
   EXPECT_TRUE(host_->closed());
 }
 
+TEST_F(SdlWindowTest, TextForTheClipboardReachesOtherPrograms) {
+  const std::string text = "切り抜き\n― line two";
+  host_->machine().set_clipboard_text(text);
+  char* own = SDL_GetClipboardText();
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(std::string(own), text);
+  SDL_free(own);
+  if (!on_path("xclip")) GTEST_SKIP() << "xclip is not installed (scripts/install-deps installs it)";
+  // Another program asks for it while the window goes on handling its events.
+  char path[] = "/tmp/soran-clipboard.XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  pid_t child = fork();
+  if (child == 0) {
+    std::string command = std::string("xclip -o -selection clipboard >") + path;
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (waitpid(child, nullptr, WNOHANG) == 0 && std::chrono::steady_clock::now() < end) host_->idle(host_->machine());
+  std::string pasted = run(std::string("cat ") + path);
+  unlink(path);
+  EXPECT_EQ(pasted, text);
+}
+
 }  // namespace
 }  // namespace soran

@@ -77,6 +77,8 @@ class HeadlessHost final : public MachineHost {
   // --- What the program did.
   int beeps() const { return beeps_; }
   const std::string& standard_output_bytes() const { return stdout_; }
+  // What the program last handed to the clipboard (UTF-8); empty when it never did.
+  const std::string& clipboard_text() const { return clipboard_; }
 
   // --- The screen.
   std::string row_text(int row) const;  // the row as UTF-8 (see row_text_utf8)
@@ -96,6 +98,7 @@ class HeadlessHost final : public MachineHost {
   DateTime now() override;
   void beep() override { ++beeps_; }
   void standard_output(std::string_view bytes) override { stdout_.append(bytes); }
+  void set_clipboard_text(std::string_view utf8) override { clipboard_ = std::string(utf8); }
 
  private:
   enum class Kind : uint8_t { Bytes, Edit, MouseDown, MouseUp, Click, Pause, At };
@@ -127,6 +130,7 @@ class HeadlessHost final : public MachineHost {
   int64_t elapsed_ms_ = 0;
   int beeps_ = 0;
   std::string stdout_;
+  std::string clipboard_;
   std::unique_ptr<FrameRenderer> renderer_;
 };
 

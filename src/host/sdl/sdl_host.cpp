@@ -369,4 +369,11 @@ void SdlHost::standard_output(std::string_view bytes) {
   std::fflush(stdout);
 }
 
+// The window owns the clipboard from now on and hands the text to whoever asks, while it
+// handles its events. Copying is a nicety beside what the program keeps: a clipboard that
+// refuses the text changes nothing else.
+void SdlHost::set_clipboard_text(std::string_view utf8) {
+  SDL_SetClipboardText(std::string(utf8).c_str());
+}
+
 }  // namespace soran

@@ -51,6 +51,7 @@ class SdlHost final : public MachineHost {
   DateTime now() override;
   void beep() override;
   void standard_output(std::string_view bytes) override;
+  void set_clipboard_text(std::string_view utf8) override;
 
   // Turns one event into machine input (public so that the event handling can be tested).
   void handle(const SDL_Event& event);
