@@ -1,0 +1,19 @@
+// Viewing the reference phrases of the page shown: the phrases marked there stand in reverse
+// video, a cursor of another colour steps through them in file order, and CR opens the
+// explanation of the one under it.
+#pragma once
+
+#include "app/program.h"
+#include "records/phrase_file.h"
+
+namespace soran {
+
+// The cursor colour for each text colour 0..7, so that the cursor differs from the highlight.
+int phrase_cursor_colour(int text_colour);
+
+// Views the phrases of page `page` of the book whose phrases `index` describes. LEFT or UP
+// steps to the next phrase of the page, RIGHT or DOWN to the one before, neither beyond the
+// ends; ESC leaves. The phrases stay reversed until the page is shown again. Returns `page`.
+int view_phrases(Program& program, const PhraseIndex& index, int page);
+
+}  // namespace soran
