@@ -87,6 +87,38 @@ TEST_F(PhraseMarking, VerticalMarksAreStoredInHorizontalForm) {
   EXPECT_EQ(file.find('\xEB'), std::string::npos);  // no vertical-form code is left
 }
 
+TEST_F(PhraseMarking, NoGoesBackToTheExplanationAndTheButtonsWrapRound) {
+  MenuWalk walk;
+  // Which of the three buttons (columns 44, 54, 64 of row 13) is chosen: 0 when not exactly one.
+  auto chosen = [this] {
+    int found = 0;
+    for (int b = 0; b < 3; ++b) {
+      const int column = 44 + 10 * b;
+      const uint8_t a = attr(column, 13);
+      if (a != cell_attr(0x26) && a != cell_attr(0x27)) return 0;
+      if (attr(column + 7, 13) != a) return 0;
+      if (a == cell_attr(0x26)) found = found == 0 ? b + 1 : -1;
+    }
+    return found;
+  };
+  std::vector<int> answers;
+  auto note = [&] { answers.push_back(chosen()); };
+  std::string edited;
+  read("SAMPLE.SRN", 1,
+       {{keys(walk.to(71) + "\r\rAB\r\r"), note},
+        {keys(RIGHT_KEY), note},
+        {keys(DOWN_KEY), note},
+        {keys(RIGHT_KEY), note},  // from 中止 round to は  い
+        {keys(UP_KEY), note},     // and back
+        {keys(LEFT_KEY), note},
+        // いいえ: the explanation again, its first line starting with what was typed.
+        {keys(CR_KEY), [&] { edited = text_at(13, 9, 60); }},
+        {keys("X\r\r\r" + std::string(ESC_KEY))}});
+  EXPECT_EQ(answers, (std::vector<int>{1, 2, 3, 1, 3, 2}));
+  EXPECT_EQ(edited, "AB");
+  EXPECT_EQ(wrd(), wrd_line("1,72,3,3", "灯", "XB", ""));  // overwritten from its start
+}
+
 TEST_F(PhraseMarking, TheCursorJumpsTheGutterAndTheEndStaysInItsColumn) {
   MenuWalk walk;
   std::pair<int, int> at_right_edge, after_gutter, back_over, at_left_edge, at_bottom, at_start;
