@@ -60,7 +60,7 @@ class DeleteBook : public ::testing::Test {
   DeleteBook() {
     fs::create_directories(work / "SUB.DIR");
     for (const char* name : {"NOVEL.SRN", "NOVEL.CUT", "NOVEL.WRD", "NOVEL.TXT", "OTHER.SRN", "OTHER.CUT", "SORAN.DEF",
-                             "SUB.CUT", "SUB.WRD", "SUB.DIR/BOOK.SRN", "SUB.DIR/BOOK.CUT"}) {
+                             "SUB.CUT", "SUB.WRD", "SUB.DIR/BOOK.SRN", "SUB.DIR/BOOK.CUT", "SUB.DIR/BOOK.WRD"}) {
       write_file(work / name, "x\r\n");
     }
     use_drives({});
@@ -127,7 +127,9 @@ TEST_F(DeleteBook, OnlyTheFilesOfTheRecordGoWhateverPathItHolds) {
   const Case cases[] = {
       {"NOVEL.SRN", {"NOVEL.SRN", "NOVEL.CUT", "NOVEL.WRD"}},
       {"A:\\WORK\\NOVEL.SRN", {"NOVEL.SRN", "NOVEL.CUT", "NOVEL.WRD"}},
-      {"A:\\WORK\\SUB.DIR\\BOOK.SRN", {"SUB.DIR/BOOK.SRN", "SUB.CUT", "SUB.WRD"}},
+      // A book in a folder whose name holds a full stop takes its own notes, not those beside
+      // the folder.
+      {"A:\\WORK\\SUB.DIR\\BOOK.SRN", {"SUB.DIR/BOOK.SRN", "SUB.DIR/BOOK.CUT", "SUB.DIR/BOOK.WRD"}},
       // Hand-edited records: the program's own files and a source text stay.
       {"SORAN.DEF", {}},
       {"SORAN.DAT", {}},
