@@ -11,6 +11,7 @@ namespace soran {
 
 namespace {
 
+// The cursor colour for each text colour 0..7, so that the cursor differs from the highlight.
 constexpr std::array<int, 8> CURSOR_COLOURS = {1, 3, 0, 5, 2, 7, 4, 6};
 constexpr int WINDOW_BOTTOM = 14;
 
@@ -28,8 +29,6 @@ void show_explanation(Program& program, const PagePhrase& phrase) {
 
 }  // namespace
 
-int phrase_cursor_colour(int text_colour) { return CURSOR_COLOURS[static_cast<size_t>(text_colour & 7)]; }
-
 int view_phrases(Program& program, const PhraseIndex& index, int page) {
   Console& console = program.console;
   console.set_color(color::WHITE);
@@ -46,7 +45,7 @@ int view_phrases(Program& program, const PhraseIndex& index, int page) {
   }
 
   const int colour = page_text_colour(program);
-  const int cursor_colour = phrase_cursor_colour(colour);
+  const int cursor_colour = CURSOR_COLOURS[static_cast<size_t>(colour)];
   size_t i = 0;
   for (;;) {
     console.set_color(color::WHITE);

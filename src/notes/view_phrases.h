@@ -8,9 +8,6 @@
 
 namespace soran {
 
-// The cursor colour for each text colour 0..7, so that the cursor differs from the highlight.
-int phrase_cursor_colour(int text_colour);
-
 // Views the phrases of page `page` of the book whose phrases `index` describes. LEFT or UP
 // steps to the next phrase of the page, RIGHT or DOWN to the one before, neither beyond the
 // ends; ESC leaves. The phrases stay reversed until the page is shown again. Returns `page`.
