@@ -10,6 +10,8 @@
 #include "machine/dos_names.h"
 #include "machine/dos_paths.h"
 #include "notes/clipping_menu.h"
+#include "notes/set_phrase.h"
+#include "notes/view_phrases.h"
 #include "program/clock_line.h"
 #include "program/drive_check.h"
 #include "program/page_background.h"
@@ -33,9 +35,11 @@ void report_failure(Console& console, std::string_view utf8) {
   report_in_panel(console, {{11, utf8}, {13, PRESS_ANY_KEY}});
 }
 
-// The book is closed, then the page reached goes into the history and the settings are saved.
+// The book is closed and its phrases released, then the page reached goes into the history and
+// the settings are saved.
 void leave_book(Program& program, ReaderState& reader) {
   reader.book.file.reset();
+  reader.phrases = PhraseIndex{};
   record_reading(program.machine.dos, program.state, reader.current_page);
   save_settings(program.machine.dos, program.settings);
 }
@@ -115,6 +119,14 @@ void run_function_menu(Program& program, ReaderState& reader) {
       break;
     case CMD_TEXT_COLOUR:
       adjust_text_colour(program, reader.book, reader.current_page);
+      break;
+    case CMD_VIEW_PHRASES:
+      reader.current_page = view_phrases(program, reader.phrases, reader.current_page);
+      break;
+    case CMD_SET_PHRASE:
+      reader.current_page = set_phrase(program, reader.phrases, reader.current_page);
+      // The phrases just added are in the file only until the index is built again.
+      reader.phrases = load_phrase_index(program.machine.dos, program.state.book_path);
       break;
     default:
       break;  // the screens of the other codes come back to the page
@@ -220,6 +232,7 @@ ReaderResult run_reader(Program& program, int start_page) {
     report_failure(console, "表示できるページがありません");
     return READER_NOT_OPENED;
   }
+  reader.phrases = load_phrase_index(program.machine.dos, program.state.book_path);
 
   // A window closed while the book is open loses nothing: the page reached is recorded and the
   // settings are saved as on quitting, and the close goes on to end the program.

@@ -6,6 +6,7 @@
 
 #include "program/program.h"
 #include "reader/open_book.h"
+#include "records/phrase_file.h"
 
 namespace soran {
 
@@ -20,6 +21,7 @@ struct ReaderState {
   OpenBook book;
   int current_page = 1;  // the page shown, 1 to total_pages
   int menu_code = 0;     // the function menu opens on the item chosen last
+  PhraseIndex phrases;   // the book's reference phrases, while the book is open
 };
 
 // Opens the book at `book_path` (program state) at `start_page` and runs the reader until the

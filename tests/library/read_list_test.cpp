@@ -58,7 +58,7 @@ class DeleteBook : public ::testing::Test {
   DeleteBook() {
     fs::create_directories(work / "SUB.DIR");
     for (const char* name : {"NOVEL.SRN", "NOVEL.CUT", "NOVEL.WRD", "NOVEL.TXT", "OTHER.SRN", "OTHER.CUT", "SORAN.DEF",
-                             "SUB.CUT", "SUB.WRD", "SUB.DIR/BOOK.SRN", "SUB.DIR/BOOK.CUT"}) {
+                             "SUB.CUT", "SUB.WRD", "SUB.DIR/BOOK.SRN", "SUB.DIR/BOOK.CUT", "SUB.DIR/BOOK.WRD"}) {
       write_file(work / name, "x\r\n");
     }
     use_drives({});
