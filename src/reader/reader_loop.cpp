@@ -15,6 +15,7 @@
 #include "reader/button_bar.h"
 #include "reader/function_menu_table.h"
 #include "reader/page_background.h"
+#include "reader/rest_mode.h"
 #include "text/system_text.h"
 
 namespace soran {
@@ -92,6 +93,10 @@ void run_function_menu(Program& program, ReaderState& reader) {
   switch (reader.menu_code) {
     case CMD_CANCEL:
       return;  // the page stays as it is, not even redrawn
+    case CMD_REST:
+      rest_from_reading(program);
+      redraw_background(program, program.settings.bg_style == BOOK_STYLE ? BOOK_STYLE : MANUSCRIPT_STYLE);
+      break;
     case CMD_BOOK_BACKGROUND:
       redraw_background(program, BOOK_STYLE);
       break;

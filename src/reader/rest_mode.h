@@ -1,0 +1,35 @@
+// Rest mode: the page gives way to a small scene on the graphics plane. On a dark green stage a
+// puppy and a girl walk to the right and a chick and a cat walk to the left, in steps of 5 pixels
+// once a second, and stop to say "見たいな" and "見せて"; a blinking notice on row 20 says that
+// any key ends it. The scene starts again after the second pair has walked, until a key.
+#pragma once
+
+#include "app/program.h"
+
+namespace soran {
+
+// Where the sets of figures stand: the first frame of the set (standing; then two strides and
+// the pose in which it speaks) and the height of its top edge.
+struct RestFigureSet {
+  int first_frame;
+  int y;
+};
+constexpr RestFigureSet REST_SET_A = {1, 202};   // walks to the right
+constexpr RestFigureSet REST_SET_B = {5, 150};   // walks to the right
+constexpr RestFigureSet REST_SET_C = {9, 190};   // walks to the left
+constexpr RestFigureSet REST_SET_D = {13, 165};  // walks to the left
+
+constexpr int REST_STAGE_COLOUR = 12;  // the stage, and the border of every figure
+constexpr int REST_STEP_PIXELS = 5;
+
+// Runs the scene until a key is pressed (the key is taken). The text screen should be clear
+// when it starts. Leaves the graphics plane and the palette as the last frame left them: the
+// caller paints both again.
+void rest_mode(Program& program);
+
+// Rest mode as the reader takes it: the text screen cleared before and after, the plane
+// painted black and the bottom line blanked after. The caller then draws the background again
+// and shows the page, which also brings back the page palette.
+void rest_from_reading(Program& program);
+
+}  // namespace soran
