@@ -18,6 +18,7 @@ namespace {
 
 constexpr char ENTER_REST[] = "\r\x0A\r";  // the menu opens on "中止"; one down wraps to "休憩"
 constexpr char ROLL_UP_KEY[] = "\xB3";      // would turn the page if the reader got it
+constexpr int CURSOR_HIDDEN = 1;           // the cursor mode that start-up sets
 
 // A figure found whole on the plane: the step of its frame (1 standing, 2 and 3 the strides,
 // 4 speaking) and its left edge.
