@@ -75,6 +75,7 @@ struct View {
   int64_t ms = 0;
   std::optional<Seen> a, b, c, d;
   std::string line;  // row 12, where the figures speak, as Shift-JIS: a byte per column
+  int stray = 0;     // pixels of the plane that are neither the stage nor a figure seen
   bool same_scene(const View& o) const { return a == o.a && b == o.b && c == o.c && d == o.d && line == o.line; }
 };
 
@@ -119,12 +120,27 @@ class RestMode : public ReaderTest {
 
   View look() {
     const GraphicsPlane& plane = host.machine().plane;
-    return {host.elapsed_ms(),
-            figure_on_plane(plane, REST_SET_A),
-            figure_on_plane(plane, REST_SET_B),
-            figure_on_plane(plane, REST_SET_C),
-            figure_on_plane(plane, REST_SET_D),
-            program.console.read_screen_text(1, 12, 80)};
+    View v{host.elapsed_ms(),
+           figure_on_plane(plane, REST_SET_A),
+           figure_on_plane(plane, REST_SET_B),
+           figure_on_plane(plane, REST_SET_C),
+           figure_on_plane(plane, REST_SET_D),
+           program.console.read_screen_text(1, 12, 80)};
+    const std::pair<std::optional<Seen>, RestFigureSet> figures[] = {
+        {v.a, REST_SET_A}, {v.b, REST_SET_B}, {v.c, REST_SET_C}, {v.d, REST_SET_D}};
+    auto on_a_figure = [&](int x, int y) {
+      return std::ranges::any_of(figures, [&](const auto& f) {
+        if (!f.first) return false;
+        const BitmapFrame frame = *bitmap_frame(f.second.first_frame);
+        return x >= f.first->x && x < f.first->x + frame.width && y >= f.second.y && y < f.second.y + frame.height;
+      });
+    };
+    for (int y = 0; y < PLANE_HEIGHT; ++y) {
+      for (int x = 0; x < PLANE_WIDTH; ++x) {
+        if (plane.point(x, y) != REST_STAGE_COLOUR && !on_a_figure(x, y)) ++v.stray;
+      }
+    }
+    return v;
   }
 
   ReaderScreen reader_screen() {
@@ -297,6 +313,8 @@ TEST_F(RestMode, TheFiguresWalkBothActsOneStepATickAndTheSceneBeginsAgain) {
   EXPECT_LE(views[1].ms - views[0].ms, 1000);
   for (size_t i = 2; i < views.size(); ++i) EXPECT_EQ(views[i].ms - views[i - 1].ms, 1000) << i;
   EXPECT_TRUE(notice_stays);
+  // A figure that walks on leaves no trace behind it.
+  for (size_t i = 0; i < views.size(); ++i) EXPECT_EQ(views[i].stray, 0) << "view " << i;
 
   // The first act: A and B walk right, speak at column 32 and then at column 48.
   constexpr size_t FIRST_ACT_END = 87, SECOND_ACT = 88, SECOND_ACT_END = 147, AGAIN = 148;
