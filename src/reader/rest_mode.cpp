@@ -12,6 +12,20 @@ namespace soran {
 
 namespace {
 
+// Where the sets of figures stand: the first frame of the set (standing; then two strides and
+// the pose in which it speaks) and the height of its top edge.
+struct RestFigureSet {
+  int first_frame;
+  int y;
+};
+constexpr RestFigureSet SET_A = {1, 202};   // walks to the right
+constexpr RestFigureSet SET_B = {5, 150};   // walks to the right
+constexpr RestFigureSet SET_C = {9, 190};   // walks to the left
+constexpr RestFigureSet SET_D = {13, 165};  // walks to the left
+
+constexpr int STAGE_COLOUR = 12;  // the stage, and the border of every figure
+constexpr int STEP_PIXELS = 5;
+
 constexpr ColorValue NOTICE_COLOUR = color::YELLOW | color::BLINK;
 constexpr int NOTICE_COLUMN = 29;
 constexpr int NOTICE_ROW = 20;
@@ -52,9 +66,9 @@ class RestScene {
 
   // The puppy and the girl walk to the right and say "見たいな" twice.
   bool first_act() {
-    fill_box(program_.graphics, 100, 100, 540, 300, REST_STAGE_COLOUR);  // the last round's figures go
-    Figure a{REST_SET_A, 120, +1};
-    Figure b{REST_SET_B, 180, +1};
+    fill_box(program_.graphics, 100, 100, 540, 300, STAGE_COLOUR);  // the last round's figures go
+    Figure a{SET_A, 120, +1};
+    Figure b{SET_B, 180, +1};
     if (walk_together(a, b)) return true;
     step(a, Pose::Standing);
     step(b, Pose::Standing);
@@ -79,9 +93,9 @@ class RestScene {
 
   // The chick and the cat walk to the left and say "見せて" twice.
   bool second_act() {
-    fill_plane(program_.graphics, REST_STAGE_COLOUR);
-    Figure c{REST_SET_C, 420, -1};
-    Figure d{REST_SET_D, 475, -1};
+    fill_plane(program_.graphics, STAGE_COLOUR);
+    Figure c{SET_C, 420, -1};
+    Figure d{SET_D, 475, -1};
     for (int column : {50, 32}) {
       if (walk_together(c, d)) return true;
       step(c, Pose::Standing);
@@ -102,7 +116,7 @@ class RestScene {
   }
 
   void step(Figure& figure, Pose pose) {
-    figure.x += figure.direction * REST_STEP_PIXELS;
+    figure.x += figure.direction * STEP_PIXELS;
     show(figure, pose);
   }
 
@@ -154,7 +168,7 @@ class RestScene {
 }  // namespace
 
 void rest_mode(Program& program) {
-  fill_plane(program.graphics, REST_STAGE_COLOUR);
+  fill_plane(program.graphics, STAGE_COLOUR);
   Console& console = program.console;
   console.set_color(NOTICE_COLOUR);
   console.locate(NOTICE_COLUMN, NOTICE_ROW);

@@ -8,20 +8,6 @@
 
 namespace soran {
 
-// Where the sets of figures stand: the first frame of the set (standing; then two strides and
-// the pose in which it speaks) and the height of its top edge.
-struct RestFigureSet {
-  int first_frame;
-  int y;
-};
-constexpr RestFigureSet REST_SET_A = {1, 202};   // walks to the right
-constexpr RestFigureSet REST_SET_B = {5, 150};   // walks to the right
-constexpr RestFigureSet REST_SET_C = {9, 190};   // walks to the left
-constexpr RestFigureSet REST_SET_D = {13, 165};  // walks to the left
-
-constexpr int REST_STAGE_COLOUR = 12;  // the stage, and the border of every figure
-constexpr int REST_STEP_PIXELS = 5;
-
 // Runs the scene until a key is pressed (the key is taken). The text screen should be clear
 // when it starts. Leaves the graphics plane and the palette as the last frame left them: the
 // caller paints both again.

@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "graphics/bitmap_frames.h"
+#include "host/render/frame_renderer.h"
 #include "reader/button_bar.h"
 #include "reader/page_background.h"
 #include "reader/reader_fixture.h"
-#include "reader/rest_mode.h"
 
 namespace soran::test {
 namespace {
@@ -19,6 +22,16 @@ namespace {
 constexpr char ENTER_REST[] = "\r\x0A\r";  // the menu opens on "中止"; one down wraps to "休憩"
 constexpr char ROLL_UP_KEY[] = "\xB3";      // would turn the page if the reader got it
 constexpr int CURSOR_HIDDEN = 1;           // the cursor mode that start-up sets
+
+// The sets of figures: the number of the first of their four frames, and the height at which
+// they walk (the top edge of their frames).
+struct FigureSet {
+  int first_frame;
+  int y;
+};
+constexpr FigureSet SET_A = {1, 202}, SET_B = {5, 150}, SET_C = {9, 190}, SET_D = {13, 165};
+constexpr uint8_t STAGE = 12;  // the palette number of the stage, and of the figures' borders
+constexpr int STEP = 5;
 
 // A figure found whole on the plane: the step of its frame (1 standing, 2 and 3 the strides,
 // 4 speaking) and its left edge.
@@ -42,7 +55,7 @@ FramePixels frame_pixels(int number) {
     for (int y = 0; y < frame.height; ++y) {
       for (int x = 0; x < frame.width; ++x) {
         const uint8_t p = frame.pixel(x, y);
-        if ((p != REST_STAGE_COLOUR) == figure) out.pixels.emplace_back(x, y, p);
+        if ((p != STAGE) == figure) out.pixels.emplace_back(x, y, p);
       }
     }
   }
@@ -57,7 +70,7 @@ bool stands_at(const GraphicsPlane& plane, const FramePixels& frame, int left, i
 
 // Where a figure of `set` stands whole at the set's height; nothing when none does. Two whole
 // figures of one set at once are a fault of the scene.
-std::optional<Seen> figure_on_plane(const GraphicsPlane& plane, RestFigureSet set) {
+std::optional<Seen> figure_on_plane(const GraphicsPlane& plane, FigureSet set) {
   std::vector<Seen> found;
   for (int step = 1; step <= 4; ++step) {
     const FramePixels frame = frame_pixels(set.first_frame + step - 1);
@@ -121,13 +134,13 @@ class RestMode : public ReaderTest {
   View look() {
     const GraphicsPlane& plane = host.machine().plane;
     View v{host.elapsed_ms(),
-           figure_on_plane(plane, REST_SET_A),
-           figure_on_plane(plane, REST_SET_B),
-           figure_on_plane(plane, REST_SET_C),
-           figure_on_plane(plane, REST_SET_D),
+           figure_on_plane(plane, SET_A),
+           figure_on_plane(plane, SET_B),
+           figure_on_plane(plane, SET_C),
+           figure_on_plane(plane, SET_D),
            program.console.read_screen_text(1, 12, 80)};
-    const std::pair<std::optional<Seen>, RestFigureSet> figures[] = {
-        {v.a, REST_SET_A}, {v.b, REST_SET_B}, {v.c, REST_SET_C}, {v.d, REST_SET_D}};
+    const std::pair<std::optional<Seen>, FigureSet> figures[] = {
+        {v.a, SET_A}, {v.b, SET_B}, {v.c, SET_C}, {v.d, SET_D}};
     auto on_a_figure = [&](int x, int y) {
       return std::ranges::any_of(figures, [&](const auto& f) {
         if (!f.first) return false;
@@ -137,7 +150,7 @@ class RestMode : public ReaderTest {
     };
     for (int y = 0; y < PLANE_HEIGHT; ++y) {
       for (int x = 0; x < PLANE_WIDTH; ++x) {
-        if (plane.point(x, y) != REST_STAGE_COLOUR && !on_a_figure(x, y)) ++v.stray;
+        if (plane.point(x, y) != STAGE && !on_a_figure(x, y)) ++v.stray;
       }
     }
     return v;
@@ -237,8 +250,8 @@ TEST_P(RestModeEnding, AKeyInTheFirstTickEndsItAfterTheFirstTwoFramesAndThePageC
     first = look();
     notice_alone = only_the_notice(h);
     const std::vector<uint8_t>& pixels = h.machine().plane.pixels();
-    stage_pixels = static_cast<size_t>(std::ranges::count(pixels, REST_STAGE_COLOUR));
-    stage_colour = h.palette_entry(REST_STAGE_COLOUR);
+    stage_pixels = static_cast<size_t>(std::ranges::count(pixels, STAGE));
+    stage_colour = h.palette_entry(STAGE);
     return true;
   });
 
@@ -277,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(InBothStyles, RestModeEnding, ::testing::Values(BOOK_ST
     if (!seen) return ::testing::AssertionFailure() << "not on the plane in view " << i;
     if (previous) {
       const int moved = seen->x - previous->x;
-      if (moved != 0 && moved != direction * REST_STEP_PIXELS) {
+      if (moved != 0 && moved != direction * STEP) {
         return ::testing::AssertionFailure() << "moved by " << moved << " in view " << i;
       }
       if (moved != 0 && seen->step != 1) {
@@ -293,11 +306,17 @@ INSTANTIATE_TEST_SUITE_P(InBothStyles, RestModeEnding, ::testing::Values(BOOK_ST
 TEST_F(RestMode, TheFiguresWalkBothActsOneStepATickAndTheSceneBeginsAgain) {
   std::vector<View> views;
   bool notice_stays = true;
+  // The frame as the window composes it, at a fixed moment so that the blinking stays still:
+  // the lines composed again after each tick.
+  FrameRenderer window_frame;
+  std::vector<std::pair<int, int>> composed;
   const std::vector<size_t> screenshots = {0, 11, 28, 29, 45, 87, 100, 118, 147};
   rest(100, [&](HeadlessHost& h) {
     View v = look();
     if (!views.empty() && v.same_scene(views.back())) return false;
     views.push_back(v);
+    window_frame.render(h.machine(), 0);
+    composed.emplace_back(window_frame.changed_first_line(), window_frame.changed_last_line());
     notice_stays = notice_stays && h.row_text(20).find("只今休憩中  STOP:AnyKey") == at_column(29);
     const auto shot = std::ranges::find(screenshots, views.size() - 1);
     if (shot != screenshots.end()) {
@@ -363,6 +382,13 @@ TEST_F(RestMode, TheFiguresWalkBothActsOneStepATickAndTheSceneBeginsAgain) {
     EXPECT_EQ(first_pair ? v.a : v.c, line.first);
     EXPECT_EQ(first_pair ? v.b : v.d, line.second);
     EXPECT_EQ(spoken(views[line.view + 2]), "");
+  }
+
+  // After the first picture of the scene, a tick recomposes only the bands of text rows 10 to 15,
+  // where the figures walk and speak: the stage painted anew over the stage changes nothing else.
+  for (size_t i = 1; i < views.size(); ++i) {
+    EXPECT_GE(composed[i].first, 9 * 16) << i;
+    EXPECT_LE(composed[i].second, 15 * 16) << i;
   }
 
   // Then the first act again, from the start.
