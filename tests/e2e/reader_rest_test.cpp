@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@ namespace {
 constexpr char ENTER_REST[] = "\r\x0A\r";  // the menu opens on "中止"; one down wraps to "休憩"
 constexpr char ROLL_UP_KEY[] = "\xB3";      // would turn the page if the reader got it
 constexpr int CURSOR_HIDDEN = 1;           // the cursor mode that start-up sets
+constexpr std::string_view NOTICE = "只今休憩中  STOP:AnyKey";  // on row 20 from column 29
 
 // The sets of figures: the number of the first of their four frames, and the height at which
 // they walk (the top edge of their frames).
@@ -120,7 +122,7 @@ struct ReaderScreen {
 };
 
 // Whether the notice of rest mode stands on row 20.
-bool resting(HeadlessHost& host) { return host.row_text(20).find("只今休憩中  STOP:AnyKey") != std::string::npos; }
+bool resting(HeadlessHost& host) { return host.row_text(20).find(NOTICE) != std::string::npos; }
 
 class RestMode : public ReaderTest {
  protected:
@@ -222,13 +224,13 @@ constexpr size_t at_column(int column) { return static_cast<size_t>(column - 1);
   for (int row = 1; row <= 25; ++row) {
     std::string text = host.row_text(row);
     if (row == 20) {
-      if (text.find("只今休憩中  STOP:AnyKey") != at_column(29)) {
+      if (text.find(NOTICE) != at_column(29)) {
         return ::testing::AssertionFailure() << "row 20 reads \"" << text << "\"";
       }
       if (host.attr(29, 20) != cell_attr(color::YELLOW | color::BLINK)) {
         return ::testing::AssertionFailure() << "the notice is not blinking yellow";
       }
-      text.replace(at_column(29), std::string("只今休憩中  STOP:AnyKey").size(), "");
+      text.replace(at_column(29), NOTICE.size(), "");
     }
     if (text.find_first_not_of(' ') != std::string::npos) {
       return ::testing::AssertionFailure() << "row " << row << " reads \"" << text << "\"";
@@ -317,7 +319,7 @@ TEST_F(RestMode, TheFiguresWalkBothActsOneStepATickAndTheSceneBeginsAgain) {
     views.push_back(v);
     window_frame.render(h.machine(), 0);
     composed.emplace_back(window_frame.changed_first_line(), window_frame.changed_last_line());
-    notice_stays = notice_stays && h.row_text(20).find("只今休憩中  STOP:AnyKey") == at_column(29);
+    notice_stays = notice_stays && h.row_text(20).find(NOTICE) == at_column(29);
     const auto shot = std::ranges::find(screenshots, views.size() - 1);
     if (shot != screenshots.end()) {
       const auto n = static_cast<int>(shot - screenshots.begin()) + 1;
