@@ -64,6 +64,16 @@ FramePixels frame_pixels(int number) {
   return out;
 }
 
+// The pixels of frames 1 to 16, made once.
+const std::vector<FramePixels>& rest_frame_pixels() {
+  static const std::vector<FramePixels> frames = [] {
+    std::vector<FramePixels> all;
+    for (int number = 1; number <= 16; ++number) all.push_back(frame_pixels(number));
+    return all;
+  }();
+  return frames;
+}
+
 bool stands_at(const GraphicsPlane& plane, const FramePixels& frame, int left, int top) {
   return std::ranges::all_of(frame.pixels, [&](const auto& p) {
     return plane.point(left + std::get<0>(p), top + std::get<1>(p)) == std::get<2>(p);
@@ -75,7 +85,7 @@ bool stands_at(const GraphicsPlane& plane, const FramePixels& frame, int left, i
 std::optional<Seen> figure_on_plane(const GraphicsPlane& plane, FigureSet set) {
   std::vector<Seen> found;
   for (int step = 1; step <= 4; ++step) {
-    const FramePixels frame = frame_pixels(set.first_frame + step - 1);
+    const FramePixels& frame = rest_frame_pixels()[static_cast<size_t>(set.first_frame + step - 2)];
     for (int x = 0; x + frame.width <= PLANE_WIDTH; ++x) {
       if (stands_at(plane, frame, x, set.y)) found.push_back({step, x});
     }
@@ -141,14 +151,17 @@ class RestMode : public ReaderTest {
            figure_on_plane(plane, SET_C),
            figure_on_plane(plane, SET_D),
            program.console.read_screen_text(1, 12, 80)};
-    const std::pair<std::optional<Seen>, FigureSet> figures[] = {
-        {v.a, SET_A}, {v.b, SET_B}, {v.c, SET_C}, {v.d, SET_D}};
+    struct Box {
+      int left, top, right, bottom;  // right and bottom excluded
+    };
+    std::vector<Box> figures;
+    for (const auto& [seen, set] : {std::pair{v.a, SET_A}, {v.b, SET_B}, {v.c, SET_C}, {v.d, SET_D}}) {
+      if (!seen) continue;
+      const BitmapFrame frame = *bitmap_frame(set.first_frame);
+      figures.push_back({seen->x, set.y, seen->x + frame.width, set.y + frame.height});
+    }
     auto on_a_figure = [&](int x, int y) {
-      return std::ranges::any_of(figures, [&](const auto& f) {
-        if (!f.first) return false;
-        const BitmapFrame frame = *bitmap_frame(f.second.first_frame);
-        return x >= f.first->x && x < f.first->x + frame.width && y >= f.second.y && y < f.second.y + frame.height;
-      });
+      return std::ranges::any_of(figures, [&](const Box& b) { return x >= b.left && x < b.right && y >= b.top && y < b.bottom; });
     };
     for (int y = 0; y < PLANE_HEIGHT; ++y) {
       for (int x = 0; x < PLANE_WIDTH; ++x) {
