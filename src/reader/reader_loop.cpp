@@ -21,6 +21,7 @@
 #include "reader/colour_screens.h"
 #include "reader/function_menu_table.h"
 #include "reader/jump_to_page.h"
+#include "reader/rest_mode.h"
 #include "records/history_file.h"
 #include "records/settings_file.h"
 #include "text/system_text.h"
@@ -96,6 +97,10 @@ void run_function_menu(Program& program, ReaderState& reader) {
   switch (reader.menu_code) {
     case CMD_CANCEL:
       return;  // the page stays as it is, not even redrawn
+    case CMD_REST:
+      rest_from_reading(program);
+      redraw_background(program, program.settings.bg_style == BOOK_STYLE ? BOOK_STYLE : MANUSCRIPT_STYLE);
+      break;
     case CMD_BOOK_BACKGROUND:
       redraw_background(program, BOOK_STYLE);
       break;
