@@ -8,125 +8,14 @@
 # start-up folder and the exit status, and keeps the screenshots in BUILD_DIR/screenshots.
 #   window_acceptance.sh BUILD_DIR [CORPUS_DIR]
 set -uo pipefail
-build=$(cd "$1" && pwd)
-corpus=${2:-}
-soran="$build/src/soran"
-screen_text="$build/tests/screen_text"
-convert="$build/tools/soran-convert"
-source_root="$(cd "$(dirname "$0")/../.." && pwd)"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/lib/window.sh"
+window_script_begin "$1" window
+choose_book "${2:-}"
 
-if [ ! -x "$soran" ]; then
-  echo "skipped: the window host is not built (SORAN_SDL=OFF)"
-  exit 0
-fi
-if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
-  echo "skipped: Xvfb or xdotool is not installed (scripts/install-deps installs them)"
-  exit 0
-fi
-
-# The book: a real novel when the corpus is there, else the sample story of the demo folder.
-if [ -n "$corpus" ] && [ -f "$corpus/novels/botchan.txt" ]; then
-  source_file="$corpus/novels/botchan.txt" dos_name=BOTCHAN title='坊っちゃん'
-else
-  source_file="$source_root/data/demo/SAMPLE.TXT" dos_name=SAMPLE title='見本の話'
-fi
-
-work=$(mktemp -d /tmp/soran-window.XXXXXX)  # a short path: the chooser's paths have a bounded length
-start="$work/start"    # the folder the program starts in
-shots="$work/shots"    # where the window writes its screenshots
-kept="$build/screenshots/window"
-mkdir -p "$start/TEXT" "$shots" "$kept"
-cp "$source_file" "$start/TEXT/$(basename "$source_file")"
-
-# The book as the batch converter makes it from the same source with the initial settings: the
-# book the window makes must be the same, and its pages are what the window must show.
-"$convert" "$source_file" "$work/EXPECTED.SRN" >"$work/convert.txt" || { echo "FAIL: soran-convert failed"; exit 1; }
-pages=$(sed -n 's/.*: \([0-9]*\) pages$/\1/p' "$work/convert.txt")
-
-# A display of our own on the first free number.
-fifo="$work/displayfd"
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-xvfb=$!
-read -r -t 10 number <"$fifo"
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-[ -n "${number:-}" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$number"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-# In a sanitizer build: the D-Bus library that SDL uses frees its last buffer only at the end
-# of the process, which the leak checker would call a leak of ours.
-echo "leak:libdbus-1.so" >"$work/lsan"
-export LSAN_OPTIONS="suppressions=$work/lsan${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-# Stops the run at a failure that leaves nothing sensible to check after it.
-give_up() {
-  fail "$*"
-  echo "$failures check(s) failed; the screenshots so far are in $kept"
-  exit 1
-}
-
-# Waits up to $1 seconds for the command after it to succeed.
-wait_until() {
-  local seconds=$1; shift
-  for _ in $(seq 1 $((seconds * 20))); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
-# F12 asks the window for a screenshot, which it takes once it has dealt with every key and
-# click before it. The picture is kept as NAME.png, its text as $work/NAME.txt.
-shot() {
-  local name=$1
-  xdotool key F12
-  wait_until 20 compgen -G "$shots/soran-*.png" >/dev/null || give_up "no screenshot came for $name"
-  local file
-  file=$(compgen -G "$shots/soran-*.png" | head -n 1)
-  mv "$file" "$kept/$name.png"
-  "$screen_text" "$kept/$name.png" >"$work/$name.txt" || give_up "cannot read the screenshot $name"
-}
-
-row() { sed -n "$2p" "$work/$1.txt"; }  # row $2 (1 to 25) of screenshot $1
-
-# Screenshot $1 shows the text $3 on row $2.
-expect_row() {
-  row "$1" "$2" | grep -qF -- "$3" || fail "$1: row $2 does not show '$3' but '$(row "$1" "$2" | sed 's/  */ /g')'"
-}
-
-# The first row (1 to 25) of screenshot $1 that shows the text $2, or nothing.
-row_of() { grep -nF -- "$2" "$work/$1.txt" | head -n 1 | cut -d: -f1; }
-
-# Screenshot $1 shows page $2 of the book: the page line, and rows 3 to 23 as the page is set
-# (a full-width space looks like two spaces on the screen).
-expect_page() {
-  expect_row "$1" 25 "$(printf 'Page  %3d / %3d' "$pages" "$2")"
-  if ! diff <(sed -n '3,23p' "$work/$1.txt" | sed 's/ *$//') \
-            <("$convert" --show-page "$2" "$work/EXPECTED.SRN" | sed 's/　/  /g; s/ *$//') >"$work/diff.txt"; then
-    fail "$1: the text is not that of page $2:"
-    head -n 12 "$work/diff.txt"
-  fi
-}
-
-keys() { xdotool key --clearmodifiers "$@"; }
-press_down_times() { for _ in $(seq 1 "$1"); do keys Down; done; }
+start_display
 
 # --- Start-up in an empty folder: the main menu.
-cd "$start"
-"$soran" --screenshots "$shots" >"$work/stdout.txt" 2>"$work/stderr.txt" &
-pid=$!
-window=$(xdotool search --sync --pid "$pid" 2>/dev/null | head -n 1)
-[ -n "$window" ] || give_up "the window did not appear: $(cat "$work/stderr.txt")"
-xdotool windowfocus --sync "$window"
+start_window
 wait_until 20 test -f SORAN.DEF || fail "the main menu did not create SORAN.DEF"
 shot main_menu
 expect_row main_menu 11 "そらん！"
@@ -143,14 +32,14 @@ expect_row chooser 4 "このﾃﾞｨﾚｸﾄﾘ"
 expect_row chooser 5 "親  ﾃﾞｨﾚｸﾄﾘ"
 text_row=$(row_of chooser "<DIR> TEXT")
 [ -n "$text_row" ] || give_up "the chooser does not list the folder TEXT"
-press_down_times $((text_row - 4))
+press_times Down $((text_row - 4))
 keys Return
 shot chooser_text
 expect_row chooser_text 25 "\\TEXT\\"
 size=$(stat -c %s "$source_file")
 source_row=$(row_of chooser_text "$(printf '%-13s%9s byte' "$dos_name.TXT" "$size")")
 [ -n "$source_row" ] || give_up "the chooser does not list $dos_name.TXT with its size $size"
-press_down_times $((source_row - 4))
+press_times Down $((source_row - 4))
 keys Return
 
 # --- The title, typed through the input method, then the conversion and page 1.
@@ -226,15 +115,7 @@ keys Escape
 shot main_menu_last
 expect_row main_menu_last 18 "既読ファイル読書"
 keys Down Down Return
-for _ in $(seq 1 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-if kill -0 "$pid" 2>/dev/null; then
-  fail "the program did not end after 終了"
-else
-  wait "$pid"
-  status=$?
-  [ "$status" -eq 0 ] || fail "the program ended with exit status $status: $(cat "$work/stderr.txt")"
-  pid=
-fi
+expect_exit
 
 # --- The files the program keeps in its start-up folder.
 has_record || fail "SORAN.DAT lost the page reached: $(iconv -f CP932 -t UTF-8 SORAN.DAT | tail -n 1)"
@@ -246,8 +127,4 @@ leftover=$(ls -A | grep -vxE "SORAN\\.DAT|SORAN\\.DEF|$dos_name\\.SRN|$dos_name\
 [ -z "$leftover" ] || fail "the start-up folder holds more: $leftover"
 cmp -s "TEXT/$(basename "$source_file")" "$source_file" || fail "the source was changed"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed; the screenshots are in $kept"
-  exit 1
-fi
-echo "the whole road in the window: all checks passed (screenshots in $kept)"
+window_script_end

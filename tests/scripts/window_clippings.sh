@@ -7,26 +7,8 @@
 # BUILD_DIR/screenshots/window_clippings.
 #   window_clippings.sh BUILD_DIR [CORPUS_DIR]
 set -uo pipefail
-build=$(cd "$1" && pwd)
-soran="$build/src/soran"
-screen_text="$build/tests/screen_text"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-if [ ! -x "$soran" ]; then
-  echo "skipped: the window host is not built (SORAN_SDL=OFF)"
-  exit 0
-fi
-if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! command -v xclip >/dev/null; then
-  echo "skipped: Xvfb, xdotool or xclip is not installed (scripts/install-deps installs them)"
-  exit 0
-fi
-
-work=$(mktemp -d /tmp/soran-clip.XXXXXX)  # a short path: the chooser's paths have a bounded length
-start="$work/start"
-shots="$work/shots"
-kept="$build/screenshots/window_clippings"
-mkdir -p "$start/TEXT" "$shots" "$kept"
+source "$(dirname "$0")/lib/window.sh"
+window_script_begin "$1" window_clippings xclip
 
 # A story of one column per line (each line ends in a full stop, which ends its column), so that
 # the columns of page 1 are known: line 1 stands in column 72, line 9 in 48, line 10 in 45 on
@@ -56,86 +38,11 @@ clipping() {
   clipping '九の列です。' '十は- です。' '十一の列。' '十二の列。'
 } >"$work/EXPECTED.CUT"
 
-fifo="$work/displayfd"
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-xvfb=$!
-read -r -t 10 number <"$fifo"
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-[ -n "${number:-}" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$number"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-echo "leak:libdbus-1.so" >"$work/lsan"
-export LSAN_OPTIONS="suppressions=$work/lsan${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-give_up() {
-  fail "$*"
-  echo "$failures check(s) failed; the screenshots so far are in $kept"
-  exit 1
-}
-
-wait_until() {
-  local seconds=$1; shift
-  for _ in $(seq 1 $((seconds * 20))); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
-# F12 asks the window for a screenshot once it has dealt with every key before it. The picture
-# is kept as NAME.png, its text as $work/NAME.txt.
-shot() {
-  local name=$1
-  xdotool key F12
-  wait_until 20 compgen -G "$shots/soran-*.png" >/dev/null || give_up "no screenshot came for $name"
-  local file
-  file=$(compgen -G "$shots/soran-*.png" | head -n 1)
-  mv "$file" "$kept/$name.png"
-  "$screen_text" "$kept/$name.png" >"$work/$name.txt" || give_up "cannot read the screenshot $name"
-}
-
-row() { sed -n "$2p" "$work/$1.txt"; }
-expect_row() {
-  row "$1" "$2" | grep -qF -- "$3" || fail "$1: row $2 does not show '$3' but '$(row "$1" "$2" | sed 's/  */ /g')'"
-}
-row_of() { grep -nF -- "$2" "$work/$1.txt" | head -n 1 | cut -d: -f1; }
-
-keys() { xdotool key --clearmodifiers "$@"; }
-press_times() { local key=$1; for _ in $(seq 1 "$2"); do keys "$key"; done; }
+start_display
 
 # --- The story converted from the main menu and shown at page 1.
-cd "$start"
-"$soran" --screenshots "$shots" >"$work/stdout.txt" 2>"$work/stderr.txt" &
-pid=$!
-window=$(xdotool search --sync --pid "$pid" 2>/dev/null | head -n 1)
-[ -n "$window" ] || give_up "the window did not appear: $(cat "$work/stderr.txt")"
-xdotool windowfocus --sync "$window"
-wait_until 20 test -f SORAN.DEF || fail "the main menu did not create SORAN.DEF"
-keys Return
-shot chooser
-text_row=$(row_of chooser "<DIR> TEXT")
-[ -n "$text_row" ] || give_up "the chooser does not list the folder TEXT"
-press_times Down $((text_row - 4))
-keys Return
-shot chooser_text
-source_row=$(row_of chooser_text "CLIPS.TXT")
-[ -n "$source_row" ] || give_up "the chooser does not list CLIPS.TXT"
-press_times Down $((source_row - 4))
-keys Return
-shot title
-expect_row title 12 "タイトルを入れてください"
-LC_ALL=C.UTF-8 xdotool type --delay 120 '列の話'
-keys Return
-wait_until 60 test -f SORAN.DAT || give_up "the conversion recorded no book in SORAN.DAT"
-shot page
+start_window
+convert_from_menu CLIPS.TXT 列の話
 expect_row page 25 "$(printf '/ %3d' 1)"
 
 # --- One column: the function menu from its button (two left of 次頁), 切り抜き four up from
@@ -207,19 +114,6 @@ keys Return
 shot main_menu
 expect_row main_menu 17 "新規ファイル読書"
 keys Down Down Down Return
-for _ in $(seq 1 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-if kill -0 "$pid" 2>/dev/null; then
-  fail "the program did not end after 終了"
-else
-  wait "$pid"
-  status=$?
-  [ "$status" -eq 0 ] || fail "the program ended with exit status $status: $(cat "$work/stderr.txt")"
-  pid=
-fi
-cmp -s CLIPS.CUT "$work/EXPECTED.CUT" || fail "CLIPS.CUT changed after the clippings were viewed"
+expect_exit
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed; the screenshots are in $kept"
-  exit 1
-fi
-echo "clippings in the window: all checks passed (screenshots in $kept)"
+window_script_end

@@ -7,108 +7,15 @@
 # SORAN.DEF, and keeps the screenshots in BUILD_DIR/screenshots/window_reader.
 #   window_reader_screens.sh BUILD_DIR [CORPUS_DIR]
 set -uo pipefail
-build=$(cd "$1" && pwd)
-corpus=${2:-}
-soran="$build/src/soran"
-screen_text="$build/tests/screen_text"
-convert="$build/tools/soran-convert"
-source_root="$(cd "$(dirname "$0")/../.." && pwd)"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-if [ ! -x "$soran" ]; then
-  echo "skipped: the window host is not built (SORAN_SDL=OFF)"
-  exit 0
-fi
-if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
-  echo "skipped: Xvfb or xdotool is not installed (scripts/install-deps installs them)"
-  exit 0
-fi
-
-# The book: a real novel when the corpus is there, else the sample story of the demo folder.
-if [ -n "$corpus" ] && [ -f "$corpus/novels/botchan.txt" ]; then
-  source_file="$corpus/novels/botchan.txt" dos_name=BOTCHAN title='坊っちゃん'
-else
-  source_file="$source_root/data/demo/SAMPLE.TXT" dos_name=SAMPLE title='見本の話'
-fi
-
-work=$(mktemp -d /tmp/soran-screens.XXXXXX)  # a short path: the chooser's paths have a bounded length
-start="$work/start"    # the folder the program starts in
-shots="$work/shots"    # where the window writes its screenshots
-kept="$build/screenshots/window_reader"
-mkdir -p "$start/TEXT" "$shots" "$kept"
-cp "$source_file" "$start/TEXT/$(basename "$source_file")"
-
-"$convert" "$source_file" "$work/EXPECTED.SRN" >"$work/convert.txt" || { echo "FAIL: soran-convert failed"; exit 1; }
-pages=$(sed -n 's/.*: \([0-9]*\) pages$/\1/p' "$work/convert.txt")
+source "$(dirname "$0")/lib/window.sh"
+window_script_begin "$1" window_reader
+choose_book "${2:-}"
 [ "$pages" -ge 2 ] || { echo "FAIL: the book has fewer than two pages"; exit 1; }
 
-# A display of our own on the first free number.
-fifo="$work/displayfd"
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-xvfb=$!
-read -r -t 10 number <"$fifo"
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-[ -n "${number:-}" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$number"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-# In a sanitizer build: the D-Bus library that SDL uses frees its last buffer only at the end
-# of the process, which the leak checker would call a leak of ours.
-echo "leak:libdbus-1.so" >"$work/lsan"
-export LSAN_OPTIONS="suppressions=$work/lsan${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+start_display
 
-give_up() {
-  fail "$*"
-  echo "$failures check(s) failed; the screenshots so far are in $kept"
-  exit 1
-}
-
-wait_until() {
-  local seconds=$1; shift
-  for _ in $(seq 1 $((seconds * 20))); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
-# F12 asks the window for a screenshot, which it takes once it has dealt with every key before
-# it. The picture is kept as NAME.png, its text as $work/NAME.txt.
-shot() {
-  local name=$1
-  xdotool key F12
-  wait_until 20 compgen -G "$shots/soran-*.png" >/dev/null || give_up "no screenshot came for $name"
-  local file
-  file=$(compgen -G "$shots/soran-*.png" | head -n 1)
-  mv "$file" "$kept/$name.png"
-  "$screen_text" "$kept/$name.png" >"$work/$name.txt" || give_up "cannot read the screenshot $name"
-}
-
-row() { sed -n "$2p" "$work/$1.txt"; }
-
-expect_row() {
-  row "$1" "$2" | grep -qF -- "$3" || fail "$1: row $2 does not show '$3' but '$(row "$1" "$2" | sed 's/  */ /g')'"
-}
 expect_no_row_text() {
   row "$1" "$2" | grep -qF -- "$3" && fail "$1: row $2 still shows '$3'"
-}
-
-# Screenshot $1 shows page $2 of the book: the page line, and rows 3 to 23 as the page is set.
-expect_page() {
-  expect_row "$1" 25 "$(printf 'Page  %3d / %3d' "$pages" "$2")"
-  if ! diff <(sed -n '3,23p' "$work/$1.txt" | sed 's/ *$//') \
-            <("$convert" --show-page "$2" "$work/EXPECTED.SRN" | sed 's/　/  /g; s/ *$//') >"$work/diff.txt"; then
-    fail "$1: the text is not that of page $2:"
-    head -n 12 "$work/diff.txt"
-  fi
 }
 
 # The page number that screenshot $1 shows on its page line.
@@ -158,33 +65,9 @@ expect_pixel() {
 }
 PAPER_X=100 PAPER_Y=20    # a point of the left page above the text rows
 
-keys() { xdotool key --clearmodifiers "$@"; }
-press_times() { local key=$1; for _ in $(seq 1 "$2"); do keys "$key"; done; }
-
 # --- Start-up, and a new book as a person makes it: the chooser, the folder TEXT, the title.
-cd "$start"
-"$soran" --screenshots "$shots" >"$work/stdout.txt" 2>"$work/stderr.txt" &
-pid=$!
-window=$(xdotool search --sync --pid "$pid" 2>/dev/null | head -n 1)
-[ -n "$window" ] || give_up "the window did not appear: $(cat "$work/stderr.txt")"
-xdotool windowfocus --sync "$window"
-wait_until 20 test -f SORAN.DEF || fail "the main menu did not create SORAN.DEF"
-keys Return
-shot chooser
-text_row=$(grep -nF -- "<DIR> TEXT" "$work/chooser.txt" | head -n 1 | cut -d: -f1)
-[ -n "$text_row" ] || give_up "the chooser does not list the folder TEXT"
-press_times Down $((text_row - 4))
-keys Return
-shot chooser_text
-source_row=$(grep -nF -- "$dos_name.TXT" "$work/chooser_text.txt" | head -n 1 | cut -d: -f1)
-[ -n "$source_row" ] || give_up "the chooser does not list $dos_name.TXT"
-press_times Down $((source_row - 4))
-keys Return
-shot title
-LC_ALL=C.UTF-8 xdotool type --delay 120 "$title"
-keys Return
-wait_until 60 test -f SORAN.DAT || give_up "the conversion recorded no book in SORAN.DAT"
-shot page
+start_window
+convert_from_menu "$dos_name.TXT" "$title"
 expect_page page 1
 expect_pixel page $PAPER_X $PAPER_Y FFEECC   # the paper colour of the initial settings
 
@@ -272,15 +155,7 @@ wait_until 20 has_record || fail "SORAN.DAT does not hold '$record': $(iconv -f 
 shot main_menu
 expect_row main_menu 17 "新規ファイル読書"
 keys Down Down Down Return
-for _ in $(seq 1 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-if kill -0 "$pid" 2>/dev/null; then
-  fail "the program did not end after 終了"
-else
-  wait "$pid"
-  status=$?
-  [ "$status" -eq 0 ] || fail "the program ended with exit status $status: $(cat "$work/stderr.txt")"
-  pid=
-fi
+expect_exit
 
 # --- The settings the reader saved: red 13, green 15, blue 12, text colour 2, turning every 2
 # seconds; the rest as they were.
@@ -290,8 +165,4 @@ has_record || fail "SORAN.DAT lost the page reached"
 leftover=$(ls -A | grep -vxE "SORAN\\.DAT|SORAN\\.DEF|$dos_name\\.SRN|$dos_name\\.WRD|TEXT" | paste -sd ' ')
 [ -z "$leftover" ] || fail "the start-up folder holds more: $leftover"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed; the screenshots are in $kept"
-  exit 1
-fi
-echo "the reader's screens in the window: all checks passed (screenshots in $kept)"
+window_script_end
