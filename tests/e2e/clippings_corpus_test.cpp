@@ -11,12 +11,6 @@ namespace {
 
 class ClippingsCorpus : public ReaderTest {
  protected:
-  void screenshot(const char* name) {
-    std::filesystem::path shots = build_dir() / "screenshots";
-    std::filesystem::create_directories(shots);
-    EXPECT_TRUE(host.save_png(shots / name));
-  }
-
   // Screen column `x` of page `page` as the clipping file holds it: each cell of the book's 21
   // rows in horizontal form.
   std::string book_column(std::string_view book, int page, int x) const {

@@ -81,11 +81,6 @@ class PhraseTest : public ReaderTest {
     return {c.column + 1, c.row + 1};
   }
 
-  void screenshot(const char* name) {
-    std::filesystem::path shots = build_dir() / "screenshots";
-    std::filesystem::create_directories(shots);
-    EXPECT_TRUE(host.save_png(shots / name));
-  }
 };
 
 // The bytes of a line of the phrase file on disk.

@@ -59,11 +59,6 @@ class ReaderColours : public ReaderTest {
     return loaded;
   }
 
-  void screenshot(const char* name) {
-    std::filesystem::path shots = build_dir() / "screenshots";
-    std::filesystem::create_directories(shots);
-    EXPECT_TRUE(host.save_png(shots / name));
-  }
 };
 
 TEST_F(ReaderColours, TheArrowsChangeAndChooseTheComponentsOfThePaper) {

@@ -61,11 +61,6 @@ class ReaderScreensTest : public ReaderTest {
     return loaded;
   }
 
-  void screenshot(const char* name) {
-    std::filesystem::path shots = build_dir() / "screenshots";
-    std::filesystem::create_directories(shots);
-    EXPECT_TRUE(host.save_png(shots / name));
-  }
 
   bool menu_shown() const { return host.row_text(12).find("機能") != std::string::npos; }
 };

@@ -75,6 +75,12 @@ std::string ScriptedRun::line(int column, int row, int last) const {
   return s.substr(0, s.find_last_not_of(' ') + 1);
 }
 
+void ScriptedRun::screenshot(std::string_view name) {
+  std::filesystem::path shots = build_dir() / "screenshots";
+  std::filesystem::create_directories(shots);
+  EXPECT_TRUE(host.save_png(shots / name)) << name;
+}
+
 bool ScriptedRun::cells_have(int row, int from, int to, ColorValue colour) const {
   for (int c = from; c <= to; ++c) {
     if (attr(c, row) != attr_of(colour)) return false;

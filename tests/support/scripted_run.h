@@ -85,6 +85,8 @@ class ScriptedRun {
   static uint8_t attr_of(ColorValue colour) { return static_cast<uint8_t>(color_to_attr(colour) & 0xFF); }
   bool cells_have(int row, int from, int to, ColorValue colour) const;
   bool main_menu_shown() const { return text(51, 17, 16) == "新規ファイル読書"; }
+  // The screen as a picture, build/screenshots/NAME, for a person to look at.
+  void screenshot(std::string_view name);
 
   // --- What a person does.
   void type(std::string_view bytes) { host.type(bytes); }
