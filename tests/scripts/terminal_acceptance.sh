@@ -249,6 +249,11 @@ expect indexed "新規ファイル読書" 17 main_menu_256
 grep -q $'\e\\[38;5;' "$kept/main_menu_256.ansi" || fail "main_menu_256: no 256-colour codes in the capture"
 grep -q $'\e\\[38;2;' "$kept/main_menu_256.ansi" && fail "main_menu_256: 24-bit colours without COLORTERM"
 
+# The captures as pictures, to look at.
+for capture in "$kept"/*.ansi; do
+  "$build/tests/capture_png" "$capture" "${capture%.ansi}.png" || fail "cannot draw $capture"
+done
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed; the captures are in $kept"
   exit 1
