@@ -47,7 +47,7 @@ int run_on(std::unique_ptr<Host> host, const std::string& error, soran::CommandL
   try {
     return run(host->machine(), action);
   } catch (const soran::HostClosed&) {
-    return 0;  // the window was closed
+    return 0;  // the window or the terminal was closed
   }
 }
 

@@ -205,14 +205,15 @@ bool TerminalHost::check_signals() {
 
 void TerminalHost::check_size() {
   int columns = 0, rows = 0;
-  if (!terminal_size(columns, rows)) {
-    columns = TEXT_COLUMNS;  // a terminal that does not tell is taken to be large enough
-    rows = machine_.text.rows();
-  }
-  if (columns < TEXT_COLUMNS || rows < machine_.text.rows()) {
+  for (;;) {
+    if (!terminal_size(columns, rows)) {
+      columns = TEXT_COLUMNS;  // a terminal that does not tell is taken to be large enough
+      rows = machine_.text.rows();
+    }
+    if (columns >= TEXT_COLUMNS && rows >= machine_.text.rows()) break;
     large_enough_ = false;
-    wait_until_large_enough();
-    return;
+    wait_for_resize(columns, rows);
+    if (closed_) return;
   }
   large_enough_ = true;
   // A terminal that changed its size may have moved or lost what it showed: all of it again,
@@ -223,13 +224,11 @@ void TerminalHost::check_size() {
   present();
 }
 
-void TerminalHost::wait_until_large_enough() {
-  int columns = 0, rows = 0;
-  terminal_size(columns, rows);
+void TerminalHost::wait_for_resize(int columns, int rows) {
   std::string message = "soran: the terminal has " + std::to_string(columns) + " x " + std::to_string(rows) +
                         " cells; make it at least " + std::to_string(TEXT_COLUMNS) + " x " +
                         std::to_string(machine_.text.rows()) + " to go on";
-  message.resize(std::min(message.size(), static_cast<size_t>(std::max<int>(columns, 1))));
+  message.resize(std::min(message.size(), static_cast<size_t>(std::max(columns, 1))));
   write_out("\x1B[0m\x1B[?25l\x1B[H\x1B[2J" + message);
   // The program waits here; keys pressed meanwhile are not meant for a screen nobody sees.
   while (!closed_ && resized == 0) {
@@ -241,7 +240,10 @@ void TerminalHost::wait_until_large_enough() {
     if ((fds[0].revents & (POLLHUP | POLLERR)) != 0) closed_ = true;
     if (end_signal != 0) closed_ = true;
   }
-  if (!closed_) check_signals();  // the new size
+  resized = 0;
+  char drained[64];
+  while (read(wake_pipe[0], drained, sizeof drained) > 0) {
+  }
 }
 
 // --- Input and output.

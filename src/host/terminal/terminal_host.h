@@ -54,7 +54,9 @@ class TerminalHost final : public MachineHost {
   void load_key_sequences();
   bool check_signals();  // false once the program is to end
   void check_size();
-  void wait_until_large_enough();
+  // Says in one line that the terminal of `columns` x `rows` is too small, and waits until it
+  // is resized or the program is to end.
+  void wait_for_resize(int columns, int rows);
   bool present();
   // Waits up to `timeout_ms` for the terminal or a signal, then takes what the terminal sent;
   // true when something came.
