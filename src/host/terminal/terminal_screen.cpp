@@ -113,8 +113,9 @@ void TerminalScreen::compose_row(const Machine& machine, int row) {
     const bool wide = (tc.code >> 8) != 0 && !is_right_half(tc.code) && column + 1 < TEXT_COLUMNS &&
                       text.cell(column + 1, row).code == (tc.code | 0x8000);
     const bool visible = (tc.attr & attr_bits::VISIBLE) != 0;
-    const bool blank = (tc.code >> 8) != 0 && !wide ? true  // a half without its other half
-                                                    : blank_glyph(tc.code) && (!wide || blank_glyph(tc.code | 0x8000));
+    // Half of a full-width character without its other half: a terminal cannot show half of one.
+    const bool half_alone = (tc.code >> 8) != 0 && !wide;
+    const bool blank = half_alone || (blank_glyph(tc.code) && (!wide || blank_glyph(tc.code | 0x8000)));
     const bool reverse = (tc.attr & attr_bits::REVERSE) != 0;
     const bool underline = (tc.attr & attr_bits::UNDERLINE) != 0;
     if (!visible || (blank && !reverse && !underline)) {
