@@ -1,5 +1,10 @@
-// The `soran` command: opens the window and runs the program on the substitute machine.
+// The `soran` command: opens the window (or takes over the terminal) and runs the program on
+// the substitute machine.
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,6 +12,7 @@
 #include "host/demo/demo_screen.h"
 #include "host/sdl/command_line.h"
 #include "host/sdl/sdl_host.h"
+#include "host/terminal/terminal_host.h"
 #include "program/program.h"
 
 #ifndef SORAN_VERSION
@@ -19,6 +25,30 @@ int run(soran::Machine& machine, soran::CommandLine::Action action) {
   if (action == soran::CommandLine::Action::Demo) return soran::run_demo(machine);
   soran::Program program(machine);
   return soran::run_program(program);
+}
+
+// Reading in the terminal: asked for, or the only way there is (no display, but a terminal).
+bool use_terminal(const soran::CommandLine& command) {
+  if (command.terminal) return true;
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != 0;
+  };
+  bool display = set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+  return !display && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}
+
+template <typename Host>
+int run_on(std::unique_ptr<Host> host, const std::string& error, soran::CommandLine::Action action) {
+  if (host == nullptr) {
+    std::fprintf(stderr, "soran: %s\n", error.c_str());
+    return 1;
+  }
+  try {
+    return run(host->machine(), action);
+  } catch (const soran::HostClosed&) {
+    return 0;  // the window or the terminal was closed
+  }
 }
 
 }  // namespace
@@ -41,14 +71,10 @@ int main(int argc, char** argv) {
       break;
   }
   std::string error;
+  if (use_terminal(command)) {
+    std::unique_ptr<soran::TerminalHost> host = soran::TerminalHost::open(error);
+    return run_on(std::move(host), error, command.action);
+  }
   std::unique_ptr<soran::SdlHost> host = soran::SdlHost::open(command.window, error);
-  if (host == nullptr) {
-    std::fprintf(stderr, "soran: %s\n", error.c_str());
-    return 1;
-  }
-  try {
-    return run(host->machine(), command.action);
-  } catch (const soran::HostClosed&) {
-    return 0;  // the window was closed
-  }
+  return run_on(std::move(host), error, command.action);
 }

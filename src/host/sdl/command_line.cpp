@@ -29,10 +29,12 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
   CommandLine c;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
-    if (a == "--help" || a == "-h") return CommandLine{CommandLine::Action::Help, {}, {}};
-    if (a == "--version") return CommandLine{CommandLine::Action::Version, {}, {}};
+    if (a == "--help" || a == "-h") return CommandLine{CommandLine::Action::Help, {}, {}, {}};
+    if (a == "--version") return CommandLine{CommandLine::Action::Version, {}, {}, {}};
     if (a == "--fullscreen") {
       c.window.fullscreen = true;
+    } else if (a == "--terminal") {
+      c.terminal = true;
     } else if (a == "--demo") {
       c.action = CommandLine::Action::Demo;
     } else if (a == "--screenshots" || a.starts_with("--screenshots=")) {
@@ -62,7 +64,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
 }
 
 std::string help_text() {
-  return "Usage: soran [--scale N] [--fullscreen] [--screenshots DIR] [--demo]\n"
+  return "Usage: soran [--terminal] [--scale N] [--fullscreen] [--screenshots DIR] [--demo]\n"
          "A reader that sets Japanese text (Shift-JIS) vertically, as the two facing pages of a book.\n"
          "It starts in the current directory, where it keeps its settings and reading history.\n"
          "\n"
@@ -70,6 +72,8 @@ std::string help_text() {
          "  --fullscreen  use the whole screen, at the largest whole scale that fits\n"
          "  --screenshots DIR\n"
          "                F12 writes the screen as DIR/soran-001.png, -002, ... (640 x 400)\n"
+         "  --terminal    read in this terminal (80 x 25 at least) instead of a window; the\n"
+         "                default when there is no display but a terminal\n"
          "  --demo        show a sample screen of what the display can show (ESC ends it)\n"
          "  --help        show this help\n"
          "  --version     show the version\n"

@@ -1,5 +1,5 @@
-// The options of the `soran` command. They belong to the window, not to the program, which
-// takes none.
+// The options of the `soran` command. They belong to the hosts (the window, the terminal), not
+// to the program, which takes none.
 #pragma once
 
 #include <string>
@@ -13,6 +13,7 @@ struct CommandLine {
   enum class Action { Run, Demo, Help, Version, Error };
   Action action = Action::Run;
   WindowOptions window;
+  bool terminal = false;  // --terminal: read in the terminal instead of a window
   std::string error;  // Action::Error: what is wrong, one line
 };
 

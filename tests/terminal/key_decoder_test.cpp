@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "host/terminal/terminal_keys.h"
+#include "text/system_text.h"
+
+namespace soran {
+namespace {
+
+using Kind = TerminalInput::Kind;
+
+TerminalInput bytes(std::string b) { return TerminalInput{Kind::Bytes, std::move(b), EditKey::Up, false, false}; }
+TerminalInput edit(EditKey k) { return TerminalInput{Kind::Edit, {}, k, false, false}; }
+TerminalInput button(bool right, bool down) { return TerminalInput{Kind::Mouse, {}, EditKey::Up, right, down}; }
+
+struct DecodeCase {
+  const char* name;
+  std::string sent;
+  std::vector<TerminalInput> expected;
+};
+
+class KeyDecoding : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(KeyDecoding, GivesWhatTheMachineGets) {
+  KeyDecoder decoder;
+  std::vector<TerminalInput> got = decoder.feed(GetParam().sent);
+  std::vector<TerminalInput> rest = decoder.flush();
+  got.insert(got.end(), rest.begin(), rest.end());
+  EXPECT_EQ(got, GetParam().expected) << GetParam().name;
+  EXPECT_FALSE(decoder.pending());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, KeyDecoding,
+    ::testing::Values(
+        DecodeCase{"letters", "ab1", {bytes("ab1")}},
+        DecodeCase{"arrows", "\x1B[A\x1B[B\x1B[C\x1B[D", {edit(EditKey::Up), edit(EditKey::Down), edit(EditKey::Right), edit(EditKey::Left)}},
+        DecodeCase{"arrows_in_keypad_mode", "\x1BOA\x1BOD", {edit(EditKey::Up), edit(EditKey::Left)}},
+        // Page Down is ROLL UP (onwards), Page Up is ROLL DOWN.
+        DecodeCase{"pages_insert_delete", "\x1B[6~\x1B[5~\x1B[2~\x1B[3~",
+                   {edit(EditKey::RollUp), edit(EditKey::RollDown), edit(EditKey::Ins), edit(EditKey::Del)}},
+        DecodeCase{"return_backspace_tab_ctrl_y", "\r\x7F\x08\t\x19", {bytes("\r\x08\x08\t\x19")}},
+        DecodeCase{"space_between_keys", "a \x1B[A ", {bytes("a "), edit(EditKey::Up), bytes(" ")}},
+        DecodeCase{"japanese_text", "坊っちゃん", {bytes(sj("坊っちゃん"))}},
+        DecodeCase{"half_width_katakana", "ｿﾗﾝ", {bytes("\xBF\xD7\xDD")}},
+        DecodeCase{"character_without_shift_jis", "a\xF0\x9F\x98\x80" "b", {bytes("ab")}},
+        DecodeCase{"not_utf8", "a\x80\xFF" "b", {bytes("ab")}},
+        DecodeCase{"lone_escape", "\x1B", {bytes("\x1B")}},
+        DecodeCase{"escape_before_a_key", "\x1Bx", {bytes("\x1Bx")}},
+        DecodeCase{"sequences_without_a_key", "\x1B[1;5A\x1B[H\x1BOP\x1B[15~z", {bytes("z")}},
+        DecodeCase{"sgr_mouse_left_click", "\x1B[<0;10;5M\x1B[<0;10;5m", {button(false, true), button(false, false)}},
+        DecodeCase{"sgr_mouse_right_press", "\x1B[<2;80;25M", {button(true, true)}},
+        DecodeCase{"sgr_mouse_wheel_and_middle", "\x1B[<64;1;1M\x1B[<1;1;1M", {}},
+        DecodeCase{"x10_mouse_press_and_release", "\x1B[M !!\x1B[M#!!",
+                   {button(false, true), button(false, false), button(true, false)}},
+        DecodeCase{"x10_mouse_right_press", "\x1B[M\"!!", {button(true, true)}}),
+    [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
+
+TEST(KeyDecoder, KeepsACutSequenceUntilTheRestComes) {
+  KeyDecoder decoder;
+  EXPECT_TRUE(decoder.feed("x\x1B[").size() == 1);
+  EXPECT_TRUE(decoder.pending());
+  EXPECT_EQ(decoder.feed("6~"), std::vector<TerminalInput>{edit(EditKey::RollUp)});
+  // A character cut in two by the reads.
+  EXPECT_TRUE(decoder.feed("\xE5\x9D").empty());
+  EXPECT_EQ(decoder.feed("\x8A"), std::vector<TerminalInput>{bytes(sj("坊"))});
+  EXPECT_TRUE(decoder.feed("\x1B[<0;3").empty());
+  EXPECT_EQ(decoder.feed(";4M"), std::vector<TerminalInput>{button(false, true)});
+  EXPECT_FALSE(decoder.pending());
+}
+
+TEST(KeyDecoder, TakesTheSequencesOfTheTerminalsDescription) {
+  KeyDecoder decoder;
+  decoder.add_sequence("\x1B[[E", EditKey::Ins);
+  decoder.add_sequence("\x08", EditKey::Del);  // one byte: stays that byte
+  EXPECT_EQ(decoder.feed("\x1B[[E\x08"), (std::vector<TerminalInput>{edit(EditKey::Ins), bytes("\x08")}));
+}
+
+TEST(KeyDecoder, EditingKeysSendTheDefinitionsInForce) {
+  Keyboard keyboard;
+  Mouse mouse;
+  keyboard.set_definition(static_cast<int>(EditKey::RollUp), "\x1B" "X");
+  for (const TerminalInput& input : KeyDecoder().feed("\x1B[6~q\x1B[<2;1;1M")) apply(input, keyboard, mouse);
+  std::string got;
+  while (keyboard.has_key()) got += static_cast<char>(keyboard.take());
+  EXPECT_EQ(got, "\x1BXq");
+  EXPECT_TRUE(mouse.read_right());
+  EXPECT_FALSE(mouse.read_left());
+}
+
+}  // namespace
+}  // namespace soran

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+#include <clocale>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "host/headless/headless_host.h"
+#include "host/terminal/cell_text.h"
+#include "host/terminal/terminal_colour.h"
+#include "host/terminal/terminal_screen.h"
+#include "text/sjis.h"
+
+namespace soran {
+namespace {
+
+// The terminal host reads character widths under a UTF-8 locale; so do these tests.
+class TerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr); }
+};
+
+// The word of text memory for the left half of the Shift-JIS character `lead trail`.
+uint16_t left_word(uint8_t lead, uint8_t trail) {
+  JisCode jis = sjis_to_jis(lead, trail);
+  return static_cast<uint16_t>((jis.j1 - 0x20) + 0x100 * jis.j2);
+}
+
+using CellTextTest = TerminalTest;
+
+TEST_F(CellTextTest, SingleByteCodes) {
+  const std::pair<uint8_t, const char*> cases[] = {
+      {'A', "A"},  {0x5C, "¥"},  {0x95, "─"}, {0x96, "│"}, {0x9C, "╭"}, {0x9D, "╮"}, {0x9E, "╰"}, {0x9F, "╯"},
+      {0x1F, "↓"}, {0xB1, "ｱ"},  {0xDF, "ﾟ"}, {0x20, " "},
+      // Nothing but text reaches the terminal: control codes and undefined bytes are spaces.
+      {0x07, " "}, {0x1B, " "}, {0x00, " "}, {0x7F, " "}, {0x80, " "}, {0xFD, " "},
+  };
+  for (const auto& [code, text] : cases) {
+    EXPECT_EQ(single_byte_text(code), (CellText{text, 1})) << std::hex << int(code);
+  }
+}
+
+TEST_F(CellTextTest, FullWidthCharactersFillTwoColumns) {
+  EXPECT_EQ(full_width_text(left_word(0x82, 0xA0)), (CellText{"あ", 2}));
+  EXPECT_EQ(full_width_text(left_word(0x88, 0x9F)), (CellText{"亜", 2}));
+  EXPECT_EQ(full_width_text(left_word(0x81, 0x40)), (CellText{"　", 2}));
+  // The vertical forms as Unicode's vertical presentation forms, the small full stop (which has
+  // none) as itself.
+  EXPECT_EQ(full_width_text(left_word(0xEB, 0xD2)), (CellText{"\uFE41", 2}));
+  EXPECT_EQ(full_width_text(left_word(0xEB, 0xE3)), (CellText{"\uFE12", 2}));
+  EXPECT_EQ(full_width_text(left_word(0xEB, 0xE5)), (CellText{"．", 2}));
+  // A character the terminal gives one column gets a space after it, so that the next cell
+  // stays in its column.
+  EXPECT_EQ(full_width_text(left_word(0x83, 0xBF)), (CellText{"α ", 2}));
+  EXPECT_EQ(full_width_text(left_word(0x81, 0x8B)), (CellText{"° ", 2}));
+  // A code without a character.
+  EXPECT_EQ(full_width_text(left_word(0x85, 0x40)), (CellText{"  ", 2}));
+}
+
+TEST(TerminalColour, NearestOfTheFixed256) {
+  EXPECT_EQ(nearest_256(0x000000), 16);
+  EXPECT_EQ(nearest_256(0xFFFFFF), 231);
+  EXPECT_EQ(nearest_256(0xFF0000), 196);
+  EXPECT_EQ(nearest_256(0x00FF00), 46);
+  EXPECT_EQ(nearest_256(0x0000FF), 21);
+  EXPECT_EQ(nearest_256(0xFFFF00), 226);
+  EXPECT_EQ(nearest_256(0x777777), 243);  // a grey: the grey ramp is nearer than the cube
+  EXPECT_EQ(nearest_256(0xAA0000), 124);  // the palette's dim red
+  EXPECT_EQ(sgr_colour(0xFF8800, false, ColourDepth::Direct), "38;2;255;136;0");
+  EXPECT_EQ(sgr_colour(0xFF0000, true, ColourDepth::Indexed256), "48;5;196");
+  EXPECT_EQ(colour_depth_from_environment("truecolor"), ColourDepth::Direct);
+  EXPECT_EQ(colour_depth_from_environment("24bit"), ColourDepth::Direct);
+  EXPECT_EQ(colour_depth_from_environment(nullptr), ColourDepth::Indexed256);
+  EXPECT_EQ(colour_depth_from_environment("yes"), ColourDepth::Indexed256);
+}
+
+// A machine with its plane in palette entry 1 (blue), a red upper and a green lower half under
+// cell (0, 1), and the screen of the terminal beside it.
+class TerminalScreenTest : public TerminalTest {
+ protected:
+  void SetUp() override {
+    TerminalTest::SetUp();
+    Machine& m = host.machine();
+    m.plane.set_palette(1, 0x00F);
+    m.plane.set_palette(2, 0x0F0);
+    m.plane.set_palette(4, 0xF00);  // bits 0GRB: entry 4 is green
+    m.plane.filled_box(0, 0, 639, 399, 1, 1);
+    m.plane.filled_box(0, 16, 7, 23, 2, 2);
+    m.plane.filled_box(0, 24, 7, 31, 4, 4);
+    m.cursor.shown = false;
+    ++m.cursor.version;
+  }
+  Machine& machine() { return host.machine(); }
+  void put(int column, int row, uint16_t code, uint8_t attr = 0xE1) { machine().text.set_cell(column, row, TextCell{code, attr}); }
+
+  // The cells the bytes write to, as (row, column) 1-based, by their cursor moves.
+  static std::set<std::pair<int, int>> moves(const std::string& bytes) {
+    std::set<std::pair<int, int>> out;
+    static const std::regex cup("\x1B\\[([0-9]+);([0-9]+)H");
+    for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), cup); it != std::sregex_iterator(); ++it) {
+      out.emplace(std::stoi((*it)[1]), std::stoi((*it)[2]));
+    }
+    return out;
+  }
+
+  HeadlessHost host;
+  TerminalScreen screen{ColourDepth::Direct, true};
+};
+
+TEST_F(TerminalScreenTest, CharactersOverThePaperAndThePictureInHalfBlocks) {
+  put(0, 0, 'A');
+  put(2, 0, 'B', 0x45);                      // red, reverse
+  put(4, 0, 'C', 0xE1 | attr_bits::UNDERLINE | attr_bits::BLINK);
+  put(6, 0, 'D', 0xE0);                      // not visible: the picture shows
+  put(8, 0, ' ', 0xA5);                      // a reversed space: a bar of the text colour (cyan)
+  put(10, 0, left_word(0x82, 0xA0));
+  put(11, 0, left_word(0x82, 0xA0) | 0x8000);
+  screen.update(machine());
+
+  EXPECT_EQ(screen.cell(0, 0), (ScreenCell{"A", 1, 0xFFFFFF, 0x0000FF, 0}));
+  EXPECT_EQ(screen.cell(2, 0), (ScreenCell{"B", 1, 0x0000FF, 0xFF0000, 0}));
+  EXPECT_EQ(screen.cell(4, 0), (ScreenCell{"C", 1, 0xFFFFFF, 0x0000FF, ScreenCell::UNDERLINE | ScreenCell::BLINK}));
+  EXPECT_EQ(screen.cell(6, 0).text, " ");
+  EXPECT_EQ(screen.cell(6, 0).background, 0x0000FFu);
+  EXPECT_EQ(screen.cell(8, 0).background, 0x00FFFFu);
+  EXPECT_EQ(screen.cell(10, 0), (ScreenCell{"あ", 2, 0xFFFFFF, 0x0000FF, 0}));
+  EXPECT_EQ(screen.cell(11, 0).columns, 0);
+  EXPECT_EQ(screen.cell(11, 0).background, 0x0000FFu);
+  // Under a blank cell: red above, green below.
+  EXPECT_EQ(screen.cell(0, 1), (ScreenCell{"\u2580", 1, 0xFF0000, 0x00FF00, 0}));
+  EXPECT_EQ(screen.cell(1, 1), (ScreenCell{" ", 1, 0xFFFFFF, 0x0000FF, 0}));
+}
+
+TEST_F(TerminalScreenTest, SendsOnlyTheCellsThatChanged) {
+  std::string first = screen.update(machine());
+  EXPECT_EQ(moves(first).size(), 25u) << "every row is sent once, from its first cell";
+  EXPECT_NE(first.find("\x1B[0;38;2;255;0;0;48;2;0;255;0m\u2580"), std::string::npos);
+  EXPECT_EQ(screen.update(machine()), "") << "nothing changed: nothing is sent";
+
+  put(10, 5, 'X');
+  put(11, 5, 'Y');
+  std::string second = screen.update(machine());
+  EXPECT_EQ(moves(second), (std::set<std::pair<int, int>>{{6, 11}}));
+  EXPECT_NE(second.find("XY"), std::string::npos);
+  EXPECT_LT(second.size(), 80u) << second;
+
+  // A changed palette changes the colour of every cell: all of them go again.
+  machine().plane.set_palette(1, 0x00A);
+  EXPECT_EQ(moves(screen.update(machine())).size(), 25u);
+}
+
+TEST_F(TerminalScreenTest, AFullWidthCharacterReplacedByTwoSingleOnes) {
+  put(20, 3, left_word(0x82, 0xA0));
+  put(21, 3, left_word(0x82, 0xA0) | 0x8000);
+  screen.update(machine());
+  put(21, 3, 'Z');
+  // The left half alone shows no character; both cells are written again.
+  std::string bytes = screen.update(machine());
+  EXPECT_EQ(moves(bytes), (std::set<std::pair<int, int>>{{4, 21}}));
+  EXPECT_NE(bytes.find("48;2;0;0;255m Z"), std::string::npos) << bytes;
+  EXPECT_EQ(screen.cell(20, 3).text, " ");
+}
+
+TEST_F(TerminalScreenTest, TheCursorWhereTheMachinePutsIt) {
+  screen.set_origin(3, 2);  // in a terminal larger than the screen
+  std::string bytes = screen.update(machine());
+  EXPECT_TRUE(moves(bytes).contains({3, 4}));
+  EXPECT_EQ(bytes.find("\x1B[?25h"), std::string::npos);
+
+  HardwareCursor& cursor = machine().cursor;
+  cursor.shown = true;
+  cursor.column = 5;
+  cursor.row = 3;
+  cursor.blink = true;
+  ++cursor.version;
+  bytes = screen.update(machine());
+  EXPECT_EQ(bytes, "\x1B[3 q\x1B[6;9H\x1B[?25h");
+
+  cursor.shown = false;
+  ++cursor.version;
+  EXPECT_EQ(screen.update(machine()), "\x1B[?25l");
+}
+
+TEST_F(TerminalScreenTest, NearestColoursInA256ColourTerminal) {
+  TerminalScreen indexed(ColourDepth::Indexed256, false);
+  put(0, 0, 'A', 0x41);  // red
+  std::string bytes = indexed.update(machine());
+  EXPECT_NE(bytes.find("\x1B[0;38;5;196;48;5;21mA"), std::string::npos);
+  EXPECT_EQ(bytes.find("38;2;"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace soran
