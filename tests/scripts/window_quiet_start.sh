@@ -46,8 +46,11 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER PULSE_SERVER PIPEWIRE_REMOTE
 # session folder where a sound server could be found.
 : >"$work/asound.conf"
 export SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH="$work/asound.conf" XDG_RUNTIME_DIR="$work/runtime"
+# In a sanitizer build: the D-Bus library that SDL uses frees its last buffer only at the end
+# of the process, which the leak checker would call a leak of ours; its count of suppressed
+# leaks would go to standard error.
 echo "leak:libdbus-1.so" >"$work/lsan"
-export LSAN_OPTIONS="suppressions=$work/lsan${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$work/lsan:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 wait_until() {
   local seconds=$1; shift
