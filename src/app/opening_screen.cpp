@@ -28,7 +28,7 @@ constexpr std::array<CreditLine, 4> CREDITS = {{
     {"種別", "再実装版"},
     {"言語", "C++20/SDL2"},
     {"画面", "80x25/16色"},
-    {"字形", "Unifont JP"},
+    {"字形", "東雲16ﾄﾞｯﾄ"},
 }};
 
 // The doze scene's letters of sleep, rising to the right.

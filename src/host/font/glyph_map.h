@@ -9,11 +9,12 @@
 namespace soran {
 
 // The vertical forms of brackets and punctuation, stored as the double-byte codes EB D2..EB E6.
+// Each face draws them from its own horizontal mark.
 struct VerticalForm {
   uint8_t trail;          // the code is EB `trail`
-  char32_t vertical;      // Unicode's vertical presentation form, 0 when there is none
+  char32_t vertical;      // Unicode's vertical presentation form (the screen as text), 0 when none
   char32_t horizontal;    // the mark it is the vertical form of
-  bool small_mark;        // without a presentation form: moved to the upper right, else rotated
+  bool small_mark;        // the mark is moved to the upper right; otherwise it is turned clockwise
 };
 
 constexpr uint8_t VERTICAL_FORM_LEAD = 0xEB;

@@ -254,6 +254,8 @@ const FrameRenderer& HeadlessHost::rendered() {
 
 uint32_t HeadlessHost::pixel(int x, int y) { return rendered().pixel(x, y); }
 
+void HeadlessHost::set_face(FontFace face) { renderer_->set_face(face); }
+
 bool HeadlessHost::save_png(const std::filesystem::path& path) {
   return write_png(path, rendered().pixels(), FRAME_WIDTH, FRAME_HEIGHT);
 }

@@ -28,6 +28,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/font/font.h"
 #include "machine/machine.h"
 
 namespace soran {
@@ -90,6 +91,8 @@ class HeadlessHost final : public MachineHost {
   // or the whole frame written as a PNG file (false when it cannot be written).
   uint32_t pixel(int x, int y);
   bool save_png(const std::filesystem::path& path);
+  // The face the frame draws the full-width characters in (gothic unless told).
+  void set_face(FontFace face);
 
   // MachineHost.
   void idle(Machine& machine) override;

@@ -118,7 +118,7 @@ void FrameRenderer::compose_text_line(const TextMemory& text, int row, int line,
     unsigned bits = 0;
     bool shows_character = !(cell.attr & attr_bits::BLINK) || blink_visible_;
     if (shows_character) {
-      if (line < glyph_lines_) bits = cell_glyph(cell.code)[line];
+      if (line < glyph_lines_) bits = cell_glyph(cell.code, face_)[line];
       if ((cell.attr & attr_bits::UNDERLINE) && line == glyph_lines_ - 1) bits = 0xFF;
       if (cell.attr & attr_bits::VERTICAL_LINE) bits |= 0x80;
     }

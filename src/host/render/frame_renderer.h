@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/font/font.h"
 #include "machine/machine.h"
 
 namespace soran {
@@ -51,6 +52,13 @@ class FrameRenderer {
 
   // Forgets what was drawn, so that the next render composes the whole frame.
   void invalidate() { everything_dirty_ = true; }
+
+  // The face of the full-width characters (gothic unless told); a new face redraws everything.
+  void set_face(FontFace face) {
+    face_ = face;
+    everything_dirty_ = true;
+  }
+  FontFace face() const { return face_; }
 
   const std::vector<FrameColour>& pixels() const { return pixels_; }
   FrameColour pixel(int x, int y) const { return pixels_[static_cast<size_t>(y) * FRAME_WIDTH + static_cast<size_t>(x)]; }
@@ -87,6 +95,7 @@ class FrameRenderer {
   std::array<uint32_t, MAX_TEXT_ROWS> row_versions_{};
   std::array<bool, MAX_TEXT_ROWS> row_blinks_{};  // the row holds a blinking cell
   bool everything_dirty_ = true;
+  FontFace face_ = FontFace::Gothic;
   int rows_ = 0;
   int row_height_ = 16;
   int glyph_lines_ = 16;

@@ -1,6 +1,7 @@
 #include "host/sdl/command_line.h"
 
 #include <charconv>
+#include <optional>
 
 namespace soran {
 
@@ -45,6 +46,11 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
         c.window.screenshot_dir = a.substr(14);
       }
       if (c.window.screenshot_dir.empty()) return failure("--screenshots needs the folder to write them to");
+    } else if (a == "--face" || a.starts_with("--face=")) {
+      std::string name = a == "--face" ? (i + 1 < arguments.size() ? arguments[++i] : "") : a.substr(7);
+      std::optional<FontFace> face = font_face_named(name);
+      if (!face) return failure("--face takes gothic or mincho, not '" + name + "'");
+      c.window.face = *face;
     } else if (a == "--scale" || a.starts_with("--scale=")) {
       std::string value;
       if (a == "--scale") {
@@ -64,12 +70,15 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
 }
 
 std::string help_text() {
-  return "Usage: soran [--terminal] [--scale N] [--fullscreen] [--screenshots DIR] [--demo]\n"
+  return "Usage: soran [--terminal] [--scale N] [--fullscreen] [--face gothic|mincho] [--screenshots DIR] [--demo]\n"
          "A reader that sets Japanese text (Shift-JIS) vertically, as the two facing pages of a book.\n"
          "It starts in the current directory, where it keeps its settings and reading history.\n"
          "\n"
          "  --scale N     show the 640 x 400 screen N times larger (1 to 16; default 2: 1280 x 800)\n"
          "  --fullscreen  use the whole screen, at the largest whole scale that fits\n"
+         "  --face gothic|mincho\n"
+         "                the face of the full-width characters: gothic (the default, the\n"
+         "                machine's look) or mincho (the face of printed novels)\n"
          "  --screenshots DIR\n"
          "                F12 writes the screen as DIR/soran-001.png, -002, ... (640 x 400)\n"
          "  --terminal    read in this terminal (80 x 25 at least) instead of a window; the\n"

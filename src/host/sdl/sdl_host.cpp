@@ -326,8 +326,16 @@ DateTime SdlHost::now() {
 void SdlHost::beep() {
   if (audio_unavailable_) return;
   if (audio_device_ == 0) {
-    // Sound is a nicety: without a sound device the program goes on in silence.
+    // Sound is a nicety: without a sound device the program goes on in silence, and quietly.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      audio_unavailable_ = true;
+      return;
+    }
+    // Asked for the default device of a machine without a sound card, the sound library prints
+    // its complaints on standard error; where none is listed, none is asked for. (A count of -1
+    // says only that the driver cannot list its devices: then the default one is tried.)
+    if (SDL_GetNumAudioDevices(0) == 0) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
       audio_unavailable_ = true;
       return;
     }

@@ -31,6 +31,7 @@ struct WindowOptions {
   // waits for a key, or has polled a quarter of a second with nothing to take), so that it shows
   // the screen those keys led to.
   std::filesystem::path screenshot_dir;
+  FontFace face = FontFace::Gothic;  // of the full-width characters, the page text and all
 };
 
 class SdlHost final : public MachineHost {
@@ -63,7 +64,9 @@ class SdlHost final : public MachineHost {
   FrameColour window_pixel(int x, int y) const;
 
  private:
-  explicit SdlHost(const WindowOptions& options) : machine_(*this, DosServices::from_host()), screenshot_dir_(options.screenshot_dir) {}
+  explicit SdlHost(const WindowOptions& options) : machine_(*this, DosServices::from_host()), screenshot_dir_(options.screenshot_dir) {
+    renderer_.set_face(options.face);
+  }
   void pump();   // asks the window system for events and handles them
   void drain();  // handles the events already queued
   bool sleep_until_event(int timeout_ms);  // false when none came in time
