@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/run_program.h"
+#include "app/start_file.h"
+#include "app/start_folder.h"
 #include "host/demo/demo_screen.h"
 #include "host/sdl/command_line.h"
 #include "host/sdl/sdl_host.h"
@@ -21,10 +23,31 @@
 
 namespace {
 
-int run(soran::Machine& machine, soran::CommandLine::Action action) {
+int run(soran::Machine& machine, soran::CommandLine::Action action, const std::string& start_file) {
   if (action == soran::CommandLine::Action::Demo) return soran::run_demo(machine);
   soran::Program program(machine);
-  return soran::run_program(program);
+  return soran::run_program(program, start_file);
+}
+
+// The file to open first (its DOS path, checked before anything is made) and the start-up
+// folder, entered before the machine takes it for its current directory.
+bool prepare_start(const soran::CommandLine& command, std::string& start_file, std::string& error) {
+  if (!command.file.empty()) {
+    std::optional<std::string> dos_path =
+        soran::start_file_dos_path(soran::DosServices::from_host(), command.file, error);
+    if (!dos_path) return false;
+    start_file = *dos_path;
+  }
+  std::optional<std::filesystem::path> folder;
+  if (!command.folder.empty()) folder = command.folder;
+  if (command.user_folder) {
+    folder = soran::user_data_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (!folder) {
+      error = "no user data folder: neither XDG_DATA_HOME nor HOME names an absolute folder";
+      return false;
+    }
+  }
+  return !folder || soran::enter_start_folder(*folder, error);
 }
 
 // Reading in the terminal: asked for, or the only way there is (no display, but a terminal).
@@ -39,13 +62,14 @@ bool use_terminal(const soran::CommandLine& command) {
 }
 
 template <typename Host>
-int run_on(std::unique_ptr<Host> host, const std::string& error, soran::CommandLine::Action action) {
+int run_on(std::unique_ptr<Host> host, const std::string& error, soran::CommandLine::Action action,
+           const std::string& start_file) {
   if (host == nullptr) {
     std::fprintf(stderr, "soran: %s\n", error.c_str());
     return 1;
   }
   try {
-    return run(host->machine(), action);
+    return run(host->machine(), action, start_file);
   } catch (const soran::HostClosed&) {
     return 0;  // the window or the terminal was closed
   }
@@ -71,10 +95,15 @@ int main(int argc, char** argv) {
       break;
   }
   std::string error;
+  std::string start_file;
+  if (!prepare_start(command, start_file, error)) {
+    std::fprintf(stderr, "soran: %s\n", error.c_str());
+    return 1;
+  }
   if (use_terminal(command)) {
     std::unique_ptr<soran::TerminalHost> host = soran::TerminalHost::open(error);
-    return run_on(std::move(host), error, command.action);
+    return run_on(std::move(host), error, command.action, start_file);
   }
   std::unique_ptr<soran::SdlHost> host = soran::SdlHost::open(command.window, error);
-  return run_on(std::move(host), error, command.action);
+  return run_on(std::move(host), error, command.action, start_file);
 }

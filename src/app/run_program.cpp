@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/opening_screen.h"
+#include "app/start_file.h"
 #include "chooser/file_chooser.h"
 #include "console/keys.h"
 #include "console/mouse.h"
@@ -42,6 +43,7 @@ constexpr int DATE_LEFT = 53, DATE_TOP = 14, DATE_RIGHT = 66, DATE_BOTTOM = 16;
 // numbers them.
 constexpr int SCREEN_MODE = 3, SCREEN_SWITCH = 0, ACTIVE_PAGE = 0, DISPLAY_PAGE = 1;
 
+}  // namespace
 
 void rebuild_opening_screen(Program& program) {
   Console& console = program.console;
@@ -55,6 +57,13 @@ void rebuild_opening_screen(Program& program) {
   show_opening_titles(console);
   show_date(console);
 }
+
+void prepare_list_panel(Program& program) {
+  draw_panel_box(program);
+  program.console.clear_rect(DATE_LEFT, DATE_TOP, DATE_RIGHT, DATE_BOTTOM);
+}
+
+namespace {
 
 // Opens the menu window, lets the user choose and closes it again; gives the chosen item.
 int choose_menu_item(Program& program, int& selected) {
@@ -70,12 +79,6 @@ int choose_menu_item(Program& program, int& selected) {
   close_window(console, window);
   console.set_color(color::WHITE);
   return selected;
-}
-
-// Darkens the right-hand page into a panel for a list and takes the date away.
-void prepare_list_panel(Program& program) {
-  draw_panel_box(program);
-  program.console.clear_rect(DATE_LEFT, DATE_TOP, DATE_RIGHT, DATE_BOTTOM);
 }
 
 // Item 1: a new source file through the file chooser.
@@ -124,7 +127,7 @@ void main_menu(Program& program) {
   }
 }
 
-int run_program(Program& program) {
+int run_program(Program& program, std::string_view start_file) {
   Console& console = program.console;
   Graphics& graphics = program.graphics;
 
@@ -150,6 +153,7 @@ int run_program(Program& program) {
   set_key_definition(console, KEY_ROLL_DOWN, std::string_view("\xBC", 1));
 
   try {
+    if (!start_file.empty()) open_start_file(program, start_file);
     main_menu(program);
   } catch (const HostClosed&) {
     // The window was closed: the run ends as if the user had chosen to end it.

@@ -79,7 +79,7 @@ void take_file(Program& program, const std::string& chooser_path, ChooserList& l
   program.console.set_color(color::WHITE);
   program.state.source_path = chooser_path + list[slot].name;
   list = ChooserList{};  // the listing is done with
-  if (enter_title(program)) convert_book(program);
+  take_source_file(program);
 }
 
 }  // namespace

@@ -158,4 +158,9 @@ int convert_book(Program& program) {
   return run_reader(program, 1);
 }
 
+int take_source_file(Program& program) {
+  if (!enter_title(program)) return 0;
+  return convert_book(program);
+}
+
 }  // namespace soran

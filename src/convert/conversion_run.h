@@ -19,4 +19,9 @@ bool enter_title(Program& program);
 // key waited for). A book that could not be written whole is removed and not recorded.
 int convert_book(Program& program);
 
+// What taking the source file of `source_path` leads to, from the file chooser or from the
+// command line: the title entry and, when a title was typed, the conversion. Gives what
+// convert_book gives, 0 when the title entry was cancelled.
+int take_source_file(Program& program);
+
 }  // namespace soran

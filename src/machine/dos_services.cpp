@@ -21,6 +21,7 @@ std::string canonical_folder(const std::string& path) {
 // The part of `path` below `folder`, or nothing when `path` is not inside it.
 std::optional<std::string> path_below(const std::string& folder, const std::string& path) {
   if (path == folder) return std::string();
+  if (folder.empty()) return std::nullopt;  // a drive on no folder holds nothing
   std::string prefix = folder.back() == '/' ? folder : folder + "/";
   if (!path.starts_with(prefix)) return std::nullopt;
   return path.substr(prefix.size());
@@ -53,20 +54,30 @@ DosServices::DosServices(const std::string& root_folder,
   }
 
   // The current directory lies on the drive whose folder holds it most closely.
-  std::string startup = canonical_folder(startup_folder);
+  HostPlace startup = place_on_drives(startup_folder);
+  current_drive_ = startup.drive != 0 ? startup.drive : 1;
+  startup_folders_ = std::move(startup.folders);
+  current_directory_ = std::move(startup.names);
+  if (startup.drive == 0) {
+    startup_folders_ = {drives_[0].host_folder};
+    current_directory_.clear();
+  }
+}
+
+DosServices::HostPlace DosServices::place_on_drives(const std::string& host_path) const {
+  std::string real = canonical_folder(host_path);
+  HostPlace place;
   std::string below;
-  int chosen = 0;
   for (size_t i = 0; i < drives_.size(); ++i) {
-    auto rest = path_below(drives_[i].host_folder, startup);
-    if (rest &&
-        (chosen == 0 || drives_[i].host_folder.size() > drives_[chosen - 1].host_folder.size())) {
-      chosen = static_cast<int>(i) + 1;
+    auto rest = path_below(drives_[i].host_folder, real);
+    if (rest && (place.drive == 0 ||
+                 drives_[i].host_folder.size() > drives_[place.drive - 1].host_folder.size())) {
+      place.drive = static_cast<int>(i) + 1;
       below = *rest;
     }
   }
-  current_drive_ = chosen != 0 ? chosen : 1;
-
-  startup_folders_.push_back(drives_[current_drive_ - 1].host_folder);
+  if (place.drive == 0) return place;
+  place.folders.push_back(drives_[place.drive - 1].host_folder);
   size_t start = 0;
   while (start < below.size()) {
     size_t end = below.find('/', start);
@@ -74,10 +85,18 @@ DosServices::DosServices(const std::string& root_folder,
     std::string name = below.substr(start, end - start);
     start = end + 1;
     if (name.empty()) continue;
-    if (!current_directory_.empty()) current_directory_.push_back('\\');
-    current_directory_ += dos_name_in(startup_folders_.back(), name);
-    startup_folders_.push_back(join_host_path(startup_folders_.back(), name));
+    if (!place.names.empty()) place.names.push_back('\\');
+    place.names += dos_name_in(place.folders.back(), name);
+    place.folders.push_back(join_host_path(place.folders.back(), name));
   }
+  return place;
+}
+
+std::optional<std::string> DosServices::dos_path_of(const std::string& host_path) const {
+  HostPlace place = place_on_drives(host_path);
+  if (place.drive == 0) return std::nullopt;
+  std::string path(1, static_cast<char>('A' + place.drive - 1));
+  return path + ":\\" + place.names;
 }
 
 DosServices DosServices::from_host() {

@@ -96,6 +96,9 @@ class DosServices {
 
   // The host path of an existing file or folder, for diagnostics and tests.
   std::optional<std::string> host_path(std::string_view path);
+  // The full DOS path ("A:\HOME\NOVEL.TXT", 8.3 names as a listing shows them) of a host file
+  // or folder, on the drive whose folder holds it most closely; nothing when no drive does.
+  std::optional<std::string> dos_path_of(const std::string& host_path) const;
 
  private:
   // Where a path leads: the host folder that holds its last name, and the entry of that name
@@ -107,6 +110,15 @@ class DosServices {
     std::optional<FolderEntry> entry;
     std::string entry_path() const;  // the host path of `entry`
   };
+
+  // Where a host path lies on the drives: the drive (0 when none holds it), the host folders
+  // from the drive's root down to it, and its DOS names below the root joined by backslashes.
+  struct HostPlace {
+    int drive = 0;
+    std::vector<std::string> folders;
+    std::string names;
+  };
+  HostPlace place_on_drives(const std::string& host_path) const;
 
   std::optional<Location> locate(std::string_view path);
   // The host folders from the drive's root through the first `count` names of `path`, all of

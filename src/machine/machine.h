@@ -56,6 +56,8 @@ class Machine {
   void bell();
   // The desktop's clipboard, through the host: `utf8` replaces what it holds.
   void set_clipboard_text(std::string_view utf8) { host_->set_clipboard_text(utf8); }
+  // The title of the book being read, through the host (UTF-8; empty when none is open).
+  void set_book_title(std::string_view utf8) { host_->set_book_title(utf8); }
 
   // Standard output of the program. The two escape sequences of the console ("\x1B[>1h" hides,
   // "\x1B[>1l" shows the function-key line) act here; other bytes go to the host.

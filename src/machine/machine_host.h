@@ -42,6 +42,10 @@ class MachineHost {
   // Text (UTF-8) the program hands to the desktop's clipboard, so that a person can paste it
   // into another program. A host without a clipboard lets it go.
   virtual void set_clipboard_text(std::string_view utf8) { (void)utf8; }
+
+  // The title (UTF-8) of the book being read, for the window's title bar; empty when no book is
+  // open. A host without a title bar lets it go.
+  virtual void set_book_title(std::string_view utf8) { (void)utf8; }
 };
 
 }  // namespace soran

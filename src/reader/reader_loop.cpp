@@ -36,9 +36,18 @@ void report_failure(Console& console, std::string_view utf8) {
   report_in_panel(console, {{11, utf8}, {13, PRESS_ANY_KEY}});
 }
 
+// The window's title bar names the book while it is open (the title without the spaces that
+// may pad it in the history).
+void show_book_title(Program& program) {
+  std::string_view title = program.state.book_title;
+  while (!title.empty() && title.back() == ' ') title.remove_suffix(1);
+  program.machine.set_book_title(sjis_to_utf8(title));
+}
+
 // The book is closed and its phrases released, then the page reached goes into the history and
 // the settings are saved.
 void leave_book(Program& program, ReaderState& reader) {
+  program.machine.set_book_title("");
   reader.book.file.reset();
   reader.phrases = PhraseIndex{};
   record_reading(program.machine.dos, program.state, reader.current_page);
@@ -238,6 +247,7 @@ ReaderResult run_reader(Program& program, int start_page) {
     return READER_NOT_OPENED;
   }
   reader.phrases = load_phrase_index(program.machine.dos, program.state.book_path);
+  show_book_title(program);
 
   // A window closed while the book is open loses nothing: the page reached is recorded and the
   // settings are saved as on quitting, and the close goes on to end the program.

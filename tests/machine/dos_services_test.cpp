@@ -129,6 +129,30 @@ TEST_F(DosTreeTest, PathsResolveCaseInsensitivelyWithDotsDrivesAndAliases) {
   EXPECT_EQ(dos.critical_error(), 0);
 }
 
+// A host path named from outside (the command line) takes the DOS form a listing would give
+// it, on the drive that holds it most closely, and leads back to the same file.
+TEST_F(DosTreeTest, AHostPathTakesItsDosFormOnTheDriveThatHoldsIt) {
+  write_file(books / "x.txt", "x");
+  fs::create_directories(books / "表紙");
+  write_file(books / "表紙" / "my long story.txt", "b");
+  write_file(volume / "vol.txt", "v");
+  DosServices dos = make();
+  EXPECT_EQ(dos.dos_path_of((books / "x.txt").string()), "A:\\HOME\\READER\\BOOKS\\X.TXT");
+  EXPECT_EQ(dos.dos_path_of((books / "." / ".." / "books" / "x.txt").string()), "A:\\HOME\\READER\\BOOKS\\X.TXT");
+  EXPECT_EQ(dos.dos_path_of((volume / "vol.txt").string()), "B:\\VOL.TXT");
+  EXPECT_EQ(dos.dos_path_of(root.string()), "A:\\");
+  std::optional<std::string> aliased = dos.dos_path_of((books / "表紙" / "my long story.txt").string());
+  ASSERT_TRUE(aliased);
+  EXPECT_TRUE(aliased->starts_with(s("A:\\HOME\\READER\\BOOKS\\表紙\\MY"))) << sjis_to_utf8(*aliased);
+  EXPECT_EQ(dos.host_path(*aliased), (books / "表紙" / "my long story.txt").string());
+  // A link is followed to where it leads.
+  fs::create_symlink(books / "x.txt", volume / "link.txt");
+  EXPECT_EQ(dos.dos_path_of((volume / "link.txt").string()), "A:\\HOME\\READER\\BOOKS\\X.TXT");
+  // Outside every drive there is no DOS path.
+  EXPECT_EQ(dos.dos_path_of((tmp / "elsewhere.txt").string()), std::nullopt);
+  EXPECT_EQ(DosServices::unmounted().dos_path_of((books / "x.txt").string()), std::nullopt);
+}
+
 TEST_F(DosTreeTest, FilesTheProgramCreatesTakeTheNameItGives) {
   write_file(books / "readme.txt", "old\r\n");
   fs::create_directories(books / "sub");

@@ -61,5 +61,39 @@ TEST(SdlKeys, InputMethodTextOfMixedWidthArrivesAsShiftJis) {
   EXPECT_EQ(text_input_bytes("x\u00E9y"), "xy");
 }
 
+TEST(SdlKeys, MouseWheelTurnsAsTheRollKeys) {
+  struct Case {
+    int y;
+    uint32_t direction;
+    EditKey key;
+    int presses;
+  };
+  const Case cases[] = {
+      {-1, SDL_MOUSEWHEEL_NORMAL, EditKey::RollUp, 1},    // towards the person: onwards
+      {1, SDL_MOUSEWHEEL_NORMAL, EditKey::RollDown, 1},   // away: back
+      {-1, SDL_MOUSEWHEEL_FLIPPED, EditKey::RollDown, 1}, // natural scrolling reports the other sign
+      {2, SDL_MOUSEWHEEL_FLIPPED, EditKey::RollUp, 2},
+      {-9, SDL_MOUSEWHEEL_NORMAL, EditKey::RollUp, WHEEL_MOST_PRESSES},
+      {0, SDL_MOUSEWHEEL_NORMAL, EditKey::RollUp, 0},     // sideways only
+  };
+  for (const Case& c : cases) {
+    SDL_MouseWheelEvent wheel{};
+    wheel.y = c.y;
+    wheel.direction = c.direction;
+    WheelTurn turn = wheel_turn(wheel);
+    EXPECT_EQ(turn.presses, c.presses) << c.y;
+    if (c.presses > 0) {
+      EXPECT_EQ(turn.key, c.key) << c.y;
+    }
+  }
+  // As keys they send what the roll keys are defined as.
+  Keyboard keyboard;
+  define_keys_as_at_start(keyboard);
+  SDL_MouseWheelEvent towards{};
+  towards.y = -1;
+  keyboard.press_edit_key(wheel_turn(towards).key);
+  EXPECT_EQ(keyboard.take(), 0xB3);
+}
+
 }  // namespace
 }  // namespace soran

@@ -277,5 +277,52 @@ TEST_F(SdlWindowTest, TextForTheClipboardReachesOtherPrograms) {
   EXPECT_EQ(pasted, text);
 }
 
+
+TEST_F(SdlWindowTest, TheWheelSendsTheRollKeys) {
+  define_keys_as_at_start(host_->machine().keyboard);
+  run("xdotool mousemove --window " + window_ + " 100 100");
+  pump_for(100);
+  EXPECT_EQ(hex(bytes_after("xdotool click 5", 1)), "B3 ");  // towards the person: ROLL UP
+  EXPECT_EQ(hex(bytes_after("xdotool click 4", 1)), "BC ");  // away: ROLL DOWN
+  EXPECT_EQ(hex(bytes_after("xdotool click --repeat 2 --delay 50 5", 2)), "B3 B3 ");
+}
+
+TEST_F(SdlWindowTest, AResizedWindowShowsTheFrameAtTheLargestWholeScaleCentredOnBlack) {
+  Machine& m = host_->machine();
+  m.cursor.shown = false;
+  m.plane.set_palette(5, 0x0F80);  // orange
+  m.plane.pset(0, 0, 5);
+  m.plane.pset(639, 399, 5);
+  pump_for(100);
+  struct Case {
+    int width, height, scale, left, top;
+  };
+  for (const Case& c : {Case{1000, 880, 1, 180, 240}, Case{1330, 820, 2, 25, 10}, Case{700, 420, 1, 30, 10}}) {
+    run("xdotool windowsize --sync " + window_ + " " + std::to_string(c.width) + " " + std::to_string(c.height));
+    pump_for(300);
+    ASSERT_EQ(host_->window_width(), c.width);
+    ASSERT_EQ(host_->window_height(), c.height);
+    const int right = c.left + 640 * c.scale - 1, bottom = c.top + 400 * c.scale - 1;
+    EXPECT_EQ(host_->window_pixel(c.left, c.top), 0x88FF00u) << c.width;
+    EXPECT_EQ(host_->window_pixel(c.left + c.scale - 1, c.top + c.scale - 1), 0x88FF00u) << c.width;
+    EXPECT_EQ(host_->window_pixel(c.left + c.scale, c.top), 0u) << c.width;
+    EXPECT_EQ(host_->window_pixel(right, bottom), 0x88FF00u) << c.width;
+    EXPECT_EQ(host_->window_pixel(c.left - 1, c.top), 0u) << c.width;  // the black around it
+    EXPECT_EQ(host_->window_pixel(right + 1, bottom), 0u) << c.width;
+    EXPECT_EQ(host_->window_pixel(right, bottom + 1), 0u) << c.width;
+  }
+}
+
+TEST_F(SdlWindowTest, TheTitleBarNamesTheBookBeingRead) {
+  auto title = [&] { return run("xprop -id " + window_ + " _NET_WM_NAME"); };
+  EXPECT_NE(title().find("\"そらん！\""), std::string::npos) << title();
+  host_->machine().set_book_title("吾輩は猫である");
+  pump_for(100);
+  EXPECT_NE(title().find("\"吾輩は猫である - そらん！\""), std::string::npos) << title();
+  host_->machine().set_book_title("");
+  pump_for(100);
+  EXPECT_NE(title().find("\"そらん！\""), std::string::npos) << title();
+}
+
 }  // namespace
 }  // namespace soran

@@ -80,6 +80,8 @@ class HeadlessHost final : public MachineHost {
   const std::string& standard_output_bytes() const { return stdout_; }
   // What the program last handed to the clipboard (UTF-8); empty when it never did.
   const std::string& clipboard_text() const { return clipboard_; }
+  // The title of the book the program last said it was reading (UTF-8); empty when none.
+  const std::string& book_title() const { return book_title_; }
 
   // --- The screen.
   std::string row_text(int row) const;  // the row as UTF-8 (see row_text_utf8)
@@ -102,6 +104,7 @@ class HeadlessHost final : public MachineHost {
   void beep() override { ++beeps_; }
   void standard_output(std::string_view bytes) override { stdout_.append(bytes); }
   void set_clipboard_text(std::string_view utf8) override { clipboard_ = std::string(utf8); }
+  void set_book_title(std::string_view utf8) override { book_title_ = std::string(utf8); }
 
  private:
   enum class Kind : uint8_t { Bytes, Edit, MouseDown, MouseUp, Click, Pause, At };
@@ -134,6 +137,7 @@ class HeadlessHost final : public MachineHost {
   int beeps_ = 0;
   std::string stdout_;
   std::string clipboard_;
+  std::string book_title_;
   std::unique_ptr<FrameRenderer> renderer_;
 };
 

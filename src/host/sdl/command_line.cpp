@@ -17,6 +17,12 @@ bool parse_scale(const std::string& text, int& scale) {
   return true;
 }
 
+CommandLine only(CommandLine::Action action) {
+  CommandLine c;
+  c.action = action;
+  return c;
+}
+
 CommandLine failure(std::string message) {
   CommandLine c;
   c.action = CommandLine::Action::Error;
@@ -28,11 +34,31 @@ CommandLine failure(std::string message) {
 
 CommandLine parse_command_line(const std::vector<std::string>& arguments) {
   CommandLine c;
+  bool options_ended = false;  // after "--" every argument is a file name
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
-    if (a == "--help" || a == "-h") return CommandLine{CommandLine::Action::Help, {}, {}, {}};
-    if (a == "--version") return CommandLine{CommandLine::Action::Version, {}, {}, {}};
-    if (a == "--fullscreen") {
+    if (options_ended || a == "-" || !a.starts_with("-")) {
+      if (!c.file.empty()) return failure("soran opens one file at a time, not '" + c.file + "' and '" + a + "'");
+      c.file = a;
+      continue;
+    }
+    if (a == "--") {
+      options_ended = true;
+    } else if (a == "--help" || a == "-h") {
+      return only(CommandLine::Action::Help);
+    } else if (a == "--version") {
+      return only(CommandLine::Action::Version);
+    } else if (a == "--user-folder") {
+      c.user_folder = true;
+    } else if (a == "--folder" || a.starts_with("--folder=")) {
+      if (a == "--folder") {
+        if (i + 1 == arguments.size()) return failure("--folder needs the folder to start in");
+        c.folder = arguments[++i];
+      } else {
+        c.folder = a.substr(9);
+      }
+      if (c.folder.empty()) return failure("--folder needs the folder to start in");
+    } else if (a == "--fullscreen") {
       c.window.fullscreen = true;
     } else if (a == "--terminal") {
       c.terminal = true;
@@ -66,14 +92,21 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
       return failure("unknown option '" + a + "' (soran --help lists the options)");
     }
   }
+  if (c.user_folder && !c.folder.empty()) return failure("--folder and --user-folder name two start-up folders; give one");
   return c;
 }
 
 std::string help_text() {
-  return "Usage: soran [--terminal] [--scale N] [--fullscreen] [--face gothic|mincho] [--screenshots DIR] [--demo]\n"
+  return "Usage: soran [OPTION]... [FILE]\n"
          "A reader that sets Japanese text (Shift-JIS) vertically, as the two facing pages of a book.\n"
          "It starts in the current directory, where it keeps its settings and reading history.\n"
+         "With FILE it opens a book (.SRN) at the page where reading stopped, or asks the title\n"
+         "of a text and converts it, then goes on to the main menu.\n"
          "\n"
+         "  --folder DIR  start in DIR (made when missing) instead of the current directory\n"
+         "  --user-folder\n"
+         "                start in the user's data folder ($XDG_DATA_HOME/soran, by default\n"
+         "                ~/.local/share/soran)\n"
          "  --scale N     show the 640 x 400 screen N times larger (1 to 16; default 2: 1280 x 800)\n"
          "  --fullscreen  use the whole screen, at the largest whole scale that fits\n"
          "  --face gothic|mincho\n"
@@ -87,7 +120,8 @@ std::string help_text() {
          "  --help        show this help\n"
          "  --version     show the version\n"
          "\n"
-         "Keys: Page Down is ROLL UP (onwards), Page Up is ROLL DOWN; the mouse buttons turn pages.\n";
+         "Keys: Page Down is ROLL UP (onwards), Page Up is ROLL DOWN, as are the mouse wheel down\n"
+         "and up; the mouse buttons turn pages; F11 switches full screen.\n";
 }
 
 }  // namespace soran

@@ -1,5 +1,5 @@
-// The options of the `soran` command. They belong to the hosts (the window, the terminal), not
-// to the program, which takes none.
+// The options of the `soran` command. Most belong to the hosts (the window, the terminal); the
+// program itself takes only where it starts and a file to open first.
 #pragma once
 
 #include <string>
@@ -15,6 +15,9 @@ struct CommandLine {
   WindowOptions window;
   bool terminal = false;  // --terminal: read in the terminal instead of a window
   std::string error;  // Action::Error: what is wrong, one line
+  std::string file;  // FILE: a book to read or a text to convert before the main menu
+  std::string folder;  // --folder DIR: the start-up folder, made when missing
+  bool user_folder = false;  // --user-folder: the user's data folder is the start-up folder
 };
 
 CommandLine parse_command_line(const std::vector<std::string>& arguments);

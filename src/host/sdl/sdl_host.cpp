@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/render/png_writer.h"
+#include "host/sdl/frame_placement.h"
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/x11_errors.h"
 #include "text/system_text.h"
@@ -29,7 +30,15 @@ constexpr uint64_t AUDIO_CLOSE_AFTER_MS = 2000;
 // reads the mouse buttons in between), but never this long.
 constexpr uint64_t SCREENSHOT_SETTLE_MS = 250;
 
+constexpr const char* PROGRAM_NAME = "そらん！";
+
 std::string sdl_error() { return SDL_GetError(); }
+
+// The title bar: the book being read and the program's name, or the name alone.
+std::string window_title(std::string_view book_title) {
+  if (book_title.empty()) return PROGRAM_NAME;
+  return std::string(book_title) + " - " + PROGRAM_NAME;
+}
 
 bool has_environment(const char* name) {
   const char* v = std::getenv(name);
@@ -66,13 +75,14 @@ std::unique_ptr<SdlHost> SdlHost::open(const WindowOptions& options, std::string
   }
   std::unique_ptr<SdlHost> host(new SdlHost(options));
   int scale = std::clamp(options.scale, 1, MAX_SCALE);
-  uint32_t flags = options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-  host->window_ = SDL_CreateWindow("そらん！", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  uint32_t flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  host->window_ = SDL_CreateWindow(PROGRAM_NAME, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    FRAME_WIDTH * scale, FRAME_HEIGHT * scale, flags);
   if (host->window_ == nullptr) {
     error = "cannot open the window (" + sdl_error() + ")";
     return nullptr;
   }
+  SDL_SetWindowMinimumSize(host->window_, FRAME_WIDTH, FRAME_HEIGHT);
   SDL_StartTextInput();
   host->present_if_changed();
   return host;
@@ -114,7 +124,7 @@ FrameColour SdlHost::window_pixel(int x, int y) const {
 
 void SdlHost::handle(const SDL_Event& event) {
   if (event.type == SDL_KEYDOWN || event.type == SDL_TEXTINPUT || event.type == SDL_MOUSEBUTTONDOWN ||
-      event.type == SDL_MOUSEBUTTONUP) {
+      event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEWHEEL) {
     last_input_ms_ = SDL_GetTicks64();
   }
   switch (event.type) {
@@ -132,6 +142,10 @@ void SdlHost::handle(const SDL_Event& event) {
         if (!event.key.repeat) screenshot_requested_ = true;
         break;
       }
+      if (event.key.keysym.sym == SDLK_F11) {
+        if (!event.key.repeat) switch_full_screen();
+        break;
+      }
       apply(key_action(event.key.keysym), machine_.keyboard);
       break;
     case SDL_TEXTINPUT:
@@ -142,6 +156,11 @@ void SdlHost::handle(const SDL_Event& event) {
       bool down = event.type == SDL_MOUSEBUTTONDOWN;
       if (event.button.button == SDL_BUTTON_LEFT) machine_.mouse.set_left(down);
       if (event.button.button == SDL_BUTTON_RIGHT) machine_.mouse.set_right(down);
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      WheelTurn turn = wheel_turn(event.wheel);
+      for (int i = 0; i < turn.presses; ++i) machine_.keyboard.press_edit_key(turn.key);
       break;
     }
     default:
@@ -209,9 +228,7 @@ void SdlHost::present(int first, int last, bool everything) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
   needs_full_present_ = false;
-  int scale = std::max(1, std::min(surface->w / FRAME_WIDTH, surface->h / FRAME_HEIGHT));
-  int left = std::max(0, (surface->w - FRAME_WIDTH * scale) / 2);
-  int top = std::max(0, (surface->h - FRAME_HEIGHT * scale) / 2);
+  const auto [scale, left, top] = place_frame(surface->w, surface->h);
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   if (everything) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
 
@@ -297,9 +314,7 @@ void SdlHost::update_text_input_area() {
   text_input_row_ = c.row;
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
-  int scale = std::max(1, std::min(w / FRAME_WIDTH, h / FRAME_HEIGHT));
-  int left = (w - FRAME_WIDTH * scale) / 2;
-  int top = (h - FRAME_HEIGHT * scale) / 2;
+  const auto [scale, left, top] = place_frame(w, h);
   SDL_Rect rect{left + c.column * 8 * scale, top + c.row * 16 * scale, 8 * scale, 16 * scale};
   SDL_SetTextInputRect(&rect);
 }
@@ -382,6 +397,22 @@ void SdlHost::standard_output(std::string_view bytes) {
 // refuses the text changes nothing else.
 void SdlHost::set_clipboard_text(std::string_view utf8) {
   SDL_SetClipboardText(std::string(utf8).c_str());
+}
+
+void SdlHost::set_book_title(std::string_view utf8) {
+  SDL_SetWindowTitle(window_, window_title(utf8).c_str());
+}
+
+// --- Full screen.
+
+bool SdlHost::full_screen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void SdlHost::switch_full_screen() {
+  // A window system that refuses leaves the window as it was; the program goes on either way.
+  SDL_SetWindowFullscreen(window_, full_screen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  needs_full_present_ = true;
 }
 
 }  // namespace soran

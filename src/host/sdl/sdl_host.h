@@ -1,6 +1,8 @@
 // The window: shows the machine's frame scaled by a whole factor, turns keyboard, input-method
 // and mouse events into what the machine's keyboard and mouse receive, sounds the beep, and
-// reports the window being closed. While the program polls or waits it sleeps on the event
+// reports the window being closed. It can be resized (the frame then takes the largest whole
+// scale that fits, centred on black) and switched to full screen with F11; the mouse wheel turns
+// pages as the roll keys do; the title bar names the book being read. While the program polls or waits it sleeps on the event
 // queue, so that an idle program costs almost no processor time.
 //
 // The frame goes straight into the window's own surface, nearest neighbour, and only the lines
@@ -53,6 +55,12 @@ class SdlHost final : public MachineHost {
   void beep() override;
   void standard_output(std::string_view bytes) override;
   void set_clipboard_text(std::string_view utf8) override;
+  void set_book_title(std::string_view utf8) override;
+
+  // Full screen (the whole display, the frame at the largest whole scale that fits) or back to
+  // the window it was; F11 switches.
+  void switch_full_screen();
+  bool full_screen() const;
 
   // Turns one event into machine input (public so that the event handling can be tested).
   void handle(const SDL_Event& event);

@@ -1,5 +1,7 @@
 #include "host/sdl/sdl_keys.h"
 
+#include <algorithm>
+
 #include "text/system_text.h"
 
 namespace soran {
@@ -63,6 +65,16 @@ KeyAction key_action(const SDL_Keysym& key) {
     return bytes(code);
   }
   return {};
+}
+
+WheelTurn wheel_turn(const SDL_MouseWheelEvent& wheel) {
+  // SDL counts a notch away from the person as positive; a flipped wheel (natural scrolling)
+  // reports the other sign.
+  int away = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y;
+  WheelTurn turn;
+  turn.key = away > 0 ? EditKey::RollDown : EditKey::RollUp;
+  turn.presses = std::min(away < 0 ? -away : away, WHEEL_MOST_PRESSES);
+  return turn;
 }
 
 std::string text_input_bytes(const char* utf8) {

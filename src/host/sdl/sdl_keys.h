@@ -20,6 +20,16 @@ struct KeyAction {
 // The action of a key going down. Printable keys give None: their character comes as text.
 KeyAction key_action(const SDL_Keysym& key);
 
+// The mouse wheel turns pages as the roll keys do: a notch towards the person (the text moves
+// up) is ROLL UP, onwards; a notch away is ROLL DOWN. A wheel that spins on gives a few presses
+// at most per event, so that the program is not flooded.
+struct WheelTurn {
+  EditKey key = EditKey::RollUp;
+  int presses = 0;
+};
+constexpr int WHEEL_MOST_PRESSES = 3;
+WheelTurn wheel_turn(const SDL_MouseWheelEvent& wheel);
+
 // Text from SDL as the bytes the machine gets: Shift-JIS, a full-width character as its two
 // bytes; a character that has no Shift-JIS code is left out.
 std::string text_input_bytes(const char* utf8);
