@@ -219,6 +219,12 @@ int show_page(const Options& options) {
   std::error_code ec;
   if (fs::is_directory(path, ec))
     return fail("cannot read " + in_quotes(path) + ": it is a folder");
+  errno = 0;
+  // Never a pipe or a device: a plain open of one waits for a writer, a read of one never ends.
+  if (!is_readable_regular_file(path)) {
+    return fail("cannot read " + in_quotes(path) + ": " +
+                (errno != 0 ? std::strerror(errno) : "not a regular file"));
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) return fail("cannot read " + in_quotes(path) + ": " + std::strerror(errno));
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

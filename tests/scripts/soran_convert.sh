@@ -75,6 +75,23 @@ expect_failure "page zero" --show-page 0 BOOK.SRN
 expect_failure "page not a number" --show-page x BOOK.SRN
 expect_failure "page of a missing book" --show-page 1 none.SRN
 
+# Sources and books that are not regular files are refused at once: a pipe nobody writes to,
+# a device that never ends. `timeout` keeps a regression from hanging the suite.
+mkfifo PIPE.TXT
+ln -s /dev/zero ZERO.TXT
+for hostile in PIPE.TXT ZERO.TXT; do
+  for args in "$hostile" "--show-page 1 $hostile"; do
+    # shellcheck disable=SC2086
+    timeout 10 "$tool" $args >out.txt 2>err.txt
+    status=$?
+    [ "$status" -eq 124 ] && fail "soran-convert $args hangs"
+    [ "$status" -eq 1 ] || fail "soran-convert $args: exit status $status, not 1"
+    grep -q "cannot read '$hostile': not a regular file" err.txt || fail "soran-convert $args: $(cat err.txt)"
+  done
+done
+ls | grep -q '\.SRN\.' && fail "a scratch file was left by a hostile source: $(ls)"
+rm -f PIPE.TXT ZERO.TXT PIPE.SRN ZERO.SRN
+
 # A write that fails part way (a file size limit, as on a full disk) keeps the earlier book.
 for i in $(seq 60); do cat "$sample"; done >BIG.TXT
 cp BOOK.SRN KEEP.SRN

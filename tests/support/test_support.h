@@ -1,7 +1,9 @@
 // Helpers shared by the tests.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -28,6 +30,11 @@ std::string numbered(std::string_view prefix, int n, std::string_view suffix = "
 
 // The command line that runs the batch converter with these arguments, each quoted for the shell.
 std::string soran_convert_command(std::initializer_list<std::string> arguments);
+
+// Runs `work` on a thread of its own and gives whether it ended within `limit`. A call that hangs
+// is left behind, so that a regression fails its test instead of hanging the suite: `work` must
+// therefore own everything it uses (capture by value).
+bool finishes_within(std::chrono::milliseconds limit, std::function<void()> work);
 
 // A fresh temporary folder, removed with everything in it when the object goes.
 class TempDir {
