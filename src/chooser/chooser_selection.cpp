@@ -111,7 +111,9 @@ ChooserNext select_chooser_entry(Program& program, std::string& chooser_path, Ch
       case SPACE:
         if (!directory) {
           program.state.source_path = chooser_path + list[bar.slot].name;
-          if (!view_text_file(program)) report_unreadable(program, list, bar);
+          // The placeholder "." of an empty folder is no file: the viewer just comes back.
+          bool placeholder = list[bar.slot].name == ".";
+          if (!view_text_file(program) && !placeholder) report_unreadable(program, list, bar);
         }
         break;
       case ROLL_DOWN:
