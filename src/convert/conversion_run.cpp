@@ -106,7 +106,9 @@ int convert_book(Program& program) {
   // Reckoned in 64 bits so that a source of more than 1.4 GB cannot wrap the need round to a
   // small number.
   uint64_t needed = SPACE_FACTOR * source.size;
-  std::optional<uint64_t> free = dos.free_space(drive);
+  // The space is that of the folder the book goes into: it may lie on another disk than the
+  // root of its drive.
+  std::optional<uint64_t> free = dos.free_space_for(state.book_path);
   if (free && needed > *free) {
     con.print_at(PANEL_TEXT_COLUMN, 9, "%s", sj("ディスク残容量が不足です"));
     con.print_at(PANEL_TEXT_COLUMN, 11, sj("残容量   %lu byte"), *free);

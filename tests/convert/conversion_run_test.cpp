@@ -113,6 +113,23 @@ TEST_F(ConversionRun, SpaceRuleCountsTheShiftJisFormOfAUtf8Source) {
   EXPECT_TRUE(no_history());
 }
 
+TEST_F(ConversionRun, SpaceRuleAsksTheDiskOfTheBookFolder) {
+  // The book folder is a small disk of its own; the drive's root has room enough.
+  test::SmallDisk disk(dir / "BOOKS", 1 << 20);
+  if (!disk.mounted()) GTEST_SKIP() << "no right to mount a small disk here";
+  std::string source;
+  while (source.size() < 400'000) source += "line of the source text\r\n";  // needs 1.2 MB
+  write_file(dir / "SOURCE.TXT", source);
+  program.settings.book_dir = "A:\\BOOKS\\";
+  EXPECT_EQ(convert("A:\\SOURCE.TXT"), 0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0][0], "ディスク残容量が不足です");
+  EXPECT_EQ(messages[0][2], "残容量   1048576 byte");
+  EXPECT_EQ(messages[0][3], "必要容量 " + std::to_string(3 * source.size()) + " byte");
+  EXPECT_TRUE(fs::is_empty(dir / "BOOKS"));
+  EXPECT_TRUE(no_history());
+}
+
 TEST_F(ConversionRun, SuccessfulRunFillsTheBookOfTheProgramState) {
   write_file(dir / "SOURCE.TXT", "abc\r\ndef\r\n");
   program.graphics.graphics_init(GRAPHICS_FAR_WORK_AREA);

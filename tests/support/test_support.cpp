@@ -1,6 +1,7 @@
 #include "support/test_support.h"
 
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <condition_variable>
 #include <fstream>
 #include <iterator>
@@ -66,6 +67,17 @@ bool finishes_within(std::chrono::milliseconds limit, std::function<void()> work
   }).detach();
   std::unique_lock lock(done->mutex);
   return done->ended.wait_for(lock, limit, [&] { return done->done; });
+}
+
+SmallDisk::SmallDisk(const std::filesystem::path& folder, size_t bytes) : folder_(folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  std::string options = "size=" + std::to_string(bytes);
+  mounted_ = ::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+}
+
+SmallDisk::~SmallDisk() {
+  if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
 }
 
 std::string soran_convert_command(std::initializer_list<std::string> arguments) {
