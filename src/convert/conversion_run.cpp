@@ -139,7 +139,9 @@ int convert_book(Program& program) {
                  [&](int, uint32_t progress) { show_remaining(con, source.size, progress); });
   bool source_failed = source.file->error();
   source.file.reset();
-  bool whole = written.ok && book->close();
+  // On the disk before it takes the book's name: after a power cut the name holds either the
+  // old book or the new one, never a file whose blocks were not written yet.
+  bool whole = written.ok && book->flush(true) && book->close();
   book.reset();
 
   // A source that failed while it was read would leave a book that stops short; a book that
