@@ -16,8 +16,8 @@
 #include "machine/dos_paths.h"
 #include "program/drive_check.h"
 #include "program/panel.h"
+#include "program/saved_files.h"
 #include "reader/reader_loop.h"
-#include "records/history_file.h"
 #include "text/system_text.h"
 
 namespace soran {
@@ -158,7 +158,8 @@ int convert_book(Program& program) {
     return 0;
   }
   state.total_pages = written.pages;
-  record_reading(dos, state, 1);
+  // Without its record the book can still be read now; the message says it will not be listed.
+  record_reading_with_message(program, 1);
   return run_reader(program, 1);
 }
 

@@ -16,13 +16,12 @@
 #include "program/drive_check.h"
 #include "program/page_background.h"
 #include "program/panel.h"
+#include "program/saved_files.h"
 #include "reader/auto_page_turn.h"
 #include "reader/button_bar.h"
 #include "reader/colour_screens.h"
 #include "reader/function_menu_table.h"
 #include "reader/jump_to_page.h"
-#include "records/history_file.h"
-#include "records/settings_file.h"
 #include "text/system_text.h"
 
 namespace soran {
@@ -40,8 +39,8 @@ void report_failure(Console& console, std::string_view utf8) {
 void leave_book(Program& program, ReaderState& reader) {
   reader.book.file.reset();
   reader.phrases = PhraseIndex{};
-  record_reading(program.machine.dos, program.state, reader.current_page);
-  save_settings(program.machine.dos, program.settings);
+  record_reading_with_message(program, reader.current_page);
+  save_settings_with_message(program);
 }
 
 void show_current_page(Program& program, ReaderState& reader) {
