@@ -163,8 +163,10 @@ bool is_stale_scratch(const fs::path& path) {
 
 // Creates the scratch file afresh and exclusively, never through a link, once a stale one is
 // removed; it is then this run's own until it is renamed. An error message when it cannot be.
-std::optional<std::string> create_scratch(const fs::path& scratch, const std::string& source_path) {
+std::optional<std::string> create_scratch(const fs::path& scratch, const fs::path& book,
+                                          const std::string& source_path) {
   std::error_code ec;
+  if (scratch == book) return std::string("a book cannot have the scratch file's name");
   if (fs::equivalent(scratch, source_path, ec)) {
     return "its scratch file " + in_quotes(scratch.string()) + " would be the source";
   }
@@ -218,7 +220,7 @@ int convert(const Options& options) {
   // The book is written under a scratch name and renamed at the end, so that a failure leaves
   // no half-written book and an earlier book of that name stays as it was.
   const std::string scratch = scratch_path_for(book_path).string();
-  if (auto problem = create_scratch(scratch, source_path)) {
+  if (auto problem = create_scratch(scratch, book_path, source_path)) {
     return fail("cannot write " + in_quotes(book_path.string()) + ": " + *problem);
   }
   auto book = TextFile::open(scratch, TextFile::Mode::Write);

@@ -140,6 +140,11 @@ cp BOOK.SRN 'NOTE.$$$'  # a source that is itself named as the book's scratch fi
 grep -q "would be the source" err.txt || fail "the source as scratch file: $(cat err.txt)"
 cmp -s 'NOTE.$$$' BOOK.SRN || fail "the source named as the scratch file was touched"
 rm -f 'NOTE.$$$'
+cp BOOK.SRN 'OLD.$$$'  # a book named as its own scratch file would be lost to a failed run
+"$tool" "$sample" 'OLD.$$$' >/dev/null 2>err.txt && fail "a book was named as its scratch file"
+grep -q "cannot have the scratch file's name" err.txt || fail "the book as scratch file: $(cat err.txt)"
+cmp -s 'OLD.$$$' BOOK.SRN || fail "the book named as its scratch file was touched"
+rm -f 'OLD.$$$'
 
 # The book is on the disk before it takes its name: its scratch file is flushed, then renamed.
 if strace -f -qq -y -e trace=fsync,fdatasync,rename,renameat,renameat2 -o trace.txt \
