@@ -98,7 +98,7 @@ void read_again(Program& program) {
 // Item 3: the settings screen, whose changes the menu then keeps in the settings file.
 void change_settings(Program& program) {
   edit_settings(program);
-  save_settings_with_message(program);
+  if (!save_settings(program.machine.dos, program.settings)) report_settings_not_written(program.console);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "program/panel.h"
 #include "program/saved_files.h"
 #include "reader/reader_loop.h"
+#include "records/history_file.h"
 #include "text/system_text.h"
 
 namespace soran {
@@ -159,7 +160,7 @@ int convert_book(Program& program) {
   }
   state.total_pages = written.pages;
   // Without its record the book can still be read now; the message says it will not be listed.
-  record_reading_with_message(program, 1);
+  if (!record_reading(dos, state, 1)) report_history_not_written(con);
   return run_reader(program, 1);
 }
 

@@ -3,8 +3,6 @@
 #include <string_view>
 
 #include "console/keys.h"
-#include "records/history_file.h"
-#include "records/settings_file.h"
 #include "text/system_text.h"
 
 namespace soran {
@@ -29,18 +27,12 @@ void report_on_bottom_row(Console& console, std::string_view utf8) {
 
 }  // namespace
 
-bool save_settings_with_message(Program& program) {
-  if (save_settings(program.machine.dos, program.settings)) return true;
-  report_on_bottom_row(program.console,
-                       "　　　初期値定義ファイルを書き込めません！　　何かキーを押してください");
-  return false;
+void report_settings_not_written(Console& console) {
+  report_on_bottom_row(console, "　　　初期値定義ファイルを書き込めません！　　何かキーを押してください");
 }
 
-bool record_reading_with_message(Program& program, int last_page) {
-  if (record_reading(program.machine.dos, program.state, last_page)) return true;
-  report_on_bottom_row(program.console,
-                       "　　　既読情報ファイルを書き込めません！　　　何かキーを押してください");
-  return false;
+void report_history_not_written(Console& console) {
+  report_on_bottom_row(console, "　　　既読情報ファイルを書き込めません！　　　何かキーを押してください");
 }
 
 }  // namespace soran

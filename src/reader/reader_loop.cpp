@@ -22,6 +22,8 @@
 #include "reader/colour_screens.h"
 #include "reader/function_menu_table.h"
 #include "reader/jump_to_page.h"
+#include "records/history_file.h"
+#include "records/settings_file.h"
 #include "text/system_text.h"
 
 namespace soran {
@@ -39,8 +41,12 @@ void report_failure(Console& console, std::string_view utf8) {
 void leave_book(Program& program, ReaderState& reader) {
   reader.book.file.reset();
   reader.phrases = PhraseIndex{};
-  record_reading_with_message(program, reader.current_page);
-  save_settings_with_message(program);
+  // Both files are written before either failure is told, so that a window closed at the
+  // message loses nothing that could be kept.
+  bool recorded = record_reading(program.machine.dos, program.state, reader.current_page);
+  bool saved = save_settings(program.machine.dos, program.settings);
+  if (!recorded) report_history_not_written(program.console);
+  if (!saved) report_settings_not_written(program.console);
 }
 
 void show_current_page(Program& program, ReaderState& reader) {
