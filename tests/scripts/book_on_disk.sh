@@ -12,7 +12,8 @@ if ! strace -f -qq -o /dev/null true 2>/dev/null; then
   echo "strace cannot trace here: skipped"
   exit 0
 fi
-strace -f -qq -y -e trace=fsync,fdatasync,rename,renameat,renameat2 -o "$work/trace.txt" \
+# The leak checker of a sanitizer build cannot work under a tracer.
+ASAN_OPTIONS=detect_leaks=0 strace -f -qq -y -e trace=fsync,fdatasync,rename,renameat,renameat2 -o "$work/trace.txt" \
   "$build/tests/test_convert" --gtest_filter=ConversionRun.SuccessfulRunFillsTheBookOfTheProgramState \
   >"$work/out.txt" 2>&1 || { cat "$work/out.txt"; echo "FAILED: the conversion run's test failed"; exit 1; }
 synced=$(grep -n -E 'f(data)?sync\([0-9]+<[^>]*/SOURCE\.\$\$\$>' "$work/trace.txt" | head -1 | cut -d: -f1)

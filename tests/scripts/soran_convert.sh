@@ -147,7 +147,8 @@ cmp -s 'OLD.$$$' BOOK.SRN || fail "the book named as its scratch file was touche
 rm -f 'OLD.$$$'
 
 # The book is on the disk before it takes its name: its scratch file is flushed, then renamed.
-if strace -f -qq -y -e trace=fsync,fdatasync,rename,renameat,renameat2 -o trace.txt \
+# (The leak checker of a sanitizer build cannot work under a tracer.)
+if ASAN_OPTIONS=detect_leaks=0 strace -f -qq -y -e trace=fsync,fdatasync,rename,renameat,renameat2 -o trace.txt \
     "$tool" "$sample" SYNCED.SRN >/dev/null 2>&1; then
   synced=$(grep -n -E 'f(data)?sync\([0-9]+<[^>]*SYNCED\.\$\$\$>' trace.txt | head -1 | cut -d: -f1)
   renamed=$(grep -n -E 'rename.*SYNCED\.\$\$\$.*SYNCED\.SRN' trace.txt | head -1 | cut -d: -f1)
