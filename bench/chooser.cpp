@@ -1,7 +1,8 @@
 // The costs of reading a new file: a source opened for conversion (the scan that tells UTF-8
 // from Shift-JIS, and the conversion of a UTF-8 source), against reading the same bytes plainly;
-// a whole book converted from a UTF-8 source against its Shift-JIS original; and a folder of 300
-// files listed for the chooser.
+// a whole book converted from a UTF-8 source against its Shift-JIS original; and folders of 300
+// and of 5,000 files listed for the chooser (every entry is listed: a large folder must still
+// list in well under 100 ms).
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
@@ -101,13 +102,19 @@ BENCHMARK(BM_ConvertShiftJisBook)->Unit(benchmark::kMillisecond);
 void BM_ConvertUtf8Book(benchmark::State& state) { convert_book_from(state, sources().utf8); }
 BENCHMARK(BM_ConvertUtf8Book)->Unit(benchmark::kMillisecond);
 
-void BM_ListFolderOf300Files(benchmark::State& state) {
+void list_folder_of(benchmark::State& state, int files) {
   ScratchFolder folder;
-  for (int i = 0; i < 300; ++i) write_all(folder.path / ("FILE" + std::to_string(1000 + i) + ".TXT"), "x");
+  for (int i = 0; i < files; ++i) write_all(folder.path / ("FILE" + std::to_string(10000 + i) + ".TXT"), "x");
   DosServices dos(folder.path.string(), {}, folder.path.string());
   for (auto _ : state) benchmark::DoNotOptimize(read_chooser_entries(dos, "A:\\", "TXT").last);
+  state.counters["entries"] = files;
 }
+
+void BM_ListFolderOf300Files(benchmark::State& state) { list_folder_of(state, 300); }
 BENCHMARK(BM_ListFolderOf300Files)->Unit(benchmark::kMillisecond);
+
+void BM_ListFolderOf5000Files(benchmark::State& state) { list_folder_of(state, 5000); }
+BENCHMARK(BM_ListFolderOf5000Files)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace soran

@@ -19,7 +19,6 @@ void check_widths(const soran::HistoryList& list) {
     const soran::HistoryEntry& e = list.slots[static_cast<size_t>(n)];
     if (e.book_path.size() > soran::HISTORY_PATH_WIDTH) abort();
     if (e.title.size() > soran::HISTORY_TITLE_WIDTH) abort();
-    if (e.last_page < -32768 || e.last_page > 32767) abort();
   }
 }
 

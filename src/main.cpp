@@ -1,7 +1,6 @@
 // The `soran` command: opens the window (or takes over the terminal) and runs the program on
 // the substitute machine.
 #include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>

@@ -1,5 +1,6 @@
 // soran-convert: converts a Shift-JIS text file into a vertical book (.SRN) without the screen,
 // with the same composer the program uses, and shows a page of a book in the terminal.
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -114,17 +115,83 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
 
 // --- converting -----------------------------------------------------------------------------
 
-// A new file beside `target` that only this run uses; empty when none can be made.
-std::string create_scratch_beside(const fs::path& target) {
-  std::string pattern = target.string() + ".XXXXXX";
-  int fd = mkstemp(pattern.data());
-  if (fd < 0) return {};
-  // mkstemp makes the file private; a book gets the permissions of any new file.
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  close(fd);
-  return pattern;
+// The book's scratch file, named as the program names it: the book path with ".$$$" for its
+// extension. A run writes the book there and renames it into place once it is whole.
+fs::path scratch_path_for(const fs::path& book) {
+  fs::path scratch = book;
+  scratch.replace_extension(".$$$");
+  return scratch;
+}
+
+// The scratch file that a signal must not leave behind. A signal handler can reach nothing else,
+// so this one buffer stands outside any object; it is set only while the file is this run's own.
+char scratch_to_remove[4096];
+
+extern "C" void remove_scratch_and_end(int signal_number) {
+  if (scratch_to_remove[0] != '\0') unlink(scratch_to_remove);
+  // Ended by the signal as it would have been without the handler.
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
+
+void remove_scratch_on_signals() {
+  struct sigaction action {};
+  action.sa_handler = remove_scratch_and_end;
+  sigemptyset(&action.sa_mask);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, s);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+}
+
+// Whether `path` is a scratch file that an earlier run left when it was stopped: a regular file
+// (not a link) that is empty or begins as a book begins, with a row of 73 bytes and CR LF.
+// Anything else of that name is a person's file and stays.
+bool is_stale_scratch(const fs::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  char head[ROW_TEXT_BYTES + 2];
+  bool stale = false;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    ssize_t n = ::read(fd, head, sizeof head);
+    std::string_view row(head, n > 0 ? static_cast<size_t>(n) : 0);
+    stale = n == 0 || (row.size() == sizeof head && row.ends_with("\r\n") &&
+                       row.substr(0, ROW_TEXT_BYTES).find_first_of("\r\n") == std::string_view::npos);
+  }
+  ::close(fd);
+  return stale;
+}
+
+// Creates the scratch file afresh and exclusively, never through a link, once a stale one is
+// removed; it is then this run's own until it is renamed. An error message when it cannot be.
+std::optional<std::string> create_scratch(const fs::path& scratch, const fs::path& book,
+                                          const std::string& source_path) {
+  std::error_code ec;
+  if (scratch == book) return std::string("a book cannot have the scratch file's name");
+  if (fs::equivalent(scratch, source_path, ec)) {
+    return "its scratch file " + in_quotes(scratch.string()) + " would be the source";
+  }
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      std::snprintf(scratch_to_remove, sizeof scratch_to_remove, "%s", scratch.c_str());
+      return std::nullopt;
+    }
+    if (errno != EEXIST) return std::string(std::strerror(errno));
+    if (attempt > 0 || !is_stale_scratch(scratch) || unlink(scratch.c_str()) != 0) break;
+  }
+  return "its scratch file " + in_quotes(scratch.string()) + " is in the way";
+}
+
+void forget_scratch() { scratch_to_remove[0] = '\0'; }
+
+// Puts the rename of the book on the disk too.
+void sync_folder_of(const fs::path& book) {
+  fs::path folder = book.parent_path().empty() ? fs::path(".") : book.parent_path();
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 int convert(const Options& options) {
@@ -152,9 +219,9 @@ int convert(const Options& options) {
 
   // The book is written under a scratch name and renamed at the end, so that a failure leaves
   // no half-written book and an earlier book of that name stays as it was.
-  std::string scratch = create_scratch_beside(book_path);
-  if (scratch.empty()) {
-    return fail("cannot write " + in_quotes(book_path.string()) + ": " + std::strerror(errno));
+  const std::string scratch = scratch_path_for(book_path).string();
+  if (auto problem = create_scratch(scratch, book_path, source_path)) {
+    return fail("cannot write " + in_quotes(book_path.string()) + ": " + *problem);
   }
   auto book = TextFile::open(scratch, TextFile::Mode::Write);
   BookWriteResult result;
@@ -163,20 +230,26 @@ int convert(const Options& options) {
     uint32_t progress = 0;
     PageGrid grid;
     result = write_book(*source, *book, options.conversion, progress, grid);
-    written = book->close() && result.ok;
+    // On the disk before it takes the book's name, so that a power cut cannot leave the name
+    // on a book whose blocks were never written.
+    written = result.ok && book->flush(true) && book->close();
   }
   int saved_errno = errno;
   // A source that failed part way gives a book that stops short: it replaces nothing.
   if (source->error()) {
     fs::remove(scratch, ec);
+    forget_scratch();
     return fail("reading " + in_quotes(source_path) + " failed part way");
   }
   if (!written || std::rename(scratch.c_str(), book_path.c_str()) != 0) {
     if (written) saved_errno = errno;
     fs::remove(scratch, ec);
+    forget_scratch();
     return fail("cannot write " + in_quotes(book_path.string()) +
                 (saved_errno != 0 ? std::string(": ") + std::strerror(saved_errno) : ""));
   }
+  forget_scratch();
+  sync_folder_of(book_path);
   std::printf("%s: %d page%s\n", book_path.string().c_str(), result.pages,
               result.pages == 1 ? "" : "s");
   return 0;
@@ -219,6 +292,12 @@ int show_page(const Options& options) {
   std::error_code ec;
   if (fs::is_directory(path, ec))
     return fail("cannot read " + in_quotes(path) + ": it is a folder");
+  errno = 0;
+  // Never a pipe or a device: a plain open of one waits for a writer, a read of one never ends.
+  if (!is_readable_regular_file(path)) {
+    return fail("cannot read " + in_quotes(path) + ": " +
+                (errno != 0 ? std::strerror(errno) : "not a regular file"));
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) return fail("cannot read " + in_quotes(path) + ": " + std::strerror(errno));
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -250,6 +329,7 @@ int main(int argc, char** argv) {
   // Past a file size limit a write then fails like one on a full disk, instead of ending the
   // program with a half-written scratch file.
   std::signal(SIGXFSZ, SIG_IGN);
+  remove_scratch_on_signals();
   Options options;
   if (auto error = parse(argc, argv, options)) return fail_usage(*error);
   if (options.help) {

@@ -14,6 +14,7 @@
 #include "library/settings_screen.h"
 #include "program/page_background.h"
 #include "program/panel.h"
+#include "program/saved_files.h"
 #include "records/history_file.h"
 #include "records/settings_file.h"
 #include "text/system_text.h"
@@ -100,7 +101,7 @@ void read_again(Program& program) {
 // Item 3: the settings screen, whose changes the menu then keeps in the settings file.
 void change_settings(Program& program) {
   edit_settings(program);
-  save_settings(program.machine.dos, program.settings);
+  if (!save_settings(program.machine.dos, program.settings)) report_settings_not_written(program.console);
 }
 
 }  // namespace

@@ -272,7 +272,11 @@ size_t place_characters(PageGrid& grid, Cursor& cursor, const Rules& rules, cons
     }
     uint8_t b = line.at(pos);
     uint8_t b1 = line.at(pos + 1);
-    if (at.row >= COLUMN_ROWS - 1) [[unlikely]] {
+    // The rules at the foot of a column wait for the next character: where the text of the
+    // piece ends (at a NUL, or at the cut of a long line) nothing is decided, so a column that
+    // the piece filled exactly is still the current one and a mark that begins the next piece
+    // hangs below it. A line feed is a character here: it ends the full column.
+    if (at.row >= COLUMN_ROWS - 1 && pos < line.end) [[unlikely]] {
       if (at.row == HANG_ROW) {
         if (size_t taken = hang_below_full_column(grid, at, b, b1)) {
           pos += taken;

@@ -17,9 +17,9 @@ constexpr int FILE_LINES_PER_PAGE = 22;      // line reads per page: 21 rows and
 constexpr int PAGE_TEXT_ROWS = 21;           // the rows shown
 constexpr size_t BOOK_LINE_READ_BYTES = 80;  // a longer line is read, and counted, in pieces
 
-// The largest page number the program's 16-bit page fields (history, page line, jumps) can
-// hold. A book longer than this shows its first MAX_BOOK_PAGES pages.
-constexpr int MAX_BOOK_PAGES = 32767;
+// The largest page number the program's page fields (history, page line, jumps) hold: 32-bit,
+// so that every page of a book of any size the host can hold can be reached.
+constexpr int MAX_BOOK_PAGES = INT32_MAX - 2;
 
 // Entry n is the file position of the first line of page n; entries 0 and 1 both hold the start
 // of the file, and entry total_pages() + 1 the position reached after the last complete page.

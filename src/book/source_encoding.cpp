@@ -117,6 +117,7 @@ std::string utf8_source_to_sjis(std::string_view utf8) {
 
 SourceText open_source_text(const std::string& host_path) {
   SourceText source;
+  if (!is_readable_regular_file(host_path)) return source;  // never a pipe, a device or a folder
   std::ifstream in(host_path, std::ios::binary);
   if (!in) return source;
   if (!file_is_utf8(in)) {

@@ -9,8 +9,6 @@
 
 namespace soran {
 
-constexpr int CHOOSER_CAPACITY = 300;  // entries listed at most; the rest of a folder is not shown
-
 struct ChooserEntry {
   std::string name;   // the 8.3 name as the directory search gives it (at most 12 bytes)
   uint32_t size = 0;  // bytes; 0 for directories and the placeholders

@@ -8,6 +8,7 @@
 #include "console/keys.h"
 #include "console/window.h"
 #include "convert/conversion_run.h"
+#include "program/panel.h"
 
 namespace soran {
 
@@ -64,6 +65,17 @@ void move_up(Program& program, const ChooserList& list, Bar& bar) {
   draw_chooser_line(program, list, bar.slot, CHOOSER_COLUMN, CHOOSER_TOP_ROW);
 }
 
+// A file that the viewer could not open (gone since the listing, or not a regular file): the
+// read message in the list area, one key, and the page of the list back as it was.
+void report_unreadable(Program& program, const ChooserList& list, const Bar& bar) {
+  Console& con = program.console;
+  clear_list_area(con);
+  con.set_color(color::WHITE);
+  report_in_panel(con, {{11, "ファイル読込ができません"}, {13, PRESS_ANY_KEY}});
+  clear_list_area(con);
+  draw_chooser_page(program, list, bar.top_slot(), CHOOSER_COLUMN, CHOOSER_TOP_ROW);
+}
+
 // CR on a directory: the folder to list next.
 void enter_directory(std::string& chooser_path, const std::string& name) {
   if (name == ".") return;
@@ -99,7 +111,9 @@ ChooserNext select_chooser_entry(Program& program, std::string& chooser_path, Ch
       case SPACE:
         if (!directory) {
           program.state.source_path = chooser_path + list[bar.slot].name;
-          view_text_file(program);
+          // The placeholder "." of an empty folder is no file: the viewer just comes back.
+          bool placeholder = list[bar.slot].name == ".";
+          if (!view_text_file(program) && !placeholder) report_unreadable(program, list, bar);
         }
         break;
       case ROLL_DOWN:

@@ -7,15 +7,16 @@ namespace soran {
 
 namespace {
 
-// Appends what the search returns and `keep` admits, while there is room.
+// Appends everything the search returns and `keep` admits: the host has memory for any folder,
+// and paging and scrolling reach every entry.
 template <typename Keep>
 void add_found(ChooserList& list, DosFind search, Keep keep) {
   DosDirEntry found;
-  while (list.last < CHOOSER_CAPACITY && search.next(found)) {
+  while (search.next(found)) {
     if (!keep(found)) continue;
     ++list.last;
     list.slots.resize(static_cast<size_t>(list.last) + 1);
-    list.slots.back() = ChooserEntry{found.name, found.size};
+    list.slots.back() = ChooserEntry{std::move(found.name), found.size};
   }
 }
 

@@ -114,12 +114,12 @@ void draw_viewer_page(Program& program, TextFile& file, const LineIndex& index, 
   }
 }
 
-void view_text_file(Program& program) {
+bool view_text_file(Program& program) {
   Console& con = program.console;
   std::optional<std::string> host = program.machine.dos.host_path(program.state.source_path);
-  if (!host) return;
+  if (!host) return false;
   SourceText source = open_source_text(*host);
-  if (!source.file) return;
+  if (!source.file) return false;
   TextFile& file = *source.file;
   LineIndex index = index_lines(file);
 
@@ -172,6 +172,7 @@ void view_text_file(Program& program) {
   source.file.reset();
   set_standard_palette(program.graphics, program.settings);
   close_window(con, window);
+  return true;
 }
 
 }  // namespace soran

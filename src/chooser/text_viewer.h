@@ -28,9 +28,10 @@ struct LineIndex {
 // is not exhausted, so a file that ends with a line feed ends with an empty line.
 LineIndex index_lines(TextFile& file);
 
-// Shows the file of `source_path` until CR. Returns at once, showing nothing, when the file
-// cannot be opened. A UTF-8 file is shown in its Shift-JIS form, as it will be converted.
-void view_text_file(Program& program);
+// Shows the file of `source_path` until CR. Returns false at once, showing nothing, when the
+// file cannot be opened (gone, or not a regular file); the caller says so. A UTF-8 file is shown
+// in its Shift-JIS form, as it will be converted.
+bool view_text_file(Program& program);
 
 // Lines `top_line` onwards on rows 3 to 24, as many as there are up to `last_line`.
 void draw_viewer_page(Program& program, TextFile& file, const LineIndex& index, int top_line,

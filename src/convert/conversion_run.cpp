@@ -16,6 +16,7 @@
 #include "machine/dos_paths.h"
 #include "program/drive_check.h"
 #include "program/panel.h"
+#include "program/saved_files.h"
 #include "reader/reader_loop.h"
 #include "records/history_file.h"
 #include "text/system_text.h"
@@ -106,7 +107,9 @@ int convert_book(Program& program) {
   // Reckoned in 64 bits so that a source of more than 1.4 GB cannot wrap the need round to a
   // small number.
   uint64_t needed = SPACE_FACTOR * source.size;
-  std::optional<uint64_t> free = dos.free_space(drive);
+  // The space is that of the folder the book goes into: it may lie on another disk than the
+  // root of its drive.
+  std::optional<uint64_t> free = dos.free_space_for(state.book_path);
   if (free && needed > *free) {
     con.print_at(PANEL_TEXT_COLUMN, 9, "%s", sj("ディスク残容量が不足です"));
     con.print_at(PANEL_TEXT_COLUMN, 11, sj("残容量   %lu byte"), *free);
@@ -137,7 +140,9 @@ int convert_book(Program& program) {
                  [&](int, uint32_t progress) { show_remaining(con, source.size, progress); });
   bool source_failed = source.file->error();
   source.file.reset();
-  bool whole = written.ok && book->close();
+  // On the disk before it takes the book's name: after a power cut the name holds either the
+  // old book or the new one, never a file whose blocks were not written yet.
+  bool whole = written.ok && book->flush(true) && book->close();
   book.reset();
 
   // A source that failed while it was read would leave a book that stops short; a book that
@@ -154,7 +159,8 @@ int convert_book(Program& program) {
     return 0;
   }
   state.total_pages = written.pages;
-  record_reading(dos, state, 1);
+  // Without its record the book can still be read now; the message says it will not be listed.
+  if (!record_reading(dos, state, 1)) report_history_not_written(con);
   return run_reader(program, 1);
 }
 

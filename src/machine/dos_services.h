@@ -82,6 +82,10 @@ class DosServices {
   // Free bytes of a drive (0 for the current one); nothing for a drive that does not exist or is
   // not ready.
   std::optional<uint64_t> free_space(int drive);
+  // Free bytes where a new file of `path` would go: on the file system of the folder that holds
+  // it, which need not be the drive's (a folder may be a mount point or a link to another disk).
+  // Nothing when that folder cannot be reached.
+  std::optional<uint64_t> free_space_for(std::string_view path);
   // For tests: the drive reports `bytes` free, and a file opened for writing on it fails to grow
   // by more than that (as on a full disk). Nothing gives the drive back its real space.
   void simulate_free_space(int drive, std::optional<uint64_t> bytes);
@@ -125,6 +129,7 @@ class DosServices {
   // which must be folders; sets `drive`.
   std::optional<std::vector<std::string>> walk(const DosPath& path, size_t count, int& drive);
   bool check_drive(int drive);
+  std::optional<uint64_t> free_space_of_host_folder(const std::string& folder);
   bool fail(DosError error);
   std::optional<std::string> new_entry_path(const Location& where);
   bool move_file(std::string_view from, std::string_view to, bool over_existing);

@@ -15,6 +15,15 @@ constexpr size_t WRITE_CHUNK = 64 * 1024;
 constexpr char END_OF_TEXT = 0x1A;
 }  // namespace
 
+bool is_readable_regular_file(const std::string& host_path) {
+  int fd = ::open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  ::close(fd);
+  return regular;
+}
+
 std::unique_ptr<TextFile> TextFile::open(const std::string& host_path, Mode mode) {
   int flags = O_CLOEXEC;
   switch (mode) {

@@ -14,6 +14,12 @@
 
 namespace soran {
 
+// True when `host_path` is a regular file that can be opened for reading. It is looked at
+// through an open that does not wait, so that a pipe or a device in its place (which would block
+// a plain open, or give bytes for ever) cannot hang the caller. For readers that do not go
+// through TextFile::open, which refuses such files itself.
+bool is_readable_regular_file(const std::string& host_path);
+
 class TextFile {
  public:
   enum class Mode { Read, Write, Append };

@@ -16,6 +16,7 @@
 #include "program/drive_check.h"
 #include "program/page_background.h"
 #include "program/panel.h"
+#include "program/saved_files.h"
 #include "reader/auto_page_turn.h"
 #include "reader/button_bar.h"
 #include "reader/colour_screens.h"
@@ -50,8 +51,12 @@ void leave_book(Program& program, ReaderState& reader) {
   program.machine.set_book_title("");
   reader.book.file.reset();
   reader.phrases = PhraseIndex{};
-  record_reading(program.machine.dos, program.state, reader.current_page);
-  save_settings(program.machine.dos, program.settings);
+  // Both files are written before either failure is told, so that a window closed at the
+  // message loses nothing that could be kept.
+  bool recorded = record_reading(program.machine.dos, program.state, reader.current_page);
+  bool saved = save_settings(program.machine.dos, program.settings);
+  if (!recorded) report_history_not_written(program.console);
+  if (!saved) report_settings_not_written(program.console);
 }
 
 void show_current_page(Program& program, ReaderState& reader) {

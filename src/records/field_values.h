@@ -15,6 +15,10 @@ namespace soran {
 // -32768..32767.
 int parse_decimal(std::string_view text);
 
+// A page number (of the history or the phrase file), read as parse_decimal reads but held to the
+// 32-bit range: books of more than 32,767 pages are read to their end.
+int parse_page_number(std::string_view text);
+
 
 // `line` up to its first NUL byte: the program's lines are C strings, which end there.
 std::string_view up_to_nul(std::string_view line);

@@ -75,9 +75,9 @@ HistoryEntry parse_history_record(std::string_view line) {
   HistoryEntry entry;
   std::string_view field;
   if (!token(field)) return entry;
-  entry.last_page = parse_decimal(field);
+  entry.last_page = parse_page_number(field);
   if (!token(field)) return entry;
-  entry.total_pages = parse_decimal(field);
+  entry.total_pages = parse_page_number(field);
   if (!token(field)) return entry;
   entry.book_path = cut_to_width(field, HISTORY_PATH_WIDTH);
   entry.title = cut_to_width(line.substr(pos), HISTORY_TITLE_WIDTH);

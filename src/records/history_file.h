@@ -22,7 +22,7 @@ constexpr size_t HISTORY_PATH_WIDTH = 80;   // bytes of a loaded book path
 constexpr size_t HISTORY_TITLE_WIDTH = 26;  // bytes of a loaded title
 
 struct HistoryEntry {
-  int last_page = 0;  // 16-bit in the file's terms
+  int last_page = 0;  // page numbers are 32-bit: a book may have more than 32,767 pages
   int total_pages = 0;
   std::string book_path;
   std::string title;

@@ -78,7 +78,7 @@ PagePhrase parse_phrase_record(std::string_view line) {
   FieldReader fields(line);
   FieldReader numbers(fields.next('\t'));
   PagePhrase p;
-  p.page = parse_decimal(numbers.next(','));
+  p.page = parse_page_number(numbers.next(','));
   p.column = parse_decimal(numbers.next(','));
   p.first_row = parse_decimal(numbers.next(','));
   p.last_row = parse_decimal(numbers.rest());
@@ -115,7 +115,7 @@ PhraseIndex load_phrase_index(DosServices& dos, std::string_view book_path) {
   while (index.lines.size() < PHRASE_LINES_INDEXED) {
     int64_t position = in->tell();
     if (!in->gets(line, PHRASE_LINE_READ_BYTES)) break;
-    index.lines.push_back({parse_decimal(line), position});
+    index.lines.push_back({parse_page_number(line), position});
   }
   return index;
 }

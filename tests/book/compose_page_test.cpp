@@ -337,6 +337,32 @@ TEST(ComposePage, ADoubleByteCharacterIsNeverSplitBetweenLinePieces) {
       settings_with(0, 0, 0, RULE_B));
 }
 
+// Where a line is read in pieces, or its text is cut by a NUL, the page is laid out as if the
+// line went on: a column filled by the last character of a piece is still the current column,
+// so a closing mark that begins the next piece hangs below it.
+TEST(ComposePage, APieceBoundaryChangesNothingOnThePage) {
+  auto tabs = [](size_t n) { return std::string(n, '\t'); };
+  const std::string period = sj("。");
+  run_cases(
+      {
+          {"a piece of 1023 bytes that fills its column", tabs(983) + K20 + period + "\r\n" + I,
+           {K20 + V_PERIOD, I}},
+          {"a closing parenthesis after the cut", tabs(983) + K20 + ")" + I,
+           {K20 + V_CLOSE_PAREN, I}},
+          {"a kanji after the cut begins the next column", tabs(983) + K20 + I, {K20, I}},
+          {"a line cut by a NUL", K20 + std::string("\0", 1) + "xyz\n" + period + I,
+           {K20 + V_PERIOD, I}},
+      },
+      ConversionOptions{});
+  // The last column of the page: the mark still hangs on it, and the next page begins after it.
+  std::string source;
+  for (int c = 0; c < PAGE_COLUMNS - 1; ++c) source += K20 + "\n";
+  Composed composed = compose_all(source + tabs(1023 - 40) + K20 + period + I);
+  ASSERT_EQ(composed.pages.size(), 2u);
+  EXPECT_EQ(column(composed.pages[0], PAGE_COLUMNS - 1), K20 + V_PERIOD);
+  expect_columns(composed.pages[1], {I});
+}
+
 TEST(ComposePage, ALineOfSeveralMegabytes) {
   const size_t chars = 1'500'000;
   std::string line;

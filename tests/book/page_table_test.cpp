@@ -103,6 +103,17 @@ TEST(PageCount, BooksOfMoreThan998PagesKeepEveryPage) {
   EXPECT_EQ(counted.entries[pages + 1], pages * PAGE_BYTES + (pages - 999));
 }
 
+TEST(PageCount, BooksOfMoreThan32767PagesKeepEveryPage) {
+  // Page counting reads lines, whatever they hold: 22 short lines make a page.
+  const int pages = 40'000;
+  std::string bytes;
+  for (int i = 0; i < pages * 22; ++i) bytes += "x\r\n";
+  Counted counted = count(bytes);
+  ASSERT_EQ(counted.pages, pages);
+  EXPECT_EQ(counted.entries[32768], 32767 * 22 * 3);
+  EXPECT_EQ(counted.entries[pages + 1], static_cast<int64_t>(bytes.size()));
+}
+
 TEST(PageCount, ReportsEveryPageAsItIsCounted) {
   TempDir dir;
   write_file(dir / "BOOK.SRN", book_bytes(3));

@@ -72,14 +72,16 @@ TEST_F(ChooserTable, EmptyFolderAndMissingFolderGiveNothing) {
   ASSERT_GE(missing.slots.size(), 2u);  // slot 1 is there for the placeholder
 }
 
-TEST_F(ChooserTable, ListingStopsAtThreeHundredEntries) {
+TEST_F(ChooserTable, EveryEntryOfALargeFolderIsListed) {
   fs::create_directories(dir / "MANY");
   for (int i = 0; i < 10; ++i) fs::create_directories(dir / "MANY" / test::numbered("D", i));
-  for (int i = 0; i < 300; ++i) write_file(dir / "MANY" / test::numbered("F", 1000 + i, ".TXT"), "x");
+  for (int i = 0; i < 5000; ++i) write_file(dir / "MANY" / test::numbered("F", 10000 + i, ".TXT"), "x");
   ChooserList list = read_chooser_entries(dos, "A:\\MANY\\", "*");
-  EXPECT_EQ(list.last, CHOOSER_CAPACITY);
   EXPECT_EQ(list.first_file, 13);  // ".", "..", D0..D9
-  EXPECT_EQ(list[CHOOSER_CAPACITY].name, "F1287.TXT");
+  ASSERT_EQ(list.last, 12 + 5000);
+  EXPECT_EQ(list[13].name, "F10000.TXT");
+  EXPECT_EQ(list[list.last].name, "F14999.TXT");
+  EXPECT_EQ(list.slots.size(), static_cast<size_t>(list.last) + 1);
 }
 
 }  // namespace

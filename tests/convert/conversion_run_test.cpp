@@ -26,6 +26,7 @@ class ConversionRun : public ::testing::Test {
   // The panel's message lines (rows 9 to 14 from column 47) at each wait for a key. A message
   // waits for a key; the reader polls for one, and there the run ends.
   std::vector<std::vector<std::string>> messages;
+  std::vector<std::string> bottom_rows;  // row 25 at each of those waits
 
   ConversionRun() {
     host.machine().dos = DosServices(dir.path().string(), {}, dir.path().string());
@@ -41,6 +42,7 @@ class ConversionRun : public ::testing::Test {
         rows.push_back(s.substr(0, s.find_last_not_of(' ') + 1));
       }
       messages.push_back(rows);
+      bottom_rows.push_back(sjis_to_utf8(program.console.read_screen_text(1, 25, 80)));
       h.type(" ");
     });
   }
@@ -111,6 +113,37 @@ TEST_F(ConversionRun, SpaceRuleCountsTheShiftJisFormOfAUtf8Source) {
   EXPECT_EQ(messages[0][2], "残容量   599 byte");
   EXPECT_EQ(messages[0][3], "必要容量 600 byte");
   EXPECT_TRUE(no_history());
+}
+
+TEST_F(ConversionRun, SpaceRuleAsksTheDiskOfTheBookFolder) {
+  // The book folder is a small disk of its own; the drive's root has room enough.
+  test::SmallDisk disk(dir / "BOOKS", 1 << 20);
+  if (!disk.mounted()) GTEST_SKIP() << "no right to mount a small disk here";
+  std::string source;
+  while (source.size() < 400'000) source += "line of the source text\r\n";  // needs 1.2 MB
+  write_file(dir / "SOURCE.TXT", source);
+  program.settings.book_dir = "A:\\BOOKS\\";
+  EXPECT_EQ(convert("A:\\SOURCE.TXT"), 0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0][0], "ディスク残容量が不足です");
+  EXPECT_EQ(messages[0][2], "残容量   1048576 byte");
+  EXPECT_EQ(messages[0][3], "必要容量 " + std::to_string(3 * source.size()) + " byte");
+  EXPECT_TRUE(fs::is_empty(dir / "BOOKS"));
+  EXPECT_TRUE(no_history());
+}
+
+TEST_F(ConversionRun, AHistoryThatCannotBeWrittenIsToldAndTheBookStillOpens) {
+  write_file(dir / "SOURCE.TXT", "abc\r\ndef\r\n");
+  ASSERT_TRUE(create_history_file(program.machine.dos));
+  const std::string history = read_file(dir / "SORAN.DAT");
+  fs::permissions(dir / "SORAN.DAT", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  program.graphics.graphics_init(GRAPHICS_FAR_WORK_AREA);
+  EXPECT_THROW(convert("A:\\SOURCE.TXT"), HostClosed);  // closed while the reader showed the book
+  ASSERT_EQ(bottom_rows.size(), 1u);
+  EXPECT_EQ(bottom_rows[0].substr(0, bottom_rows[0].find_last_not_of(' ') + 1),
+            "　　　既読情報ファイルを書き込めません！　　　何かキーを押してください");
+  EXPECT_EQ(read_file(dir / "SORAN.DAT"), history);
+  EXPECT_EQ(fs::file_size(dir / "SOURCE.SRN"), 22u * 75u);
 }
 
 TEST_F(ConversionRun, SuccessfulRunFillsTheBookOfTheProgramState) {

@@ -359,6 +359,22 @@ TEST_F(DosTreeTest, FreeSpaceIsTheHostsOrASimulatedAmount) {
   EXPECT_GT(dos.free_space(1), 10u);
 }
 
+TEST_F(DosTreeTest, FreeSpaceWhereAFileGoesIsThatOfItsFoldersDisk) {
+  test::SmallDisk disk(books / "small", 1 << 20);
+  if (!disk.mounted()) GTEST_SKIP() << "no right to mount a small disk here";
+  DosServices dos = make();
+  auto drive = dos.free_space(1);
+  auto folder = dos.free_space_for("SMALL\\BOOK.SRN");
+  auto beside = dos.free_space_for("BOOK.SRN");
+  ASSERT_TRUE(drive && folder && beside);
+  EXPECT_LE(*folder, 1u << 20);
+  EXPECT_GT(*drive, 1u << 20);
+  EXPECT_GT(*beside, 1u << 20);
+  EXPECT_FALSE(dos.free_space_for("NO\\SUCH\\BOOK.SRN"));  // a folder that is not there
+  dos.simulate_free_space(1, 10);
+  EXPECT_EQ(dos.free_space_for("SMALL\\BOOK.SRN"), 10u);
+}
+
 TEST(DosServicesTest, TheHostsServicesStartInTheCurrentDirectory) {
   DosServices dos = DosServices::from_host();
   EXPECT_GE(dos.drive_count(), 1);

@@ -112,8 +112,8 @@ class ReaderTest : public ScriptedTest {
     return run_steps([&] { return static_cast<int>(run_reader(program, start_page)); }, std::move(steps));
   }
 
-  // The page number shown on the page line.
-  int page_shown() const { return std::stoi(host.row_text(25).substr(17, 5)); }
+  // The page number shown on the page line (from column 18, as many places as the book needs).
+  int page_shown() const { return std::stoi(host.row_text(25).substr(17, 8)); }
 };
 
 // The low byte of the attribute that a colour value gives.

@@ -92,6 +92,18 @@ TEST_F(HistoryFileTest, RecordingAppendsNewBooksAndReplacesKnownOnesInPlace) {
   EXPECT_EQ(list.slots[2], (HistoryEntry{1, 30, "A:\\BOOKS\\OTHER.SRN", NEKO}));
 }
 
+TEST_F(HistoryFileTest, PageNumbersOfMoreThanFiveDigitsAreKeptWhole) {
+  BookIdentity huge = book("A:\\BOOKS\\HUGE.SRN", 129196);
+  huge.book_title = "T";
+  ASSERT_TRUE(record_reading(dos, huge, 129196));
+  EXPECT_EQ(dat(), HEADER + "129196,129196,A:\\BOOKS\\HUGE.SRN,T\r\n");
+  ASSERT_EQ(load_history(dos, list), 1);
+  EXPECT_EQ(list.slots[1], (HistoryEntry{129196, 129196, "A:\\BOOKS\\HUGE.SRN", "T"}));
+  list.slots[1].last_page = 40000;
+  ASSERT_TRUE(rewrite_history_entry(dos, list, 1));
+  EXPECT_EQ(dat(), HEADER + "40000,129196,A:\\BOOKS\\HUGE.SRN,T\r\n");
+}
+
 TEST_F(HistoryFileTest, ABareFileNameMatchesEveryLineThatHoldsIt) {
   put(HEADER + "  4, 10,BA.SRN,first\r\n" + "  2,  8,C.SRN,second\r\n" + " 9, 9,XBA.SRN\r\n");
   ASSERT_TRUE(record_reading(dos, book("A.SRN", 3), 1));
@@ -178,7 +190,9 @@ TEST(HistoryRecordTest, FieldsAreReadAsATokenScanAndCutToTheirWidths) {
       {"\n", {}},
       {"", {}},
       {"abc,def,X,Y", {0, 0, "X", "Y"}},
-      {"99999,-99999,X,Y", {32767, -32768, "X", "Y"}},
+      {"99999,-99999,X,Y", {99999, -99999, "X", "Y"}},
+      {"129196,129196,X,Y", {129196, 129196, "X", "Y"}},
+      {"99999999999,-99999999999,X,Y", {2147483647, -2147483647 - 1, "X", "Y"}},
       {"1,2," + long_path + ",T", {1, 2, std::string(80, 'p'), "T"}},
       {"1,2,X," + std::string(30, 't'), {1, 2, "X", std::string(26, 't')}},
       // 13 double-byte characters are 26 bytes; one more does not fit and is not split.

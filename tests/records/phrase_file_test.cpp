@@ -66,6 +66,7 @@ TEST(PhraseRecord, HandEditedLinesReadAsFarAsTheyGo) {
       {"3,72\tP\tE1\tE2", {3, 72, 0, 0, "P", "E1", "E2"}},
       {std::string("3,72,3,4\tP\tE") + '\0' + "X\tY\n", {3, 72, 3, 4, "P", "E", ""}},
       {"garbage\n", {0, 0, 0, 0, "", "", ""}},
+      {"129196,72,3,4\tP\t\t\n", {129196, 72, 3, 4, "P", "", ""}},  // a page of a long book
   };
   for (const Case& c : cases) EXPECT_EQ(parse_phrase_record(c.line), c.phrase) << c.line;
 }
@@ -105,6 +106,14 @@ TEST_F(PhraseFileTest, LoadingCleansTheFileAndIndexesItsLines) {
   EXPECT_EQ(page2[0], (PagePhrase{2, 72, 3, 3, "A", "x", ""}));
   EXPECT_EQ(page2[1], (PagePhrase{2, 45, 3, 3, "C", "", ""}));
   EXPECT_TRUE(build_page_phrases(dos, index, 3).empty());
+}
+
+TEST_F(PhraseFileTest, PhrasesOfPagesBeyond32767AreFoundOnTheirPage) {
+  write_file(wrd, "40000,72,3,3\tA\t\t\r\n32767,72,3,3\tB\t\t\r\n");
+  PhraseIndex index = load_phrase_index(dos, BOOK);
+  std::vector<PagePhrase> found = build_page_phrases(dos, index, 40000);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].phrase, "A");
 }
 
 TEST_F(PhraseFileTest, AFullDiskLeavesTheOldFileWholeAndIndexed) {

@@ -21,8 +21,8 @@ expect_failure() {
   [ "$status" -eq 1 ] || fail "$what: exit status $status, not 1"
   [ "$(wc -l <err.txt)" -eq 1 ] || fail "$what: $(wc -l <err.txt) lines on stderr: $(cat err.txt)"
   grep -q '^soran-convert: ' err.txt || fail "$what: message does not name the tool: $(cat err.txt)"
-  ls | grep -q '\.SRN\.' && fail "$what: a scratch file was left: $(ls)"
-  rm -f ./*.SRN.*
+  ls | grep -q '\.\$\$\$$' && fail "$what: a scratch file was left: $(ls)"
+  rm -f ./*.'$$$'
 }
 
 # --help
@@ -75,12 +75,90 @@ expect_failure "page zero" --show-page 0 BOOK.SRN
 expect_failure "page not a number" --show-page x BOOK.SRN
 expect_failure "page of a missing book" --show-page 1 none.SRN
 
+# Sources and books that are not regular files are refused at once: a pipe nobody writes to,
+# a device that never ends. `timeout` keeps a regression from hanging the suite.
+mkfifo PIPE.TXT
+ln -s /dev/zero ZERO.TXT
+for hostile in PIPE.TXT ZERO.TXT; do
+  for args in "$hostile" "--show-page 1 $hostile"; do
+    # shellcheck disable=SC2086
+    timeout 10 "$tool" $args >out.txt 2>err.txt
+    status=$?
+    [ "$status" -eq 124 ] && fail "soran-convert $args hangs"
+    [ "$status" -eq 1 ] || fail "soran-convert $args: exit status $status, not 1"
+    grep -q "cannot read '$hostile': not a regular file" err.txt || fail "soran-convert $args: $(cat err.txt)"
+  done
+done
+ls | grep -q '\.\$\$\$$' && fail "a scratch file was left by a hostile source: $(ls)"
+rm -f PIPE.TXT ZERO.TXT PIPE.SRN ZERO.SRN
+
 # A write that fails part way (a file size limit, as on a full disk) keeps the earlier book.
 for i in $(seq 60); do cat "$sample"; done >BIG.TXT
 cp BOOK.SRN KEEP.SRN
 (failures=0; ulimit -f 16; expect_failure "a full disk" BIG.TXT KEEP.SRN; exit $failures)
 failures=$((failures + $?))
 cmp -s KEEP.SRN BOOK.SRN || fail "the earlier book was damaged by a failed conversion"
+
+# The scratch file: BOOK.$$$ beside BOOK.SRN, as the program names it. A run stopped by a
+# signal removes it and leaves the earlier book as it was; a stale one left by a run that could
+# not remove it (killed outright) is replaced by the next run; a file of that name that is not a
+# scratch file (a person's file, a link) is never touched, and neither is the source.
+for i in $(seq 250); do cat "$sample"; done >CHUNK.TXT
+for i in $(seq 100); do cat CHUNK.TXT; done >HUGE.TXT  # about 100 MB: time to stop the run
+rm -f CHUNK.TXT
+for signal in INT TERM HUP; do
+  cp BOOK.SRN HUGE.SRN
+  "$tool" HUGE.TXT HUGE.SRN >/dev/null 2>&1 &
+  pid=$!
+  for _ in $(seq 2000); do [ -s 'HUGE.$$$' ] && break; sleep 0.005; done
+  [ -e 'HUGE.$$$' ] || fail "SIG$signal: the run made no scratch file HUGE.\$\$\$ to stop in"
+  kill -s "$signal" "$pid"
+  wait "$pid" 2>/dev/null
+  status=$?
+  [ "$status" -gt 128 ] || fail "SIG$signal: the run ended with status $status, not by the signal"
+  [ -e 'HUGE.$$$' ] && fail "SIG$signal: the scratch file was left behind"
+  cmp -s HUGE.SRN BOOK.SRN || fail "SIG$signal: the earlier book was touched"
+done
+head -c 5000 BOOK.SRN >'STALE.$$$'  # what a run killed outright leaves
+"$tool" "$sample" STALE.SRN >/dev/null 2>err.txt || fail "a stale scratch file stopped the run: $(cat err.txt)"
+cmp -s STALE.SRN BOOK.SRN || fail "the book written over a stale scratch file differs"
+[ -e 'STALE.$$$' ] && fail "the stale scratch file is still there"
+echo "my own notes" >'MINE.$$$'
+"$tool" "$sample" MINE.SRN >/dev/null 2>err.txt && fail "a person's file at the scratch name was replaced"
+grep -q "its scratch file 'MINE.\$\$\$' is in the way" err.txt || fail "the scratch name in the way: $(cat err.txt)"
+[ "$(cat 'MINE.$$$')" = "my own notes" ] || fail "a person's file at the scratch name was touched"
+[ -e MINE.SRN ] && fail "a book was written past a file in the way"
+rm -f 'MINE.$$$'
+cp BOOK.SRN TARGET.TXT
+ln -s TARGET.TXT 'LINK.$$$'
+"$tool" "$sample" LINK.SRN >/dev/null 2>err.txt && fail "a link at the scratch name was followed"
+cmp -s TARGET.TXT BOOK.SRN || fail "the target of a link at the scratch name was touched"
+[ -L 'LINK.$$$' ] || fail "the link at the scratch name was removed"
+rm -f 'LINK.$$$' TARGET.TXT
+cp BOOK.SRN 'NOTE.$$$'  # a source that is itself named as the book's scratch file
+"$tool" 'NOTE.$$$' >/dev/null 2>err.txt && fail "the source was taken as the book's scratch file"
+grep -q "would be the source" err.txt || fail "the source as scratch file: $(cat err.txt)"
+cmp -s 'NOTE.$$$' BOOK.SRN || fail "the source named as the scratch file was touched"
+rm -f 'NOTE.$$$'
+cp BOOK.SRN 'OLD.$$$'  # a book named as its own scratch file would be lost to a failed run
+"$tool" "$sample" 'OLD.$$$' >/dev/null 2>err.txt && fail "a book was named as its scratch file"
+grep -q "cannot have the scratch file's name" err.txt || fail "the book as scratch file: $(cat err.txt)"
+cmp -s 'OLD.$$$' BOOK.SRN || fail "the book named as its scratch file was touched"
+rm -f 'OLD.$$$'
+
+# The book is on the disk before it takes its name: its scratch file is flushed, then renamed.
+# (The leak checker of a sanitizer build cannot work under a tracer.)
+if ASAN_OPTIONS=detect_leaks=0 strace -f -qq -y -e trace=fsync,fdatasync,rename,renameat,renameat2 -o trace.txt \
+    "$tool" "$sample" SYNCED.SRN >/dev/null 2>&1; then
+  synced=$(grep -n -E 'f(data)?sync\([0-9]+<[^>]*SYNCED\.\$\$\$>' trace.txt | head -1 | cut -d: -f1)
+  renamed=$(grep -n -E 'rename.*SYNCED\.\$\$\$.*SYNCED\.SRN' trace.txt | head -1 | cut -d: -f1)
+  [ -n "$synced" ] || fail "the book was never flushed to the disk: $(cat trace.txt)"
+  [ -n "$renamed" ] || fail "no rename of the scratch file seen: $(cat trace.txt)"
+  [ -n "$synced" ] && [ -n "$renamed" ] && [ "$synced" -lt "$renamed" ] ||
+    fail "the book was renamed before it was on the disk"
+else
+  echo "strace cannot trace here: the flush before the rename is not checked"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"

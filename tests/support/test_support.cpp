@@ -1,9 +1,14 @@
 #include "support/test_support.h"
 
 #include <stdlib.h>
+#include <sys/mount.h>
+#include <condition_variable>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace soran::test {
 
@@ -45,6 +50,34 @@ std::string numbered(std::string_view prefix, int n, std::string_view suffix) {
   out += std::to_string(n);
   out += suffix;
   return out;
+}
+
+bool finishes_within(std::chrono::milliseconds limit, std::function<void()> work) {
+  struct Done {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+  };
+  auto done = std::make_shared<Done>();
+  std::thread([done, work = std::move(work)] {
+    work();
+    std::lock_guard lock(done->mutex);
+    done->done = true;
+    done->ended.notify_all();
+  }).detach();
+  std::unique_lock lock(done->mutex);
+  return done->ended.wait_for(lock, limit, [&] { return done->done; });
+}
+
+SmallDisk::SmallDisk(const std::filesystem::path& folder, size_t bytes) : folder_(folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  std::string options = "size=" + std::to_string(bytes);
+  mounted_ = ::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+}
+
+SmallDisk::~SmallDisk() {
+  if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
 }
 
 std::string soran_convert_command(std::initializer_list<std::string> arguments) {

@@ -1,7 +1,9 @@
 // Helpers shared by the tests.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -28,6 +30,28 @@ std::string numbered(std::string_view prefix, int n, std::string_view suffix = "
 
 // The command line that runs the batch converter with these arguments, each quoted for the shell.
 std::string soran_convert_command(std::initializer_list<std::string> arguments);
+
+// Runs `work` on a thread of its own and gives whether it ended within `limit`. A call that hangs
+// is left behind, so that a regression fails its test instead of hanging the suite: `work` must
+// therefore own everything it uses (capture by value).
+bool finishes_within(std::chrono::milliseconds limit, std::function<void()> work);
+
+// A small disk of its own at `folder` (created when missing): a file system of `bytes` bytes
+// mounted there while the object lives, for tests of free space on a folder that does not lie
+// on the disk of its drive. Mounting needs the right to mount; without it mounted() is false and
+// the test skips.
+class SmallDisk {
+ public:
+  SmallDisk(const std::filesystem::path& folder, size_t bytes);
+  ~SmallDisk();
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::filesystem::path folder_;
+  bool mounted_ = false;
+};
 
 // A fresh temporary folder, removed with everything in it when the object goes.
 class TempDir {

@@ -18,7 +18,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-
 #include <termios.h>
 
 #include "host/terminal/terminal_keys.h"
