@@ -1,14 +1,14 @@
 #include "library/read_list.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 
+#include "book/book_file.h"
 #include "book/book_path.h"
 #include "console/keys.h"
 #include "console/line_input.h"
 #include "console/window.h"
 #include "graphics/graphics.h"
+#include "machine/dos_names.h"
 #include "machine/dos_paths.h"
 #include "program/drive_check.h"
 #include "program/opening_titles.h"
@@ -175,19 +175,16 @@ bool ask_delete(Console& console) {
 }
 
 bool names_book_file(std::string_view path) {
-  std::string ext = split_path(path).ext;
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) {
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  });
-  return ext == ".SRN";
+  std::string last = dos_upper(path.substr(dos_last_name_start(path)));
+  return is_dos_name(last) && last.ends_with(BOOK_EXTENSION);
 }
 
 }  // namespace
 
 std::vector<std::string> files_of_book(std::string_view book_path) {
   std::vector<std::string> files;
-  if (names_book_file(book_path)) files.emplace_back(book_path);
-  if (!names_companions(book_path)) return files;
+  if (!names_book_file(book_path)) return files;
+  files.emplace_back(book_path);
   files.push_back(clipping_file_path(book_path));
   files.push_back(phrase_file_path(book_path));
   return files;

@@ -31,14 +31,19 @@ TEST(FilesOfBook, TheBookAndTheCompanionsNamedAfterItsLastNameCutAtItsFirstFullS
       // A book in a folder whose name holds a full stop has companions of its own beside it.
       {"C:\\MY.DIR\\NOVEL.SRN", {"C:\\MY.DIR\\NOVEL.SRN", "C:\\MY.DIR\\NOVEL.CUT", "C:\\MY.DIR\\NOVEL.WRD"}},
       {"..\\W3\\V\\KEEP.SRN", {"..\\W3\\V\\KEEP.SRN", "..\\W3\\V\\KEEP.CUT", "..\\W3\\V\\KEEP.WRD"}},
-      // A path that does not name a book file is never deleted itself.
-      {"SORAN.DAT", {"SORAN.CUT", "SORAN.WRD"}},
-      {"C:\\TEXT\\NOVEL.TXT", {"C:\\TEXT\\NOVEL.CUT", "C:\\TEXT\\NOVEL.WRD"}},
-      {"C:\\BOOKS", {"C:\\BOOKS.CUT", "C:\\BOOKS.WRD"}},
-      // A path whose last name has nothing before its dot names no companions: the hidden files
-      // .CUT and .WRD of a folder are nobody's notes.
+      // A path whose last name is no 8.3 name with the extension SRN names no book, and nothing
+      // beside it is a book's: the program's own files, a source, a folder, another extension
+      // that begins with SRN, a name DOS would cut to another book's, the hidden files of a folder.
+      {"SORAN.DAT", {}},
+      {"C:\\TEXT\\NOVEL.TXT", {}},
+      {"C:\\BOOKS", {}},
       {"C:\\BOOKS.SRN\\", {}},
-      {"C:\\X\\.SRN", {"C:\\X\\.SRN"}},
+      {"NOVEL.SRNX", {}},
+      {"NOVEL.SR", {}},
+      {"LONGNAME1.SRN", {}},
+      {"C:\\X\\.SRN", {}},
+      {".SRN", {}},
+      {"A.B.SRN", {}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(files_of_book(c.path), c.files) << c.path;
@@ -58,7 +63,9 @@ class DeleteBook : public ::testing::Test {
   DeleteBook() {
     fs::create_directories(work / "SUB.DIR");
     for (const char* name : {"NOVEL.SRN", "NOVEL.CUT", "NOVEL.WRD", "NOVEL.TXT", "OTHER.SRN", "OTHER.CUT", "SORAN.DEF",
-                             "SUB.CUT", "SUB.WRD", "SUB.DIR/BOOK.SRN", "SUB.DIR/BOOK.CUT", "SUB.DIR/BOOK.WRD"}) {
+                             "SUB.CUT", "SUB.WRD", "SUB.DIR/BOOK.SRN", "SUB.DIR/BOOK.CUT", "SUB.DIR/BOOK.WRD",
+                             "NOVEL.SRNX", "LONGNAME.SRN", "LONGNAME.CUT", "LONGNAME.WRD", ".srn", ".cut", ".wrd",
+                             "keep.cut", "keep.wrd"}) {
       write_file(work / name, "x\r\n");
     }
     use_drives({});
@@ -130,11 +137,21 @@ TEST_F(DeleteBook, OnlyTheFilesOfTheRecordGoWhateverPathItHolds) {
       // Hand-edited records: the program's own files and a source text stay.
       {"SORAN.DEF", {}},
       {"SORAN.DAT", {}},
-      {"NOVEL.TXT", {"NOVEL.CUT", "NOVEL.WRD"}},
+      {"NOVEL.TXT", {}},
       {"*.SRN", {}},
       {"?????.*", {}},
       {"A:\\WORK", {}},
-      {"SUB.DIR", {"SUB.CUT", "SUB.WRD"}},
+      {"SUB.DIR", {}},
+      // Only a file whose whole name is the one recorded goes: not a longer extension, not the
+      // book that the name cut to 8.3 would give, not a hidden file found by a name in capitals.
+      {"NOVEL.SRNX", {}},
+      {"LONGNAME1.SRN", {}},
+      {".SRN", {}},
+      {"A:\\WORK\\.SRN", {}},
+      {"..\\WORK\\.SRN", {}},
+      // A book that is gone takes only its own notes, found by their 8.3 names in any case.
+      {"..\\WORK\\KEEP.SRN", {"keep.cut", "keep.wrd"}},
+      {"LONGNAME.SRN", {"LONGNAME.SRN", "LONGNAME.CUT", "LONGNAME.WRD"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
