@@ -68,7 +68,7 @@ TEST_F(DosTreeTest, TheStartUpFolderIsTheCurrentDirectoryInDosForm) {
   DosServices deeper(root.string(), {}, (books / "my long folder").string());
   std::string alias =
       deeper.current_directory().substr(std::string("HOME\\READER\\BOOKS\\").size());
-  EXPECT_TRUE(alias.starts_with("MY") && alias.ends_with("~1")) << alias;
+  EXPECT_TRUE(alias.starts_with("MY") && alias.size() == 8) << alias;
   EXPECT_EQ(deeper.host_path(deeper.current_path() + "."), (books / "my long folder").string());
 
   EXPECT_EQ(DosServices(root.string(), {}, (tmp / "elsewhere").string()).current_path(), "A:\\");
@@ -83,7 +83,7 @@ TEST_F(DosTreeTest, PathsResolveCaseInsensitivelyWithDotsDrivesAndAliases) {
   write_file(volume / "vol.txt", "v");
   DosServices dos = make();
   std::string alias = names(dos, "*.*", DOS_ATTR_DIRECTORY).at(2);
-  ASSERT_TRUE(alias.ends_with("~1")) << alias;
+  ASSERT_TRUE(alias.starts_with("AL") && alias.size() == 8) << alias;
 
   struct Case {
     std::string dos_path;
@@ -185,7 +185,7 @@ TEST_F(DosTreeTest, DirectorySearchGivesNamesAttributesAndSizesInHostOrder) {
   EXPECT_EQ(got[0], ".");
   EXPECT_EQ(got[1], "..");
   EXPECT_EQ(got[2], "A.TXT");  // host order: "A.TXT" < "a long name.txt" < "b.txt" < ...
-  EXPECT_TRUE(got[3].starts_with("AL") && got[3].ends_with("~1.TXT")) << got[3];
+  EXPECT_TRUE(got[3].starts_with("AL") && got[3].ends_with(".TXT") && got[3].size() == 12) << got[3];
   EXPECT_EQ(got[4], "B.TXT");
   EXPECT_EQ(got[5], "NOTES.DOC");
   EXPECT_EQ(got[6], "SUB");
