@@ -226,25 +226,53 @@ TEST_F(DeleteBook, ABookOnADriveThatIsNotReadyIsLeftAlone) {
   EXPECT_EQ(record_paths(), (std::vector<std::string>{"B:\\NOVEL.SRN", "b:\\novel.srn"}));
 }
 
+// A book of one blank page, as the conversion writes it.
+std::string blank_book() {
+  std::string bytes;
+  for (int row = 0; row < 21; ++row) bytes += std::string(73, ' ') + "\r\n";
+  return bytes + "                            <<< Page   1 >>>                             \r\n";
+}
+
 TEST_F(DeleteBook, OpeningABookGivesUpTheListBeforeTheReaderStarts) {
   history_of({"OTHER.SRN", "NOVEL.SRN"});
-  host.type("\x0A\r");  // the second book; it holds no page, so the reader says so and waits
+  write_file(work / "NOVEL.SRN", blank_book());
+  host.type("\x0A\r");  // the second book
   int count_in_reader = -1;
-  std::string path_in_reader, message;
+  std::string path_in_reader;
   host.set_checkpoint([&](HeadlessHost& h, CheckpointReason) {
-    if (count_in_reader >= 0) {
-      h.end_run();
-      return;
-    }
     count_in_reader = list.count;
     path_in_reader = program.state.book_path;
-    message = text(47, 11, 28);
-    h.type(" ");
+    h.end_run();  // the reader has the book
   });
-  EXPECT_EQ(show_read_list(program, list), LIST_RELOAD);
-  EXPECT_EQ(message, "表示できるページがありません");
+  EXPECT_THROW(show_read_list(program, list), HostClosed);
   EXPECT_EQ(count_in_reader, 0);
   EXPECT_EQ(path_in_reader, "NOVEL.SRN");
+}
+
+// A record whose path leads to no book, or to a file that is not one (a book gone, a file found
+// under a folder's alias that now names another folder), opens nothing and says it cannot read.
+TEST_F(DeleteBook, ARecordThatLeadsToNoBookIsNotOpened) {
+  write_file(work / "TEXT.SRN", "a text of the user's\r\n");
+  write_file(work / "HALF.SRN", blank_book().substr(0, 21 * 75));
+  for (const char* path : {"MISSING.SRN", "TEXT.SRN", "HALF.SRN", "A:\\GONE\\NOVEL.SRN"}) {
+    SCOPED_TRACE(path);
+    history_of({path});
+    const std::string before = read_file(work / "SORAN.DAT");
+    host.type("\r");
+    std::string message;
+    host.set_checkpoint([&](HeadlessHost& h, CheckpointReason) {
+      if (!message.empty()) {
+        h.end_run();
+        return;
+      }
+      message = text(47, 11, 28);
+      h.type(" ");
+    });
+    EXPECT_EQ(show_read_list(program, list), LIST_RELOAD);
+    EXPECT_TRUE(message.starts_with("ファイル読込ができません")) << message;
+    EXPECT_EQ(read_file(work / "SORAN.DAT"), before);  // no reading is recorded
+  }
+  EXPECT_EQ(read_file(work / "TEXT.SRN"), "a text of the user's\r\n");
 }
 
 TEST_F(DeleteBook, WithoutRoomToKeepTheListUnderAWindowTheListIsDrawnAgain) {
