@@ -82,6 +82,12 @@ std::unique_ptr<TextFile> DosServices::open_text(std::string_view path, TextFile
     fail(DosError::AccessDenied);
     return nullptr;
   }
+  // A file made new (a scratch file) must be found again by the very name it was made under,
+  // for the rename and the removal that follow: a name DOS would cut is refused.
+  if (mode == TextFile::Mode::Create && dos_name_for_new_file(where->name) != dos_upper(where->name)) {
+    fail(DosError::PathNotFound);
+    return nullptr;
+  }
   if (where->entry) {
     host = where->entry_path();
     if (host_kind(host) != HostKind::File) {

@@ -32,52 +32,49 @@ std::unique_ptr<TextFile> open_history(DosServices& dos, bool create_when_missin
 using LineEdit =
     std::function<std::optional<std::string_view>(int line, const std::string& start)>;
 
-// Reads the next whole line of `in`: its first HISTORY_LINE_START_BYTES bytes into `start`, and
-// the rest, when there is more, to `more` piece by piece (dropped when `more` is empty), so that
-// a long line is one line and never fills the memory. False at the end of the text.
-bool read_whole_line(TextFile& in, std::string& start,
-                     const std::function<bool(std::string_view)>& more) {
-  if (!in.gets(start, HISTORY_LINE_START_BYTES)) return false;
+// Reads the rest of a line whose first HISTORY_LINE_START_BYTES bytes (or all, when shorter)
+// are `start`, piece by piece, and writes it to `out` when there is one: a long line is one
+// line and never fills the memory. `ended` tells whether the line had its line end (only the
+// last line of a file can lack one). False when a write fails.
+bool pass_rest_of_line(TextFile& in, const std::string& start, TextFile* out, bool& ended) {
   std::string piece;
-  bool ended = start.back() == '\n';
+  ended = start.back() == '\n';
   while (!ended && in.gets(piece, HISTORY_LINE_START_BYTES)) {
     ended = piece.back() == '\n';
-    if (more && !more(piece)) return false;
+    if (out != nullptr && !out->write(piece)) return false;
   }
   return true;
+}
+
+// The next whole line of `in`, up to its first HISTORY_LINE_START_BYTES bytes; false at the end
+// of the text.
+bool read_line(TextFile& in, std::string& line) {
+  bool ended = false;
+  return in.gets(line, HISTORY_LINE_START_BYTES) && pass_rest_of_line(in, line, nullptr, ended);
 }
 
 // Copies the history through the scratch file line by line (lines counted from 0, header
 // included); `tail` (when not empty) is added as a line of its own after the last one.
 bool rewrite_history(DosServices& dos, std::unique_ptr<TextFile> in, const LineEdit& edit,
                      const std::function<std::string()>& tail) {
-  return rewrite_through_scratch(dos, HISTORY_FILE_NAME, HISTORY_SCRATCH_NAME, startup_scratch_check(dos), [&](TextFile& out) {
+  return rewrite_through_scratch(dos, HISTORY_FILE_NAME, HISTORY_SCRATCH_NAME, startup_scratch_check(dos),
+                                 [&](TextFile& out) {
     std::string start;
-    bool ends_line = true;  // the last byte written is a line end (or nothing is written yet)
-    bool copying = false;   // the rest of the line read goes out as it is
-    bool write_failed = false;
-    auto copy_more = [&](std::string_view piece) {
-      if (!copying) return true;
-      if (!out.write(piece)) write_failed = true;
-      ends_line = piece.back() == '\n';
-      return !write_failed;
-    };
-    for (int line = 0;; ++line) {
-      // The decision on a line is made on its start, before the rest of it is copied.
-      if (!in->gets(start, HISTORY_LINE_START_BYTES)) break;
+    bool ends_line = true;  // what was written last ends with a line end (or nothing was)
+    for (int line = 0; in->gets(start, HISTORY_LINE_START_BYTES); ++line) {
+      // The line is judged by its start; a line kept goes out whole, one replaced or left out
+      // is read past.
       std::optional<std::string_view> replacement = edit(line, start);
-      copying = !replacement;
-      std::string_view text = replacement ? *replacement : std::string_view(start);
-      if (!text.empty()) ends_line = text.back() == '\n';
-      if (!out.write(text)) return false;
-      std::string piece;
-      bool ended = start.back() == '\n';
-      while (!ended && in->gets(piece, HISTORY_LINE_START_BYTES)) {
-        ended = piece.back() == '\n';
-        if (!copy_more(piece)) return false;
+      bool ended = false;
+      if (replacement) {
+        if (!out.write(*replacement) || !pass_rest_of_line(*in, start, nullptr, ended)) return false;
+        if (!replacement->empty()) ends_line = replacement->back() == '\n';
+      } else {
+        if (!out.write(start) || !pass_rest_of_line(*in, start, &out, ended)) return false;
+        ends_line = ended;
       }
     }
-    if (in->error() || write_failed) return false;  // never put half a history in place of the whole
+    if (in->error()) return false;  // never put half a history in place of the whole
     in.reset();
     std::string added = tail ? tail() : std::string();
     if (added.empty()) return true;
@@ -164,9 +161,9 @@ int load_history(DosServices& dos, HistoryList& list) {
   auto file = open_history(dos, true);
   if (!file) return 0;
   std::string line;
-  for (int i = 0; i < HISTORY_HEADER_LINES; ++i) read_whole_line(*file, line, {});
+  for (int i = 0; i < HISTORY_HEADER_LINES; ++i) read_line(*file, line);
   for (int n = 1; n <= HISTORY_CAPACITY; ++n) {
-    if (file->eof() || !read_whole_line(*file, line, {})) break;
+    if (file->eof() || !read_line(*file, line)) break;
     list.slots[static_cast<size_t>(n)] = parse_history_record(line);
     list.count = n;
   }
@@ -174,7 +171,7 @@ int load_history(DosServices& dos, HistoryList& list) {
 }
 
 bool record_reading(DosServices& dos, const BookIdentity& book, int last_page) {
-  // Every line holds the empty text: an empty path would put the record in place of them all.
+  // An empty path names no book.
   if (book.book_path.empty()) return false;
   auto in = open_history(dos, true);
   if (!in) return false;

@@ -339,9 +339,12 @@ TEST_F(DosTreeTest, FilesAreNeverWrittenThroughALink) {
   EXPECT_TRUE(fs::is_directory(root / "home"));
   EXPECT_EQ(read_file(root / "elsewhere.txt"), "keep");
 
-  EXPECT_TRUE(dos.open_text("MADE.TXT", TextFile::Mode::Create));
+  EXPECT_TRUE(dos.open_text("made.txt", TextFile::Mode::Create));
   EXPECT_EQ(dos.entry_kind("MADE.TXT"), DosServices::EntryKind::File);
   EXPECT_FALSE(dos.open_text("MADE.TXT", TextFile::Mode::Create));
+  // A new file is found again by the name it was made under: none is made under a name DOS cuts.
+  EXPECT_FALSE(dos.open_text("LONGNAME1.$$$", TextFile::Mode::Create));
+  EXPECT_FALSE(fs::exists(books / "LONGNAME.$$$"));
 }
 
 TEST_F(DosTreeTest, ADriveWhoseFolderHasGoneIsNotReady) {
