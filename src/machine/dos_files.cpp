@@ -84,7 +84,8 @@ std::unique_ptr<TextFile> DosServices::open_text(std::string_view path, TextFile
   }
   // A file made new (a scratch file) must be found again by the very name it was made under,
   // for the rename and the removal that follow: a name DOS would cut is refused.
-  if (mode == TextFile::Mode::Create && dos_name_for_new_file(where->name) != dos_upper(where->name)) {
+  if (mode == TextFile::Mode::Create &&
+      dos_name_for_new_file(where->name) != dos_upper(where->name)) {
     fail(DosError::PathNotFound);
     return nullptr;
   }

@@ -8,7 +8,6 @@
 
 #include "records/field_values.h"
 #include "records/own_scratch.h"
-#include "records/scratch_rewrite.h"
 #include "text/system_text.h"
 
 namespace soran {
@@ -29,8 +28,7 @@ std::unique_ptr<TextFile> open_history(DosServices& dos, bool create_when_missin
 
 // What a rewrite puts in place of one line of the history: nothing to keep the line as it is,
 // an empty text to leave it out, or the text to write instead. It is given the line's start.
-using LineEdit =
-    std::function<std::optional<std::string_view>(int line, const std::string& start)>;
+using LineEdit = std::function<std::optional<std::string_view>(int line, const std::string& start)>;
 
 // Reads the rest of a line whose first HISTORY_LINE_START_BYTES bytes (or all, when shorter)
 // are `start`, piece by piece, and writes it to `out` when there is one: a long line is one
@@ -57,8 +55,7 @@ bool read_line(TextFile& in, std::string& line) {
 // included); `tail` (when not empty) is added as a line of its own after the last one.
 bool rewrite_history(DosServices& dos, std::unique_ptr<TextFile> in, const LineEdit& edit,
                      const std::function<std::string()>& tail) {
-  return rewrite_through_scratch(dos, HISTORY_FILE_NAME, HISTORY_SCRATCH_NAME, startup_scratch_check(dos),
-                                 [&](TextFile& out) {
+  return rewrite_startup_file(dos, HISTORY_FILE_NAME, [&](TextFile& out) {
     std::string start;
     bool ends_line = true;  // what was written last ends with a line end (or nothing was)
     for (int line = 0; in->gets(start, HISTORY_LINE_START_BYTES); ++line) {
@@ -67,7 +64,8 @@ bool rewrite_history(DosServices& dos, std::unique_ptr<TextFile> in, const LineE
       std::optional<std::string_view> replacement = edit(line, start);
       bool ended = false;
       if (replacement) {
-        if (!out.write(*replacement) || !pass_rest_of_line(*in, start, nullptr, ended)) return false;
+        if (!out.write(*replacement)) return false;
+        if (!pass_rest_of_line(*in, start, nullptr, ended)) return false;
         if (!replacement->empty()) ends_line = replacement->back() == '\n';
       } else {
         if (!out.write(start) || !pass_rest_of_line(*in, start, &out, ended)) return false;
@@ -146,7 +144,7 @@ std::string format_history_record(int last_page, int total_pages, std::string_vi
 }
 
 bool create_history_file(DosServices& dos) {
-  return rewrite_through_scratch(dos, HISTORY_FILE_NAME, HISTORY_SCRATCH_NAME, startup_scratch_check(dos), [](TextFile& out) {
+  return rewrite_startup_file(dos, HISTORY_FILE_NAME, [](TextFile& out) {
     std::string header;
     header.append(RULE_LINE).append("\n");
     header.append(sj(TITLE_LINE)).append("\n");
@@ -181,7 +179,8 @@ bool record_reading(DosServices& dos, const BookIdentity& book, int last_page) {
   return rewrite_history(
       dos, std::move(in),
       [&](int line, const std::string& start) -> std::optional<std::string_view> {
-        if (line < HISTORY_HEADER_LINES || !same_book_path(record_book_path(start), book.book_path)) {
+        if (line < HISTORY_HEADER_LINES ||
+            !same_book_path(record_book_path(start), book.book_path)) {
           return std::nullopt;
         }
         found = true;

@@ -56,6 +56,12 @@ ScratchCheck startup_scratch_check(DosServices& dos) {
   };
 }
 
+bool rewrite_startup_file(DosServices& dos, std::string_view target,
+                          const std::function<bool(TextFile& out)>& write) {
+  return rewrite_through_scratch(dos, target, HISTORY_SCRATCH_NAME, startup_scratch_check(dos),
+                                 write);
+}
+
 ScratchCheck book_scratch_check(DosServices& dos, std::string_view book_path) {
   std::string phrases = phrase_file_path(book_path);
   return [&dos, phrases](std::string_view line) {

@@ -5,6 +5,7 @@
 // else found at those names is a user's file, and stays.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "machine/dos_services.h"
@@ -14,6 +15,10 @@ namespace soran {
 
 // The check for SORAN.$$$ in the start-up folder.
 ScratchCheck startup_scratch_check(DosServices& dos);
+
+// Rewrites `target` (SORAN.DAT or SORAN.DEF) through SORAN.$$$, as rewrite_through_scratch does.
+bool rewrite_startup_file(DosServices& dos, std::string_view target,
+                          const std::function<bool(TextFile& out)>& write);
 
 // The check for the scratch file of the book at `book_path`.
 ScratchCheck book_scratch_check(DosServices& dos, std::string_view book_path);

@@ -86,8 +86,7 @@ void apply_value(const SettingLine& line, std::string_view value, Settings& sett
 
 bool save_settings(DosServices& dos, const Settings& settings) {
   return rewrite_through_scratch(dos, SETTINGS_FILE_NAME, SETTINGS_SCRATCH_NAME,
-                                 startup_scratch_check(dos),
-                                 [&](TextFile& out) {
+                                 startup_scratch_check(dos), [&](TextFile& out) {
                                    std::string text;
                                    text.append(RULE_LINE).append("\n");
                                    text.append(sj(TITLE_LINE)).append("\n");
