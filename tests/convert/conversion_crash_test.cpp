@@ -73,7 +73,16 @@ TEST(ConversionCrashTest, AKilledConversionLeavesTheEarlierOrTheNewBookWhole) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) convert_for_ever(dir.path(), full_width);
-    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+    if (round % 5 == 4) {
+      // Now and then the kill waits for a conversion to get through, so that kills also land
+      // after completed runs, on a book that a run has just replaced, however slow the build.
+      const std::string start = read_file(dir / "NOTE.SRN");
+      for (int i = 0; i < 20000 && read_file(dir / "NOTE.SRN") == start; ++i) {
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+      }
+    } else {
+      std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+    }
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -84,7 +93,7 @@ TEST(ConversionCrashTest, AKilledConversionLeavesTheEarlierOrTheNewBookWhole) {
     full_width = now == books[1];
     ASSERT_EQ(read_file(dir / "NOTE.TXT"), source);
   }
-  EXPECT_GE(changed, 3);
+  EXPECT_GE(changed, 6);
   EXPECT_TRUE(convert_note(dir.path(), !full_width));
   EXPECT_EQ(read_file(dir / "NOTE.SRN"), books[full_width ? 0 : 1]);
 }

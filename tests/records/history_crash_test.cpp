@@ -132,7 +132,15 @@ TEST(SettingsCrashTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) save_for_ever(dos, seconds);
-    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+    if (round % 5 == 4) {
+      // Now and then the kill waits for a save to get through, however slow the build.
+      const std::string start = read_file(dir / "SORAN.DEF");
+      for (int i = 0; i < 20000 && read_file(dir / "SORAN.DEF") == start; ++i) {
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+      }
+    } else {
+      std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+    }
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -144,7 +152,7 @@ TEST(SettingsCrashTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
     if (read_back != seconds) ++changed;
     seconds = read_back;
   }
-  EXPECT_GE(changed, 4);
+  EXPECT_GE(changed, 8);
 }
 
 }  // namespace
