@@ -37,16 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   soran::load_history(dos, list);
   check_widths(list);
 
-  // A record that fits one piece and has a path comes back as it was written.
+  // A record with a path comes back as it was written, however long its line.
   if (list.count >= 1) {
     const soran::HistoryEntry first = list.slots[1];
-    std::string line = soran::format_history_record(first.last_page, first.total_pages,
-                                                    first.book_path, first.title);
     if (!soran::rewrite_history_entry(dos, list, 1)) abort();
     soran::load_history(dos, list);
     check_widths(list);
-    if (!first.book_path.empty() && line.size() <= soran::HISTORY_PIECE_BYTES &&
-        !(list.slots[1] == first)) {
+    if (!first.book_path.empty() && !(list.slots[1] == first)) {
       abort();
     }
   }

@@ -19,6 +19,8 @@
 #include "program/saved_files.h"
 #include "reader/reader_loop.h"
 #include "records/history_file.h"
+#include "records/own_scratch.h"
+#include "records/scratch_rewrite.h"
 #include "text/system_text.h"
 
 namespace soran {
@@ -36,13 +38,14 @@ void report_unwritable(Program& program) {
   report_in_panel(program.console, {{11, "ファイル書込ができません"}, {13, PRESS_ANY_KEY}});
 }
 
-// True when the book would be written over the source itself (a book chosen as the source,
-// with `book_dir` its own folder): creating the book would destroy the text being read.
-bool book_is_source(DosServices& dos, const std::string& source_host, std::string_view book_path) {
-  std::optional<std::string> book_host = dos.host_path(book_path);
-  if (!book_host) return false;
+// True when the file at `path` is the source itself (a book chosen as the source, with
+// `book_dir` its own folder, or a source whose name is the book's scratch name): writing it
+// would destroy the text being read.
+bool is_source(DosServices& dos, const std::string& source_host, std::string_view path) {
+  std::optional<std::string> host = dos.host_path(path);
+  if (!host) return false;
   std::error_code ec;
-  return std::filesystem::equivalent(source_host, *book_host, ec);
+  return std::filesystem::equivalent(source_host, *host, ec);
 }
 
 // The book's scratch name: its path with ".$$$" for ".SRN".
@@ -123,8 +126,8 @@ int convert_book(Program& program) {
   // it was.
   std::string scratch = book_scratch_path(state.book_path);
   std::unique_ptr<TextFile> book;
-  if (!book_is_source(dos, *source_host, state.book_path)) {
-    book = dos.open_text(scratch, TextFile::Mode::Write);
+  if (!is_source(dos, *source_host, state.book_path) && !is_source(dos, *source_host, scratch)) {
+    book = create_scratch(dos, scratch, book_scratch_check(dos, state.book_path));
   }
   if (!book) {
     report_unwritable(program);

@@ -1,14 +1,14 @@
 #include "library/read_list.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 
+#include "book/book_file.h"
 #include "book/book_path.h"
 #include "console/keys.h"
 #include "console/line_input.h"
 #include "console/window.h"
 #include "graphics/graphics.h"
+#include "machine/dos_names.h"
 #include "machine/dos_paths.h"
 #include "program/drive_check.h"
 #include "program/opening_titles.h"
@@ -141,6 +141,17 @@ int delete_selected(Program& program, HistoryList& list, const Selection& at) {
   return 0;
 }
 
+// Whether the record's path leads to a book. A record can outlive its book, or (a folder of a
+// long name found under another alias) lead to a file that is not the book: such a file is not
+// opened as one. A drive that is not ready is left for the reader to report.
+bool is_book_at(Program& program, std::string_view book_path) {
+  if (int drive = drive_of_path(book_path); drive != 0 && !program.machine.dos.drive_ready(drive)) {
+    return true;
+  }
+  auto file = program.machine.dos.open_text(dos_upper(book_path), TextFile::Mode::Read);
+  return file && starts_as_book(*file);
+}
+
 // Opens the selected book at its last page; once the reader is done the opening screen is drawn
 // again under the panel the main menu puts over it.
 void open_selected(Program& program, HistoryList& list, const Selection& at) {
@@ -151,7 +162,12 @@ void open_selected(Program& program, HistoryList& list, const Selection& at) {
   program.console.set_color(color::WHITE);
   program.state.book_path = entry.book_path;
   program.state.book_title = entry.title;
-  run_reader(program, entry.last_page);
+  if (is_book_at(program, entry.book_path)) {
+    run_reader(program, entry.last_page);
+  } else {
+    clear_panel(program.console);
+    report_in_panel(program.console, {{11, "ファイル読込ができません"}, {13, PRESS_ANY_KEY}});
+  }
 
   Graphics& graphics = program.graphics;
   program.console.clear_screen();
@@ -175,19 +191,16 @@ bool ask_delete(Console& console) {
 }
 
 bool names_book_file(std::string_view path) {
-  std::string ext = split_path(path).ext;
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) {
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  });
-  return ext == ".SRN";
+  std::string last = dos_upper(path.substr(dos_last_name_start(path)));
+  return is_dos_name(last) && last.ends_with(BOOK_EXTENSION);
 }
 
 }  // namespace
 
 std::vector<std::string> files_of_book(std::string_view book_path) {
   std::vector<std::string> files;
-  if (names_book_file(book_path)) files.emplace_back(book_path);
-  if (!names_companions(book_path)) return files;
+  if (!names_book_file(book_path)) return files;
+  files.emplace_back(book_path);
   files.push_back(clipping_file_path(book_path));
   files.push_back(phrase_file_path(book_path));
   return files;

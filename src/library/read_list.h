@@ -36,9 +36,11 @@ ReadListResult show_read_list(Program& program, HistoryList& list);
 // not ready.
 int confirm_and_delete_book(Program& program, HistoryList& list, int slot);
 
-// The files that deleting the book recorded under `book_path` removes, and nothing else: the
-// book itself when the path names a book file (.SRN), and its clippings and reference phrases,
-// named after the path cut before its first full stop with ".CUT" and ".WRD".
+// The files that deleting the book recorded under `book_path` removes, and nothing else: when
+// the last name of the path is an 8.3 name whose extension is exactly SRN, the book itself and,
+// beside it, its clippings and reference phrases, named after the path cut before the dot of its
+// last name with ".CUT" and ".WRD". A path that names no book file names nothing to delete: a
+// hand-edited record never takes a source text, a hidden file or another program's file.
 std::vector<std::string> files_of_book(std::string_view book_path);
 
 }  // namespace soran

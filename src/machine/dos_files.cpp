@@ -24,6 +24,12 @@ HostKind host_kind(const std::string& path) {
   return S_ISREG(st.st_mode) ? HostKind::File : HostKind::Other;
 }
 
+// Whether anything, a dangling link included, has the host path `path`.
+bool host_entry_exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
 // Puts a change of the folder's entries (a rename) on the disk.
 void sync_folder(const std::string& folder) {
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -65,13 +71,24 @@ void DosServices::apply_simulations(int drive, TextFile& file, TextFile::Mode mo
 }
 
 std::unique_ptr<TextFile> DosServices::open_text(std::string_view path, TextFile::Mode mode) {
-  auto where = locate(path);
+  auto where = locate(path, mode != TextFile::Mode::Read);
   if (!where) return nullptr;
   if (where->name.empty()) {
     fail(DosError::AccessDenied);
     return nullptr;
   }
   std::string host;
+  if (where->entry && mode == TextFile::Mode::Create) {
+    fail(DosError::AccessDenied);
+    return nullptr;
+  }
+  // A file made new (a scratch file) must be found again by the very name it was made under,
+  // for the rename and the removal that follow: a name DOS would cut is refused.
+  if (mode == TextFile::Mode::Create &&
+      dos_name_for_new_file(where->name) != dos_upper(where->name)) {
+    fail(DosError::PathNotFound);
+    return nullptr;
+  }
   if (where->entry) {
     host = where->entry_path();
     if (host_kind(host) != HostKind::File) {
@@ -84,6 +101,12 @@ std::unique_ptr<TextFile> DosServices::open_text(std::string_view path, TextFile
   } else {
     auto made = new_entry_path(*where);
     if (!made) return nullptr;
+    // The name as DOS cuts it is another file's (LONGNAME1.SRN is cut to LONGNAME.SRN): that
+    // file is not the one named, and is left alone.
+    if (host_entry_exists(*made)) {
+      fail(DosError::AccessDenied);
+      return nullptr;
+    }
     host = std::move(*made);
   }
   auto file = TextFile::open(host, mode);
@@ -97,25 +120,39 @@ std::unique_ptr<TextFile> DosServices::open_text(std::string_view path, TextFile
 
 bool DosServices::remove_file(std::string_view path) {
   if (has_wildcard(path.substr(dos_last_name_start(path)))) return fail(DosError::FileNotFound);
-  auto where = locate(path);
+  auto where = locate(path, true);
   if (!where) return false;
   if (where->name.empty()) return fail(DosError::AccessDenied);
   if (!where->entry) return fail(DosError::FileNotFound);
   std::string host = where->entry_path();
-  if (host_kind(host) == HostKind::Folder) return fail(DosError::AccessDenied);
+  struct stat st;
+  if (lstat(host.c_str(), &st) != 0) return fail(DosError::FileNotFound);
+  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return fail(DosError::AccessDenied);
   if (::unlink(host.c_str()) != 0) return fail(DosError::AccessDenied);
   return true;
 }
 
+DosServices::EntryKind DosServices::entry_kind(std::string_view path) {
+  auto where = locate(path, true);
+  if (!where || where->name.empty() || !where->entry) return EntryKind::Missing;
+  struct stat st;
+  if (lstat(where->entry_path().c_str(), &st) != 0) return EntryKind::Missing;
+  if (S_ISLNK(st.st_mode)) return EntryKind::Link;
+  return S_ISREG(st.st_mode) ? EntryKind::File : EntryKind::Other;
+}
+
 bool DosServices::move_file(std::string_view from, std::string_view to, bool over_existing) {
   if (has_wildcard(from) || has_wildcard(to)) return fail(DosError::FileNotFound);
-  auto source = locate(from);
+  auto source = locate(from, true);
   if (!source) return false;
   if (!source->entry) return fail(DosError::FileNotFound);
   std::string source_path = source->entry_path();
-  if (host_kind(source_path) != HostKind::File) return fail(DosError::AccessDenied);
+  struct stat st;
+  if (lstat(source_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    return fail(DosError::AccessDenied);
+  }
 
-  auto target = locate(to);
+  auto target = locate(to, true);
   if (!target) return false;
   if (target->drive != source->drive) return fail(DosError::NotSameDrive);
   if (target->name.empty()) return fail(DosError::AccessDenied);
@@ -129,6 +166,7 @@ bool DosServices::move_file(std::string_view from, std::string_view to, bool ove
   } else {
     auto made = new_entry_path(*target);
     if (!made) return false;
+    if (host_entry_exists(*made)) return fail(DosError::AccessDenied);  // another file's name
     target_path = std::move(*made);
   }
   if (std::rename(source_path.c_str(), target_path.c_str()) != 0) {

@@ -52,7 +52,7 @@ DosFind DosServices::find_first(std::string_view pattern, uint8_t mask) {
   }
   DosPath folder_path = parse_dos_path(pattern.substr(0, split));
   int drive = 0;
-  auto folders = walk(folder_path, folder_path.names.size(), drive);
+  auto folders = walk(folder_path, folder_path.names.size(), drive, false);
   if (!folders) return {};
   auto entries = list_host_folder(folders->back());
   if (!entries) {

@@ -41,8 +41,8 @@ std::optional<std::vector<FolderEntry>> list_host_folder(const std::string& host
   return entries;
 }
 
-const FolderEntry* find_folder_entry(const std::vector<FolderEntry>& entries,
-                                     std::string_view name) {
+const FolderEntry* find_exact_folder_entry(const std::vector<FolderEntry>& entries,
+                                           std::string_view name) {
   std::string upper = dos_upper(name);
   for (const FolderEntry& e : entries) {
     if (e.dos_name == upper) return &e;
@@ -51,6 +51,14 @@ const FolderEntry* find_folder_entry(const std::vector<FolderEntry>& entries,
   for (const FolderEntry& e : entries) {
     if (e.host_name == host) return &e;
   }
+  return nullptr;
+}
+
+const FolderEntry* find_folder_entry(const std::vector<FolderEntry>& entries,
+                                     std::string_view name) {
+  if (const FolderEntry* exact = find_exact_folder_entry(entries, name)) return exact;
+  std::string upper = dos_upper(name);
+  std::string host = sjis_to_utf8(name);
   for (const FolderEntry& e : entries) {
     if (equal_ignoring_ascii_case(e.host_name, host)) return &e;
   }

@@ -24,4 +24,11 @@ std::optional<std::vector<FolderEntry>> list_host_folder(const std::string& host
 const FolderEntry* find_folder_entry(const std::vector<FolderEntry>& entries,
                                      std::string_view name);
 
+// The entry that `name` names exactly: the entry with that 8.3 name (letters in any case), or
+// the entry whose host name is that very name. The looser matches above (a host name in another
+// case, a long name cut to 8.3) may stand for another file; a file that is written or deleted
+// is found only this way.
+const FolderEntry* find_exact_folder_entry(const std::vector<FolderEntry>& entries,
+                                           std::string_view name);
+
 }  // namespace soran

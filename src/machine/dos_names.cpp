@@ -45,16 +45,24 @@ std::string alias_characters(std::string_view part) {
   return out;
 }
 
-// Four hexadecimal digits that stand for the whole host name (FNV-1a, folded to 16 bits).
+// Characters that stand for the whole host name: its 64-bit FNV-1a hash in base 36 (digits and
+// capitals), HASH_CHARACTERS of them, about 31 bits. With that many, two of 300 names of one
+// folder that share their first characters meet in about one folder in fifty thousand.
+constexpr size_t HASH_CHARACTERS = 6;
 std::string name_hash(std::string_view host_name) {
-  uint32_t h = 2166136261u;
+  uint64_t h = 14695981039346656037ull;
   for (char c : host_name) {
     h ^= static_cast<uint8_t>(c);
-    h *= 16777619u;
+    h *= 1099511628211ull;
   }
-  char digits[8];
-  std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>((h ^ (h >> 16)) & 0xFFFF));
-  return digits;
+  h ^= h >> 32;
+  constexpr std::string_view DIGITS = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::string out;
+  for (size_t i = 0; i < HASH_CHARACTERS; ++i) {
+    out.push_back(DIGITS[h % DIGITS.size()]);
+    h /= DIGITS.size();
+  }
+  return out;
 }
 
 // The length of the valid UTF-8 sequence at s[i], or 0 when none starts there.
@@ -193,14 +201,21 @@ std::string alias_of(std::string_view host_name, std::string_view upper, int n) 
   std::string ext(sjis_prefix(alias_characters(ext_part), DOS_EXT_MAX));
   std::string prefix = alias_characters(base_part);
 
-  // Appended, not "~" + to_string(n): g++ 12 at -O3 reports a false overlap in that operator+.
-  std::string tail(1, '~');
-  tail += std::to_string(n);
-  size_t room = DOS_BASE_MAX - std::min(tail.size(), DOS_BASE_MAX - 1);
+  // The first alias is the name's first characters and its hash; only when that is taken does
+  // a counter "~N" (from 2) take the end of the hash's place.
   std::string hash = name_hash(host_name);
-  std::string base(sjis_prefix(prefix, std::min<size_t>(2, room > 4 ? room - 4 : 0)));
-  base += hash.substr(0, room - base.size());
-  base += tail.substr(0, DOS_BASE_MAX - base.size());
+  std::string base(sjis_prefix(prefix, DOS_BASE_MAX - HASH_CHARACTERS));
+  if (n <= 1) {
+    base += hash.substr(0, DOS_BASE_MAX - base.size());
+  } else {
+    // Appended, not "~" + to_string(n): g++ 12 at -O3 reports a false overlap in that operator+.
+    std::string tail(1, '~');
+    tail += std::to_string(n);
+    tail = tail.substr(0, DOS_BASE_MAX - 1);
+    base = std::string(sjis_prefix(base, DOS_BASE_MAX - tail.size()));
+    base += hash.substr(0, DOS_BASE_MAX - tail.size() - base.size());
+    base += tail;
+  }
   return ext.empty() ? base : base + "." + ext;
 }
 

@@ -1,9 +1,12 @@
 // 8.3 names: how every name of the host looks to the program. A name is at most eight bytes,
 // a dot and at most three bytes, in upper-case Shift-JIS. A host name that is no such name
 // (too long, several dots, a character outside CP932 or one that DOS names may not hold) gets
-// an alias BASE~N.EXT. Book paths stored in the history depend on these names, so an alias
-// is derived from the host name itself (two bytes of it and a short hash), and the counter N
-// only moves on when two names of one folder would meet.
+// an alias: its first two bytes and six characters of a hash of the whole name, with its
+// extension ("large-2mb.txt" is LA and six digits or capitals, .TXT). Book paths stored in the
+// history depend on these names, so an alias is derived from the host name alone and is the
+// same on every run and whatever else the folder holds; the hash is wide enough that two names
+// of a folder rarely meet, and only when they do does the later one (in byte order) take a
+// counter BASE~N (from 2) in the place of the hash's end.
 #pragma once
 
 #include <cstddef>

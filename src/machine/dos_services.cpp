@@ -140,7 +140,7 @@ bool DosServices::check_drive(int drive) {
 }
 
 std::optional<std::vector<std::string>> DosServices::walk(const DosPath& path, size_t count,
-                                                          int& drive) {
+                                                          int& drive, bool exact) {
   drive = path.drive != 0 ? path.drive : current_drive_;
   if (!check_drive(drive)) return std::nullopt;
   // Only the current drive has a current directory other than its root.
@@ -158,7 +158,9 @@ std::optional<std::vector<std::string>> DosServices::walk(const DosPath& path, s
       continue;
     }
     auto entries = list_host_folder(folders.back());
-    const FolderEntry* entry = entries ? find_folder_entry(*entries, name) : nullptr;
+    const FolderEntry* entry = !entries ? nullptr
+                               : exact  ? find_exact_folder_entry(*entries, name)
+                                        : find_folder_entry(*entries, name);
     if (entry == nullptr) {
       fail(DosError::PathNotFound);
       return std::nullopt;
@@ -173,12 +175,12 @@ std::optional<std::vector<std::string>> DosServices::walk(const DosPath& path, s
   return folders;
 }
 
-std::optional<DosServices::Location> DosServices::locate(std::string_view path) {
+std::optional<DosServices::Location> DosServices::locate(std::string_view path, bool exact) {
   DosPath parsed = parse_dos_path(path);
   bool names_file =
       !parsed.names.empty() && parsed.names.back() != "." && parsed.names.back() != "..";
   Location where;
-  auto folders = walk(parsed, parsed.names.size() - (names_file ? 1 : 0), where.drive);
+  auto folders = walk(parsed, parsed.names.size() - (names_file ? 1 : 0), where.drive, exact);
   if (!folders) return std::nullopt;
   where.folders = std::move(*folders);
   if (!names_file) return where;
@@ -188,7 +190,9 @@ std::optional<DosServices::Location> DosServices::locate(std::string_view path) 
     fail(DosError::PathNotFound);
     return std::nullopt;
   }
-  if (const FolderEntry* entry = find_folder_entry(*entries, where.name)) where.entry = *entry;
+  const FolderEntry* entry = exact ? find_exact_folder_entry(*entries, where.name)
+                                   : find_folder_entry(*entries, where.name);
+  if (entry != nullptr) where.entry = *entry;
   return where;
 }
 

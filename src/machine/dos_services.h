@@ -62,11 +62,18 @@ class DosServices {
   void clear_critical_error() { critical_error_ = 0; }
   DosError last_error() const { return last_error_; }
 
-  // Files. Read opens an existing file; Write creates or truncates, Append creates or extends;
-  // a new file takes the 8.3 name given (in capitals). Null on failure (see last_error).
+  // Files. Read opens an existing file; Write creates or truncates, Append creates or extends,
+  // Create makes a new file where nothing of that name is; a new file takes the 8.3 name given
+  // (in capitals). Null on failure (see last_error). A file opened for anything but reading is
+  // found only by its exact name (see find_exact_folder_entry) and never through a symbolic
+  // link, and a name that DOS would cut to the name of another file creates nothing.
   std::unique_ptr<TextFile> open_text(std::string_view path, TextFile::Mode mode);
-  // Deletes one file (no wildcards, never a folder).
+  // Deletes one file or symbolic link (no wildcards, never a folder), found by its exact name.
+  // A link goes itself; what it points to stays.
   bool remove_file(std::string_view path);
+  // What the exact name `path` stands for on the host, links not followed.
+  enum class EntryKind { Missing, File, Link, Other };
+  EntryKind entry_kind(std::string_view path);
   // Renames a file within its drive; fails when `to` exists.
   bool rename_file(std::string_view from, std::string_view to);
   // Renames a file over another in one step, so that `to` is always either the old file or the
@@ -124,10 +131,12 @@ class DosServices {
   };
   HostPlace place_on_drives(const std::string& host_path) const;
 
-  std::optional<Location> locate(std::string_view path);
+  // Where `path` leads; with `exact`, every name of it is found only by its exact name.
+  std::optional<Location> locate(std::string_view path, bool exact = false);
   // The host folders from the drive's root through the first `count` names of `path`, all of
   // which must be folders; sets `drive`.
-  std::optional<std::vector<std::string>> walk(const DosPath& path, size_t count, int& drive);
+  std::optional<std::vector<std::string>> walk(const DosPath& path, size_t count, int& drive,
+                                               bool exact);
   bool check_drive(int drive);
   std::optional<uint64_t> free_space_of_host_folder(const std::string& folder);
   bool fail(DosError error);

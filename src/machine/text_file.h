@@ -22,10 +22,14 @@ bool is_readable_regular_file(const std::string& host_path);
 
 class TextFile {
  public:
-  enum class Mode { Read, Write, Append };
+  // Read opens an existing file; Write creates or truncates, Append creates or extends, Create
+  // makes a new file and fails when anything of that name is there already.
+  enum class Mode { Read, Write, Append, Create };
 
   // Opens `host_path`; null when it cannot be opened (missing, no permission, or not a regular
-  // file: a folder, a device or a pipe). Write creates or truncates, Append creates or extends.
+  // file: a folder, a device or a pipe). A file opened for writing is never reached through a
+  // symbolic link: a link in its place makes the open fail, so that nothing the program writes
+  // lands in a file that is not its own.
   static std::unique_ptr<TextFile> open(const std::string& host_path, Mode mode);
 
   ~TextFile();

@@ -1,12 +1,13 @@
 #include "records/history_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "records/field_values.h"
-#include "records/scratch_rewrite.h"
+#include "records/own_scratch.h"
 #include "text/system_text.h"
 
 namespace soran {
@@ -25,36 +26,85 @@ std::unique_ptr<TextFile> open_history(DosServices& dos, bool create_when_missin
   return file;
 }
 
-// What a rewrite puts in place of one piece of the history: nothing to keep the piece as it is,
-// an empty text to leave it out, or the text to write instead.
-using PieceEdit =
-    std::function<std::optional<std::string_view>(int line, const std::string& piece)>;
+// What a rewrite puts in place of one line of the history: nothing to keep the line as it is,
+// an empty text to leave it out, or the text to write instead. It is given the line's start.
+using LineEdit = std::function<std::optional<std::string_view>(int line, const std::string& start)>;
 
-// Copies the history through the scratch file, piece by piece (lines counted from 0, header
+// Reads the rest of a line whose first HISTORY_LINE_START_BYTES bytes (or all, when shorter)
+// are `start`, piece by piece, and writes it to `out` when there is one: a long line is one
+// line and never fills the memory. `ended` tells whether the line had its line end (only the
+// last line of a file can lack one). False when a write fails.
+bool pass_rest_of_line(TextFile& in, const std::string& start, TextFile* out, bool& ended) {
+  std::string piece;
+  ended = start.back() == '\n';
+  while (!ended && in.gets(piece, HISTORY_LINE_START_BYTES)) {
+    ended = piece.back() == '\n';
+    if (out != nullptr && !out->write(piece)) return false;
+  }
+  return true;
+}
+
+// The next whole line of `in`, up to its first HISTORY_LINE_START_BYTES bytes; false at the end
+// of the text.
+bool read_line(TextFile& in, std::string& line) {
+  bool ended = false;
+  return in.gets(line, HISTORY_LINE_START_BYTES) && pass_rest_of_line(in, line, nullptr, ended);
+}
+
+// Copies the history through the scratch file line by line (lines counted from 0, header
 // included); `tail` (when not empty) is added as a line of its own after the last one.
-bool rewrite_history(DosServices& dos, std::unique_ptr<TextFile> in, const PieceEdit& edit,
+bool rewrite_history(DosServices& dos, std::unique_ptr<TextFile> in, const LineEdit& edit,
                      const std::function<std::string()>& tail) {
-  return rewrite_through_scratch(dos, HISTORY_FILE_NAME, HISTORY_SCRATCH_NAME, [&](TextFile& out) {
-    std::string piece;
-    // A piece without a line end is a full piece cut from a long line: whatever follows it is
-    // read back as a piece of its own, so line numbers stay as they were. Only the last line
-    // of a file can be short and still have no line end.
-    bool short_last_line = false;
-    for (int line = 0; in->gets(piece, HISTORY_PIECE_BYTES); ++line) {
-      std::optional<std::string_view> replacement = edit(line, piece);
-      std::string_view text = replacement ? *replacement : std::string_view(piece);
-      if (!text.empty()) {
-        short_last_line = text.back() != '\n' && text.size() < HISTORY_PIECE_BYTES;
+  return rewrite_startup_file(dos, HISTORY_FILE_NAME, [&](TextFile& out) {
+    std::string start;
+    bool ends_line = true;  // what was written last ends with a line end (or nothing was)
+    for (int line = 0; in->gets(start, HISTORY_LINE_START_BYTES); ++line) {
+      // The line is judged by its start; a line kept goes out whole, one replaced or left out
+      // is read past.
+      std::optional<std::string_view> replacement = edit(line, start);
+      bool ended = false;
+      if (replacement) {
+        if (!out.write(*replacement)) return false;
+        if (!pass_rest_of_line(*in, start, nullptr, ended)) return false;
+        if (!replacement->empty()) ends_line = replacement->back() == '\n';
+      } else {
+        if (!out.write(start) || !pass_rest_of_line(*in, start, &out, ended)) return false;
+        ends_line = ended;
       }
-      if (!out.write(text)) return false;
     }
     if (in->error()) return false;  // never put half a history in place of the whole
     in.reset();
     std::string added = tail ? tail() : std::string();
     if (added.empty()) return true;
-    // The record added must not run into that last line.
-    return (!short_last_line || out.write("\n")) && out.write(added);
+    // The record added must not run into a last line that has no line end.
+    return (ends_line || out.write("\n")) && out.write(added);
   });
+}
+
+// The book path of a record line as it stands, uncut: the third field of the token scan.
+std::string_view record_book_path(std::string_view line) {
+  line = up_to_nul(line);
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  size_t pos = 0;
+  std::string_view field;
+  for (int i = 0; i < 3; ++i) {
+    while (pos < line.size() && line[pos] == ',') ++pos;
+    if (pos >= line.size()) return {};
+    size_t end = std::min(line.find(',', pos), line.size());
+    field = line.substr(pos, end - pos);
+    pos = end;
+  }
+  return field;
+}
+
+// Paths compared as DOS compares names: ASCII letters without regard to case.
+bool same_book_path(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    if (up(a[i]) != up(b[i])) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -94,7 +144,7 @@ std::string format_history_record(int last_page, int total_pages, std::string_vi
 }
 
 bool create_history_file(DosServices& dos) {
-  return rewrite_through_scratch(dos, HISTORY_FILE_NAME, HISTORY_SCRATCH_NAME, [](TextFile& out) {
+  return rewrite_startup_file(dos, HISTORY_FILE_NAME, [](TextFile& out) {
     std::string header;
     header.append(RULE_LINE).append("\n");
     header.append(sj(TITLE_LINE)).append("\n");
@@ -108,18 +158,18 @@ int load_history(DosServices& dos, HistoryList& list) {
   list = HistoryList{};
   auto file = open_history(dos, true);
   if (!file) return 0;
-  std::string piece;
-  for (int i = 0; i < HISTORY_HEADER_LINES; ++i) file->gets(piece, HISTORY_PIECE_BYTES);
+  std::string line;
+  for (int i = 0; i < HISTORY_HEADER_LINES; ++i) read_line(*file, line);
   for (int n = 1; n <= HISTORY_CAPACITY; ++n) {
-    if (file->eof() || !file->gets(piece, HISTORY_PIECE_BYTES)) break;
-    list.slots[static_cast<size_t>(n)] = parse_history_record(piece);
+    if (file->eof() || !read_line(*file, line)) break;
+    list.slots[static_cast<size_t>(n)] = parse_history_record(line);
     list.count = n;
   }
   return list.count;
 }
 
 bool record_reading(DosServices& dos, const BookIdentity& book, int last_page) {
-  // Every line holds the empty text: an empty path would put the record in place of them all.
+  // An empty path names no book.
   if (book.book_path.empty()) return false;
   auto in = open_history(dos, true);
   if (!in) return false;
@@ -128,8 +178,11 @@ bool record_reading(DosServices& dos, const BookIdentity& book, int last_page) {
   bool found = false;
   return rewrite_history(
       dos, std::move(in),
-      [&](int, const std::string& piece) -> std::optional<std::string_view> {
-        if (up_to_nul(piece).find(book.book_path) == std::string_view::npos) return std::nullopt;
+      [&](int line, const std::string& start) -> std::optional<std::string_view> {
+        if (line < HISTORY_HEADER_LINES ||
+            !same_book_path(record_book_path(start), book.book_path)) {
+          return std::nullopt;
+        }
         found = true;
         return record;
       },

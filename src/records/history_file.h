@@ -17,7 +17,9 @@ constexpr std::string_view HISTORY_FILE_NAME = "SORAN.DAT";
 constexpr std::string_view HISTORY_SCRATCH_NAME = "SORAN.$$$";
 constexpr int HISTORY_CAPACITY = 100;  // records loaded at most; the rest stay in the file
 constexpr int HISTORY_HEADER_LINES = 4;
-constexpr size_t HISTORY_PIECE_BYTES = 80;  // lines are read in pieces of at most this many bytes
+// Bytes of a line looked at when it is read; a longer line is still one line, its rest copied
+// through a rewrite as it stands.
+constexpr size_t HISTORY_LINE_START_BYTES = 1024;
 constexpr size_t HISTORY_PATH_WIDTH = 80;   // bytes of a loaded book path
 constexpr size_t HISTORY_TITLE_WIDTH = 26;  // bytes of a loaded title
 
@@ -53,8 +55,9 @@ bool create_history_file(DosServices& dos);
 // when it cannot be opened. Returns the number loaded.
 int load_history(DosServices& dos, HistoryList& list);
 
-// Puts `last_page` with `book` (book_path, total_pages, book_title) in place of
-// every line that holds the book path, or appends the record when none does.
+// Puts `last_page` with `book` (book_path, total_pages, book_title) in place of every record
+// whose book path is that path (ASCII letters compared without regard to case), or appends the
+// record when none is.
 bool record_reading(DosServices& dos, const BookIdentity& book, int last_page);
 
 // Writes slot `n` (1 to list.count) of `list` in place of record n.

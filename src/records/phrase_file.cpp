@@ -5,6 +5,7 @@
 
 #include "records/companion_files.h"
 #include "records/field_values.h"
+#include "records/own_scratch.h"
 #include "records/scratch_rewrite.h"
 #include "text/sjis.h"
 
@@ -101,7 +102,8 @@ PhraseIndex load_phrase_index(DosServices& dos, std::string_view book_path) {
     if (dos.last_error() == DosError::FileNotFound) dos.open_text(index.file_path, TextFile::Mode::Write);
     return index;
   }
-  rewrite_through_scratch(dos, index.file_path, index.scratch_path, [&](TextFile& out) {
+  const ScratchCheck own = book_scratch_check(dos, index.file_path);
+  rewrite_through_scratch(dos, index.file_path, index.scratch_path, own, [&](TextFile& out) {
     bool ends_line = true;
     bool copied = copy_text(*in, out, ends_line);
     in.reset();
@@ -139,7 +141,8 @@ bool append_phrase(DosServices& dos, const PhraseIndex& index, const PagePhrase&
   if (index.file_path.empty()) return false;
   auto in = dos.open_text(index.file_path, TextFile::Mode::Read);
   if (!in && dos.last_error() != DosError::FileNotFound) return false;
-  return rewrite_through_scratch(dos, index.file_path, index.scratch_path, [&](TextFile& out) {
+  const ScratchCheck own = book_scratch_check(dos, index.file_path);
+  return rewrite_through_scratch(dos, index.file_path, index.scratch_path, own, [&](TextFile& out) {
     bool ends_line = true;
     if (in && !copy_text(*in, out, ends_line)) return false;
     in.reset();

@@ -78,6 +78,56 @@ TEST_F(ConversionRun, BookIsNeverWrittenOverItsOwnSource) {
   EXPECT_TRUE(no_history());
 }
 
+// The book is written under its scratch name NAME.$$$: that name is made anew each time, and
+// only a link there or a scratch book that a killed run left behind is removed for it. A source
+// or a user's file that has the name stays as it was, and the run says it cannot write.
+TEST_F(ConversionRun, TheBooksScratchNameIsNeverAFileOfTheUsers) {
+  program.graphics.graphics_init(GRAPHICS_FAR_WORK_AREA);
+  const std::string text = "abc\r\n";
+  const std::string row = std::string(73, ' ') + "\r\n";
+  struct Case {
+    const char* source;
+    std::string scratch;  // NOTE.$$$ before the run
+    bool link;            // NOTE.$$$ is a link to a file elsewhere instead
+    bool converted;
+  };
+  const Case cases[] = {
+      {"NOTE.$$$", text, false, false},  // the source itself
+      {"NOTE.TXT", "my notes\r\n", false, false},
+      {"NOTE.TXT", "", true, true},
+      {"NOTE.TXT", "", false, true},
+      {"NOTE.TXT", row + row + row, false, true},  // the start of a book
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source + (": " + c.scratch.substr(0, 10)));
+    for (const auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
+    messages.clear();
+    fs::create_directory(dir / "ELSE");
+    write_file(dir / "ELSE" / "victim.txt", "keep\r\n");
+    if (c.link) {
+      fs::create_symlink(dir / "ELSE" / "victim.txt", dir / "NOTE.$$$");
+    } else {
+      write_file(dir / "NOTE.$$$", c.scratch);
+    }
+    write_file(dir / c.source, text);
+    if (c.converted) {
+      EXPECT_THROW(convert(std::string("A:\\") + c.source), HostClosed);
+      EXPECT_TRUE(messages.empty());
+      EXPECT_EQ(fs::file_size(dir / "NOTE.SRN"), 22u * 75u);
+      EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "NOTE.$$$")));
+    } else {
+      EXPECT_EQ(convert(std::string("A:\\") + c.source), 0);
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages[0][2], "ファイル書込ができません");
+      EXPECT_EQ(read_file(dir / "NOTE.$$$"), c.scratch);
+      EXPECT_FALSE(fs::exists(dir / "NOTE.SRN"));
+      EXPECT_TRUE(no_history());
+    }
+    EXPECT_EQ(read_file(dir / c.source), text);
+    EXPECT_EQ(read_file(dir / "ELSE" / "victim.txt"), "keep\r\n");
+  }
+}
+
 TEST_F(ConversionRun, SourceThatFailsWhileItIsReadLeavesNoBookAndNoRecord) {
   std::string source;
   for (int i = 0; i < 2000; ++i) source += "line of the source text\r\n";  // several pages

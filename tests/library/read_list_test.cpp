@@ -31,14 +31,19 @@ TEST(FilesOfBook, TheBookAndTheCompanionsNamedAfterItsLastNameCutAtItsFirstFullS
       // A book in a folder whose name holds a full stop has companions of its own beside it.
       {"C:\\MY.DIR\\NOVEL.SRN", {"C:\\MY.DIR\\NOVEL.SRN", "C:\\MY.DIR\\NOVEL.CUT", "C:\\MY.DIR\\NOVEL.WRD"}},
       {"..\\W3\\V\\KEEP.SRN", {"..\\W3\\V\\KEEP.SRN", "..\\W3\\V\\KEEP.CUT", "..\\W3\\V\\KEEP.WRD"}},
-      // A path that does not name a book file is never deleted itself.
-      {"SORAN.DAT", {"SORAN.CUT", "SORAN.WRD"}},
-      {"C:\\TEXT\\NOVEL.TXT", {"C:\\TEXT\\NOVEL.CUT", "C:\\TEXT\\NOVEL.WRD"}},
-      {"C:\\BOOKS", {"C:\\BOOKS.CUT", "C:\\BOOKS.WRD"}},
-      // A path whose last name has nothing before its dot names no companions: the hidden files
-      // .CUT and .WRD of a folder are nobody's notes.
+      // A path whose last name is no 8.3 name with the extension SRN names no book, and nothing
+      // beside it is a book's: the program's own files, a source, a folder, another extension
+      // that begins with SRN, a name DOS would cut to another book's, the hidden files of a folder.
+      {"SORAN.DAT", {}},
+      {"C:\\TEXT\\NOVEL.TXT", {}},
+      {"C:\\BOOKS", {}},
       {"C:\\BOOKS.SRN\\", {}},
-      {"C:\\X\\.SRN", {"C:\\X\\.SRN"}},
+      {"NOVEL.SRNX", {}},
+      {"NOVEL.SR", {}},
+      {"LONGNAME1.SRN", {}},
+      {"C:\\X\\.SRN", {}},
+      {".SRN", {}},
+      {"A.B.SRN", {}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(files_of_book(c.path), c.files) << c.path;
@@ -58,7 +63,9 @@ class DeleteBook : public ::testing::Test {
   DeleteBook() {
     fs::create_directories(work / "SUB.DIR");
     for (const char* name : {"NOVEL.SRN", "NOVEL.CUT", "NOVEL.WRD", "NOVEL.TXT", "OTHER.SRN", "OTHER.CUT", "SORAN.DEF",
-                             "SUB.CUT", "SUB.WRD", "SUB.DIR/BOOK.SRN", "SUB.DIR/BOOK.CUT", "SUB.DIR/BOOK.WRD"}) {
+                             "SUB.CUT", "SUB.WRD", "SUB.DIR/BOOK.SRN", "SUB.DIR/BOOK.CUT", "SUB.DIR/BOOK.WRD",
+                             "NOVEL.SRNX", "LONGNAME.SRN", "LONGNAME.CUT", "LONGNAME.WRD", ".srn", ".cut", ".wrd",
+                             "keep.cut", "keep.wrd"}) {
       write_file(work / name, "x\r\n");
     }
     use_drives({});
@@ -130,11 +137,21 @@ TEST_F(DeleteBook, OnlyTheFilesOfTheRecordGoWhateverPathItHolds) {
       // Hand-edited records: the program's own files and a source text stay.
       {"SORAN.DEF", {}},
       {"SORAN.DAT", {}},
-      {"NOVEL.TXT", {"NOVEL.CUT", "NOVEL.WRD"}},
+      {"NOVEL.TXT", {}},
       {"*.SRN", {}},
       {"?????.*", {}},
       {"A:\\WORK", {}},
-      {"SUB.DIR", {"SUB.CUT", "SUB.WRD"}},
+      {"SUB.DIR", {}},
+      // Only a file whose whole name is the one recorded goes: not a longer extension, not the
+      // book that the name cut to 8.3 would give, not a hidden file found by a name in capitals.
+      {"NOVEL.SRNX", {}},
+      {"LONGNAME1.SRN", {}},
+      {".SRN", {}},
+      {"A:\\WORK\\.SRN", {}},
+      {"..\\WORK\\.SRN", {}},
+      // A book that is gone takes only its own notes, found by their 8.3 names in any case.
+      {"..\\WORK\\KEEP.SRN", {"keep.cut", "keep.wrd"}},
+      {"LONGNAME.SRN", {"LONGNAME.SRN", "LONGNAME.CUT", "LONGNAME.WRD"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -209,25 +226,53 @@ TEST_F(DeleteBook, ABookOnADriveThatIsNotReadyIsLeftAlone) {
   EXPECT_EQ(record_paths(), (std::vector<std::string>{"B:\\NOVEL.SRN", "b:\\novel.srn"}));
 }
 
+// A book of one blank page, as the conversion writes it.
+std::string blank_book() {
+  std::string bytes;
+  for (int row = 0; row < 21; ++row) bytes += std::string(73, ' ') + "\r\n";
+  return bytes + "                            <<< Page   1 >>>                             \r\n";
+}
+
 TEST_F(DeleteBook, OpeningABookGivesUpTheListBeforeTheReaderStarts) {
   history_of({"OTHER.SRN", "NOVEL.SRN"});
-  host.type("\x0A\r");  // the second book; it holds no page, so the reader says so and waits
+  write_file(work / "NOVEL.SRN", blank_book());
+  host.type("\x0A\r");  // the second book
   int count_in_reader = -1;
-  std::string path_in_reader, message;
+  std::string path_in_reader;
   host.set_checkpoint([&](HeadlessHost& h, CheckpointReason) {
-    if (count_in_reader >= 0) {
-      h.end_run();
-      return;
-    }
     count_in_reader = list.count;
     path_in_reader = program.state.book_path;
-    message = text(47, 11, 28);
-    h.type(" ");
+    h.end_run();  // the reader has the book
   });
-  EXPECT_EQ(show_read_list(program, list), LIST_RELOAD);
-  EXPECT_EQ(message, "表示できるページがありません");
+  EXPECT_THROW(show_read_list(program, list), HostClosed);
   EXPECT_EQ(count_in_reader, 0);
   EXPECT_EQ(path_in_reader, "NOVEL.SRN");
+}
+
+// A record whose path leads to no book, or to a file that is not one (a book gone, a file found
+// under a folder's alias that now names another folder), opens nothing and says it cannot read.
+TEST_F(DeleteBook, ARecordThatLeadsToNoBookIsNotOpened) {
+  write_file(work / "TEXT.SRN", "a text of the user's\r\n");
+  write_file(work / "HALF.SRN", blank_book().substr(0, 21 * 75));
+  for (const char* path : {"MISSING.SRN", "TEXT.SRN", "HALF.SRN", "A:\\GONE\\NOVEL.SRN"}) {
+    SCOPED_TRACE(path);
+    history_of({path});
+    const std::string before = read_file(work / "SORAN.DAT");
+    host.type("\r");
+    std::string message;
+    host.set_checkpoint([&](HeadlessHost& h, CheckpointReason) {
+      if (!message.empty()) {
+        h.end_run();
+        return;
+      }
+      message = text(47, 11, 28);
+      h.type(" ");
+    });
+    EXPECT_EQ(show_read_list(program, list), LIST_RELOAD);
+    EXPECT_TRUE(message.starts_with("ファイル読込ができません")) << message;
+    EXPECT_EQ(read_file(work / "SORAN.DAT"), before);  // no reading is recorded
+  }
+  EXPECT_EQ(read_file(work / "TEXT.SRN"), "a text of the user's\r\n");
 }
 
 TEST_F(DeleteBook, WithoutRoomToKeepTheListUnderAWindowTheListIsDrawnAgain) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -99,7 +100,8 @@ TEST(DosNamesTest, NamesThatDoNotFitGetAliases) {
     EXPECT_TRUE(alias.starts_with(c.prefix));
     size_t dot = alias.find('.');
     EXPECT_EQ(dot == std::string::npos ? "" : alias.substr(dot), c.ext);
-    EXPECT_EQ(alias.substr(0, dot).substr(alias.substr(0, dot).size() - 2), "~1");
+    EXPECT_EQ(alias.substr(0, dot).size(), DOS_BASE_MAX);  // the rest of the base is the hash
+    EXPECT_EQ(alias.find('~'), std::string::npos);
   }
 }
 
@@ -140,6 +142,42 @@ TEST(DosNamesTest, AliasesAreUniqueAndStayWhenFilesAreAdded) {
         static_cast<size_t>(std::find(grown.begin(), grown.end(), sorted[i]) - grown.begin());
     EXPECT_EQ(second[j], first[i]) << sorted[i];
   }
+}
+
+// An alias is what a history record finds a book by, so it must stay while the file keeps its
+// name, whatever else comes into the folder: in folders of 300 long names that begin alike,
+// two names are almost never given aliases in the same place, which is what would make a later
+// name take an earlier one's alias (or the other way round).
+TEST(DosNamesTest, AliasesOfManyNamesThatBeginAlikeHardlyEverMeet) {
+  // The two folders of the same series that swapped their aliases with a 16-bit hash.
+  EXPECT_EQ(dos_names_for_folder({"novels 310"})[0], dos_names_for_folder({"novels 310", "novels 505"})[0]);
+  EXPECT_EQ(dos_names_for_folder({"novels 505"})[0], dos_names_for_folder({"novels 310", "novels 505"})[1]);
+
+  const char* const patterns[] = {"novels %d", "chapter %03d of the story.txt", "large-%dmb.txt", "IMG %04d.jpeg"};
+  int folders_with_a_meeting = 0;
+  int folders = 0;
+  for (const char* pattern : patterns) {
+    for (int folder = 0; folder < 250; ++folder) {
+      std::vector<std::string> hosts;
+      for (int i = 0; i < 300; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, pattern, folder * 300 + i);
+        hosts.push_back(name);
+      }
+      std::sort(hosts.begin(), hosts.end());
+      std::vector<std::string> names = dos_names_for_folder(hosts);
+      bool met = false;
+      for (size_t i = 0; i < hosts.size(); ++i) met = met || names[i] != dos_alias(hosts[i], 1);
+      folders_with_a_meeting += met ? 1 : 0;
+      ++folders;
+    }
+  }
+  EXPECT_LE(folders_with_a_meeting, 1) << "of " << folders << " folders";
+
+  // The start of the name stays to be read, the extension whole.
+  std::string alias = dos_alias("large-2mb.txt", 1);
+  EXPECT_TRUE(alias.starts_with("LA") && alias.ends_with(".TXT") && alias.size() == 12) << alias;
+  EXPECT_EQ(dos_alias("large-2mb.txt", 1), alias);
 }
 
 TEST(DosNamesTest, NamesTheProgramGivesAreCutAsDosCutsThem) {

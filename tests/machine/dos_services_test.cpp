@@ -68,7 +68,7 @@ TEST_F(DosTreeTest, TheStartUpFolderIsTheCurrentDirectoryInDosForm) {
   DosServices deeper(root.string(), {}, (books / "my long folder").string());
   std::string alias =
       deeper.current_directory().substr(std::string("HOME\\READER\\BOOKS\\").size());
-  EXPECT_TRUE(alias.starts_with("MY") && alias.ends_with("~1")) << alias;
+  EXPECT_TRUE(alias.starts_with("MY") && alias.size() == 8) << alias;
   EXPECT_EQ(deeper.host_path(deeper.current_path() + "."), (books / "my long folder").string());
 
   EXPECT_EQ(DosServices(root.string(), {}, (tmp / "elsewhere").string()).current_path(), "A:\\");
@@ -83,7 +83,7 @@ TEST_F(DosTreeTest, PathsResolveCaseInsensitivelyWithDotsDrivesAndAliases) {
   write_file(volume / "vol.txt", "v");
   DosServices dos = make();
   std::string alias = names(dos, "*.*", DOS_ATTR_DIRECTORY).at(2);
-  ASSERT_TRUE(alias.ends_with("~1")) << alias;
+  ASSERT_TRUE(alias.starts_with("AL") && alias.size() == 8) << alias;
 
   struct Case {
     std::string dos_path;
@@ -209,7 +209,7 @@ TEST_F(DosTreeTest, DirectorySearchGivesNamesAttributesAndSizesInHostOrder) {
   EXPECT_EQ(got[0], ".");
   EXPECT_EQ(got[1], "..");
   EXPECT_EQ(got[2], "A.TXT");  // host order: "A.TXT" < "a long name.txt" < "b.txt" < ...
-  EXPECT_TRUE(got[3].starts_with("AL") && got[3].ends_with("~1.TXT")) << got[3];
+  EXPECT_TRUE(got[3].starts_with("AL") && got[3].ends_with(".TXT") && got[3].size() == 12) << got[3];
   EXPECT_EQ(got[4], "B.TXT");
   EXPECT_EQ(got[5], "NOTES.DOC");
   EXPECT_EQ(got[6], "SUB");
@@ -305,6 +305,70 @@ TEST_F(DosTreeTest, DeleteRenameAndReplace) {
   EXPECT_EQ(dos.last_error(), DosError::NotSameDrive);
   EXPECT_FALSE(dos.replace_file("STORY.SRN", "DIR.SRN"));
   EXPECT_TRUE(fs::exists(books / "STORY.SRN"));
+}
+
+// A file that is written or deleted is the one its whole name names: never another file that a
+// looser lookup would find for reading (a long name cut to 8.3, a host name in another case).
+TEST_F(DosTreeTest, FilesWrittenOrDeletedAreFoundOnlyByTheirExactNames) {
+  write_file(books / "LONGNAME.SRN", "other book");
+  write_file(books / "Long Story.txt", "story");
+  DosServices dos = make();
+
+  EXPECT_TRUE(dos.open_text("LONGNAME1.SRN", TextFile::Mode::Read));  // as DOS cuts it
+  EXPECT_TRUE(dos.open_text("long story.TXT", TextFile::Mode::Read));
+  for (TextFile::Mode mode : {TextFile::Mode::Write, TextFile::Mode::Append, TextFile::Mode::Create}) {
+    EXPECT_FALSE(dos.open_text("LONGNAME1.SRN", mode));
+    EXPECT_FALSE(dos.open_text("long story.TXT", mode));
+  }
+  EXPECT_FALSE(dos.remove_file("LONGNAME1.SRN"));
+  EXPECT_FALSE(dos.remove_file("long story.TXT"));
+  write_file(books / "NEW.$$$", "new");
+  EXPECT_FALSE(dos.replace_file("NEW.$$$", "LONGNAME1.SRN"));
+  EXPECT_FALSE(dos.replace_file("NEW.$$$", "long story.TXT"));
+  EXPECT_EQ(read_file(books / "LONGNAME.SRN"), "other book");
+  EXPECT_EQ(read_file(books / "Long Story.txt"), "story");
+
+  EXPECT_TRUE(dos.remove_file("Long Story.txt"));  // its own name, as the host has it
+  EXPECT_FALSE(fs::exists(books / "Long Story.txt"));
+}
+
+// Nothing the program writes reaches another file through a symbolic link: a link in the way
+// makes the open fail, a deletion takes the link and not what it points to, and a file made
+// with Create is new.
+TEST_F(DosTreeTest, FilesAreNeverWrittenThroughALink) {
+  write_file(root / "elsewhere.txt", "keep");
+  fs::create_symlink(root / "elsewhere.txt", books / "LINK.TXT");
+  fs::create_symlink(root / "missing.txt", books / "DANGLING.TXT");
+  fs::create_directory_symlink(root / "home", books / "FOLDER");
+  DosServices dos = make();
+
+  EXPECT_EQ(dos.entry_kind("LINK.TXT"), DosServices::EntryKind::Link);
+  EXPECT_EQ(dos.entry_kind("DANGLING.TXT"), DosServices::EntryKind::Link);
+  EXPECT_EQ(dos.entry_kind("NONE.TXT"), DosServices::EntryKind::Missing);
+  for (const char* name : {"LINK.TXT", "DANGLING.TXT"}) {
+    for (TextFile::Mode mode : {TextFile::Mode::Write, TextFile::Mode::Append, TextFile::Mode::Create}) {
+      EXPECT_FALSE(dos.open_text(name, mode)) << name;
+    }
+  }
+  EXPECT_FALSE(fs::exists(root / "missing.txt"));
+  EXPECT_TRUE(dos.open_text("LINK.TXT", TextFile::Mode::Read));  // reading may follow a link
+
+  write_file(books / "NEW.$$$", "new");
+  EXPECT_TRUE(dos.replace_file("NEW.$$$", "LINK.TXT"));  // the link is replaced, not its file
+  EXPECT_FALSE(fs::is_symlink(books / "LINK.TXT"));
+  EXPECT_EQ(read_file(books / "LINK.TXT"), "new");
+  EXPECT_TRUE(dos.remove_file("DANGLING.TXT"));
+  EXPECT_FALSE(fs::is_symlink(books / "DANGLING.TXT"));
+  EXPECT_TRUE(dos.remove_file("FOLDER"));
+  EXPECT_TRUE(fs::is_directory(root / "home"));
+  EXPECT_EQ(read_file(root / "elsewhere.txt"), "keep");
+
+  EXPECT_TRUE(dos.open_text("made.txt", TextFile::Mode::Create));
+  EXPECT_EQ(dos.entry_kind("MADE.TXT"), DosServices::EntryKind::File);
+  EXPECT_FALSE(dos.open_text("MADE.TXT", TextFile::Mode::Create));
+  // A new file is found again by the name it was made under: none is made under a name DOS cuts.
+  EXPECT_FALSE(dos.open_text("LONGNAME1.$$$", TextFile::Mode::Create));
+  EXPECT_FALSE(fs::exists(books / "LONGNAME.$$$"));
 }
 
 TEST_F(DosTreeTest, ADriveWhoseFolderHasGoneIsNotReady) {

@@ -1,16 +1,20 @@
-// A rewrite of the history killed at any moment leaves SORAN.DAT whole: the old content or the
-// new, never a mix, a cut-off file or no file.
+// A rewrite of the history or of the settings killed at any moment leaves the file whole: the
+// old content or the new, never a mix, a cut-off file or no file; and the scratch file that the
+// kill leaves behind does not stand in the way of the next rewrite.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "records/history_file.h"
+#include "records/settings_file.h"
 #include "support/test_support.h"
 
 namespace soran {
@@ -93,6 +97,62 @@ TEST(HistoryCrashTest, AKilledRewriteLeavesTheOldOrTheNewFileWhole) {
     page = now;
   }
   EXPECT_GE(advanced, 6);
+}
+
+// Keeps saving settings that differ only in the page-turning interval, 1 to 30 and round again.
+[[noreturn]] void save_for_ever(DosServices dos, int seconds) {
+  for (;;) {
+    seconds = seconds % 30 + 1;
+    Settings settings;
+    settings.auto_page_seconds = seconds;
+    save_settings(dos, settings);
+  }
+}
+
+TEST(SettingsCrashTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
+  TempDir dir;
+  DosServices dos(dir.path().string(), {}, dir.path().string());
+  auto file_with = [&](int seconds) {
+    Settings settings;
+    settings.auto_page_seconds = seconds;
+    TempDir other;
+    DosServices elsewhere(other.path().string(), {}, other.path().string());
+    save_settings(elsewhere, settings);
+    return read_file(other / "SORAN.DEF");
+  };
+  std::vector<std::string> files;
+  for (int seconds = 1; seconds <= 30; ++seconds) files.push_back(file_with(seconds));
+  ASSERT_TRUE(save_settings(dos, Settings{}));
+
+  std::mt19937 random(54321);
+  std::uniform_int_distribution<int> delay_us(0, 4000);
+  int seconds = Settings{}.auto_page_seconds;
+  int changed = 0;
+  for (int round = 0; round < 40; ++round) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) save_for_ever(dos, seconds);
+    if (round % 5 == 4) {
+      // Now and then the kill waits for a save to get through, however slow the build.
+      const std::string start = read_file(dir / "SORAN.DEF");
+      for (int i = 0; i < 20000 && read_file(dir / "SORAN.DEF") == start; ++i) {
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+      }
+    } else {
+      std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+
+    std::string now = read_file(dir / "SORAN.DEF");
+    auto found = std::find(files.begin(), files.end(), now);
+    ASSERT_NE(found, files.end()) << "round " << round;
+    int read_back = static_cast<int>(found - files.begin()) + 1;
+    if (read_back != seconds) ++changed;
+    seconds = read_back;
+  }
+  EXPECT_GE(changed, 8);
 }
 
 }  // namespace

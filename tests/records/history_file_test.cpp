@@ -104,11 +104,30 @@ TEST_F(HistoryFileTest, PageNumbersOfMoreThanFiveDigitsAreKeptWhole) {
   EXPECT_EQ(dat(), HEADER + "40000,129196,A:\\BOOKS\\HUGE.SRN,T\r\n");
 }
 
-TEST_F(HistoryFileTest, ABareFileNameMatchesEveryLineThatHoldsIt) {
-  put(HEADER + "  4, 10,BA.SRN,first\r\n" + "  2,  8,C.SRN,second\r\n" + " 9, 9,XBA.SRN\r\n");
-  ASSERT_TRUE(record_reading(dos, book("A.SRN", 3), 1));
-  std::string mine = "  1,  3,A.SRN," + NEKO + "\r\n";
-  EXPECT_EQ(dat(), HEADER + mine + "  2,  8,C.SRN,second\r\n" + mine);
+TEST_F(HistoryFileTest, RecordingReplacesOnlyTheRecordOfTheSameBookPath) {
+  const std::string others = "  4, 10,ROBIN.SRN,first\r\n"
+                             "  2,  8,A:\\ONE\\BIN.SRN,second\r\n"
+                             "  6,  9,C.SRN,title BIN.SRN\r\n";
+  // A book whose name ends another's, a book of that name in another folder and a title that
+  // holds the name are other books: the record is added after them.
+  for (const char* path : {"BIN.SRN", "A:\\TWO\\BIN.SRN", "A:\\ONE\\BIN.SR"}) {
+    SCOPED_TRACE(path);
+    put(HEADER + others);
+    ASSERT_TRUE(record_reading(dos, book(path, 3), 1));
+    EXPECT_EQ(dat(), HEADER + others + "  1,  3," + path + "," + NEKO + "\r\n");
+  }
+  // The same path, its letters in any case, replaces the record in its place.
+  for (const char* path : {"A:\\ONE\\BIN.SRN", "a:\\one\\bin.srn"}) {
+    SCOPED_TRACE(path);
+    put(HEADER + others);
+    ASSERT_TRUE(record_reading(dos, book(path, 3), 1));
+    EXPECT_EQ(dat(), HEADER + "  4, 10,ROBIN.SRN,first\r\n" + "  1,  3," + path + "," + NEKO +
+                         "\r\n" + "  6,  9,C.SRN,title BIN.SRN\r\n");
+  }
+  // A header line is never a record, whatever it holds.
+  put("####\r\nX.SRN\r\n,,X.SRN\r\n####\r\n");
+  ASSERT_TRUE(record_reading(dos, book("X.SRN", 3), 1));
+  EXPECT_EQ(dat(), "####\r\nX.SRN\r\n,,X.SRN\r\n####\r\n  1,  3,X.SRN," + NEKO + "\r\n");
 }
 
 TEST_F(HistoryFileTest, RecordsBeyondTheHundredthSurviveEveryRewrite) {
@@ -140,29 +159,32 @@ TEST_F(HistoryFileTest, ATitleWithCommasSurvivesALoadAndARewrite) {
   EXPECT_EQ(dat(), bytes);
 }
 
-TEST_F(HistoryFileTest, ALineLongerThanEightyBytesCountsAsTwo) {
+TEST_F(HistoryFileTest, ALongLineIsOneRecord) {
   std::string long_record = "  5,120,A:\\" + std::string(60, 'P') + ".SRN,Long title here";
   ASSERT_EQ(long_record.size(), 91u);
   put(HEADER + long_record + "\r\n" + "  2, 30,C.SRN,C\r\n" + "  3, 40,D.SRN,D\r\n");
-  ASSERT_EQ(load_history(dos, list), 4);
-  EXPECT_EQ(list.slots[1].book_path, "A:\\" + std::string(60, 'P') + ".SRN");
-  EXPECT_EQ(list.slots[1].title, "Long");
-  EXPECT_EQ(list.slots[2], (HistoryEntry{0, 0, "", ""}));  // " title here" holds no commas
-  EXPECT_EQ(list.slots[3], (HistoryEntry{2, 30, "C.SRN", "C"}));
-
-  // Slot 4 is line 7, counting both pieces.
-  list.slots[4].last_page = 9;
-  ASSERT_TRUE(rewrite_history_entry(dos, list, 4));
-  EXPECT_EQ(dat(), HEADER + long_record + "\r\n" + "  2, 30,C.SRN,C\r\n" + "  9, 40,D.SRN,D\r\n");
-
-  // Leaving out the continuation joins C to the first piece on disk, where it is still read
-  // as a line of its own.
-  ASSERT_TRUE(delete_history_entry(dos, 2));
-  EXPECT_EQ(dat(),
-            HEADER + long_record.substr(0, 80) + "  2, 30,C.SRN,C\r\n" + "  9, 40,D.SRN,D\r\n");
   ASSERT_EQ(load_history(dos, list), 3);
+  EXPECT_EQ(list.slots[1], (HistoryEntry{5, 120, "A:\\" + std::string(60, 'P') + ".SRN", "Long title here"}));
   EXPECT_EQ(list.slots[2], (HistoryEntry{2, 30, "C.SRN", "C"}));
-  EXPECT_EQ(list.slots[3], (HistoryEntry{9, 40, "D.SRN", "D"}));
+
+  list.slots[3].last_page = 9;
+  ASSERT_TRUE(rewrite_history_entry(dos, list, 3));
+  EXPECT_EQ(dat(), HEADER + long_record + "\r\n" + "  2, 30,C.SRN,C\r\n" + "  9, 40,D.SRN,D\r\n");
+  ASSERT_TRUE(delete_history_entry(dos, 1));
+  EXPECT_EQ(dat(), HEADER + "  2, 30,C.SRN,C\r\n" + "  9, 40,D.SRN,D\r\n");
+
+  // The longest record the program writes (a path of 81 bytes and a title of 24), recorded
+  // again and again, stays one record; so does a line far longer than any, copied whole.
+  BookIdentity longest = book("A:\\" + std::string(73, 'Q') + ".SRN", 700);
+  longest.book_title = std::string(24, 'T');
+  std::string huge = "  1,  1,H.SRN," + std::string(5000, 'h') + "\r\n";
+  put(HEADER + huge);
+  for (int page = 1; page <= 3; ++page) ASSERT_TRUE(record_reading(dos, longest, page));
+  EXPECT_EQ(dat(), HEADER + huge + "  3,700," + longest.book_path + "," + longest.book_title + "\r\n");
+  ASSERT_EQ(load_history(dos, list), 2);
+  EXPECT_EQ(list.slots[1].book_path, "H.SRN");
+  EXPECT_EQ(list.slots[2], (HistoryEntry{3, 700, longest.book_path.substr(0, HISTORY_PATH_WIDTH),
+                                         longest.book_title}));
 }
 
 TEST_F(HistoryFileTest, TheHeaderIsSkippedWhateverItHolds) {
@@ -215,8 +237,8 @@ TEST_F(HistoryFileTest, BadInputLoadsWithoutHarm) {
     EXPECT_LE(list.slots[static_cast<size_t>(n)].title.size(), HISTORY_TITLE_WIDTH);
   }
 
-  // Text after a 1Ah byte is gone; a last line without its line end gets one before a new record
-  // (unless it is a full piece, which the record follows as a line of its own anyway).
+  // Text after a 1Ah byte is gone; a last line without its line end, however long, gets one
+  // before a new record.
   put(HEADER + "  1,  2,A.SRN,A\r\n  3,  4,B.SRN,B");
   ASSERT_TRUE(record_reading(dos, book("C.SRN", 5), 1));
   EXPECT_EQ(dat(), HEADER + "  1,  2,A.SRN,A\r\n  3,  4,B.SRN,B\r\n  1,  5,C.SRN," + NEKO + "\r\n");
@@ -225,7 +247,7 @@ TEST_F(HistoryFileTest, BadInputLoadsWithoutHarm) {
   std::string full_piece = "  3,  4,B.SRN," + std::string(66, 'b');
   put(HEADER + full_piece);
   ASSERT_TRUE(record_reading(dos, book("C.SRN", 5), 1));
-  EXPECT_EQ(dat(), HEADER + full_piece + "  1,  5,C.SRN," + NEKO + "\r\n");
+  EXPECT_EQ(dat(), HEADER + full_piece + "\r\n  1,  5,C.SRN," + NEKO + "\r\n");
   ASSERT_EQ(load_history(dos, list), 2);
   EXPECT_EQ(list.slots[2].book_path, "C.SRN");
   put(HEADER + "  1,  2,A.SRN,A\r\n\x1A  3,  4,B.SRN,B\r\n");
@@ -254,7 +276,7 @@ TEST_F(HistoryFileTest, CallsThatWouldWipeRecordsChangeNothing) {
 TEST_F(HistoryFileTest, AFailedRewriteLeavesTheHistoryUntouched) {
   std::string bytes = HEADER + records(1, 20);
   put(bytes);
-  write_file(dir / "SORAN.$$$", "left over from a crash");
+  write_file(dir / "SORAN.$$$", HEADER.substr(0, 50));  // left over from a killed rewrite
   dos.simulate_free_space(1, 300);
   ASSERT_EQ(load_history(dos, list), 20);
   EXPECT_FALSE(record_reading(dos, book("NEW.SRN", 3), 1));
