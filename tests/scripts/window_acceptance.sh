@@ -42,7 +42,7 @@ cp "$source_file" "$start/TEXT/$(basename "$source_file")"
 
 # The book as the batch converter makes it from the same source with the initial settings: the
 # book the window makes must be the same, and its pages are what the window must show.
-"$convert" "$source_file" "$work/EXPECTED.SRN" >"$work/convert.txt" || { echo "FAIL: soran-convert failed"; exit 1; }
+"$convert" "$source_file" "$work/EXPECTED.SRN" >"$work/convert.txt" 2>"$work/convert_notes.txt" || { echo "FAIL: soran-convert failed"; exit 1; }
 pages=$(sed -n 's/.*: \([0-9]*\) pages$/\1/p' "$work/convert.txt")
 
 # A display of our own on the first free number.
@@ -160,6 +160,12 @@ LC_ALL=C.UTF-8 xdotool type --delay 120 "$title"
 shot title_typed
 expect_row title_typed 16 "$title"
 keys Return
+# A text of the public-domain library's convention is offered tidying, as soran-convert tidied it.
+if grep -q "notation" "$work/convert_notes.txt"; then
+  shot notation_question
+  expect_row notation_question 10 "青空文庫の注記を"
+  keys Return
+fi
 wait_until 60 test -f SORAN.DAT || give_up "the conversion recorded no book in SORAN.DAT"
 shot page
 expect_page page 1

@@ -39,7 +39,7 @@ kept="$build/screenshots/window_reader"
 mkdir -p "$start/TEXT" "$shots" "$kept"
 cp "$source_file" "$start/TEXT/$(basename "$source_file")"
 
-"$convert" "$source_file" "$work/EXPECTED.SRN" >"$work/convert.txt" || { echo "FAIL: soran-convert failed"; exit 1; }
+"$convert" "$source_file" "$work/EXPECTED.SRN" >"$work/convert.txt" 2>"$work/convert_notes.txt" || { echo "FAIL: soran-convert failed"; exit 1; }
 pages=$(sed -n 's/.*: \([0-9]*\) pages$/\1/p' "$work/convert.txt")
 [ "$pages" -ge 2 ] || { echo "FAIL: the book has fewer than two pages"; exit 1; }
 
@@ -183,6 +183,12 @@ keys Return
 shot title
 LC_ALL=C.UTF-8 xdotool type --delay 120 "$title"
 keys Return
+# A text of the public-domain library's convention is offered tidying, as soran-convert tidied it.
+if grep -q "notation" "$work/convert_notes.txt"; then
+  shot notation_question
+  expect_row notation_question 10 "青空文庫の注記を"
+  keys Return
+fi
 wait_until 60 test -f SORAN.DAT || give_up "the conversion recorded no book in SORAN.DAT"
 shot page
 expect_page page 1
