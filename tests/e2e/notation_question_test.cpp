@@ -62,6 +62,9 @@ TEST_F(NotationQuestion, YesTidiesTheNotationAwayBeforeTheConversion) {
     EXPECT_EQ(text(51, 13, 8), " は  い ");
     EXPECT_EQ(text(61, 13, 8), " いいえ ");
     EXPECT_TRUE(yes_chosen()) << "は  い is the default";
+    fs::path shots = build_dir() / "screenshots";
+    fs::create_directories(shots);
+    EXPECT_TRUE(host.save_png(shots / "conversion_notation_question.png"));
     press(EditKey::Right);
   });
   steps.push_back([&] {
