@@ -3,7 +3,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "book/compose_page.h"
@@ -28,9 +31,62 @@ constexpr char FULL_WIDTH_SPACE[] = "\x81\x40";
 
 uint8_t byte_at(std::string_view s, size_t i) { return static_cast<uint8_t>(s[i]); }
 
-// The length of the character at `i` of a text that ends at `end`.
-size_t char_length(std::string_view s, size_t i, size_t end) {
-  return is_sjis_lead(byte_at(s, i)) && i + 1 < end ? 2 : 1;
+// The signs of the notation are 81h followed by one of these trail bytes: ｜ ［ ］ 《 》.
+constexpr std::array<uint8_t, 5> SIGN_TRAILS = {BASE_START, BRACKET_OPEN, BRACKET_CLOSE, RUBY_OPEN, RUBY_CLOSE};
+
+bool is_sign_trail(uint8_t b) {
+  return std::find(SIGN_TRAILS.begin(), SIGN_TRAILS.end(), b) != SIGN_TRAILS.end();
+}
+
+constexpr uint64_t ONES = 0x0101010101010101ULL;
+constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7FULL;
+
+// The high bit of each byte of `word` that equals `b`, and no other bit (no borrow runs between
+// the bytes, so there are no false hits).
+uint64_t bytes_equal(uint64_t word, uint8_t b) {
+  uint64_t x = word ^ (ONES * b);
+  return ~(((x & LOW7) + LOW7) | x | LOW7);
+}
+
+// The first position at or after `i` where 81h is followed by a sign's trail byte, whether or
+// not it begins a character; `end` when there is none. Eight positions at a time: a text holds
+// few of them, so nearly every word is passed over at once.
+size_t find_sign_bytes(const uint8_t* p, size_t i, size_t end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 9 <= end; i += 8) {
+      uint64_t here, next;
+      std::memcpy(&here, p + i, 8);
+      std::memcpy(&next, p + i + 1, 8);
+      uint64_t leads = bytes_equal(here, MARK);
+      if (leads == 0) continue;
+      uint64_t trails = bytes_equal(next, BASE_START) | bytes_equal(next, BRACKET_OPEN) |
+                        bytes_equal(next, BRACKET_CLOSE) | bytes_equal(next, RUBY_OPEN) |
+                        bytes_equal(next, RUBY_CLOSE);
+      if (uint64_t hits = leads & trails) return i + static_cast<size_t>(std::countr_zero(hits)) / 8;
+    }
+  }
+  for (; i + 1 < end; ++i) {
+    if (p[i] == MARK && is_sign_trail(p[i + 1])) return i;
+  }
+  return end;
+}
+
+// The first sign of the notation (｜ ［ ］ 《 》) at or after the character boundary `i` that
+// stands on a character of its own, or `end`. A byte 81h begins a character when an even number
+// of lead-range bytes stands between it and the last known boundary (`i`, or the byte after one
+// outside the lead range, which always ends a character); otherwise it is the trail byte of the
+// character before it. Each byte is looked at a bounded number of times.
+size_t next_sign(std::string_view s, size_t i, size_t end) {
+  const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+  while (i < end) {
+    size_t j = find_sign_bytes(p, i, end);
+    if (j >= end) return end;
+    size_t k = j;
+    while (k > i && is_sjis_lead(p[k - 1])) --k;
+    if ((j - k) % 2 == 0) return j;
+    i = j + 1;
+  }
+  return end;
 }
 
 bool is_mark(std::string_view s, size_t i, size_t end, uint8_t trail) {
@@ -205,17 +261,13 @@ void NotationFilter::filter_piece(std::string_view piece, std::string& out) {
     line_indent_ = -1;
   }
   no_ruby_close_from_ = SIZE_MAX;
-  brackets_known_ = false;
+  unclosed_from_ = SIZE_MAX;
   const bool ends_line = !piece.empty() && piece.back() == '\n';
   const size_t end = ends_line ? piece.size() - 1 : piece.size();
 
   size_t run = 0;  // the start of the text not yet sent out
   size_t i = 0;
-  while (i < end) {
-    if (byte_at(piece, i) != MARK || i + 1 >= end) {
-      i += char_length(piece, i, end);
-      continue;
-    }
+  while ((i = next_sign(piece, i, end)) < end) {
     uint8_t trail = byte_at(piece, i + 1);
     size_t next = 0;  // where the text goes on after notation that starts at i; 0: none
     if (trail == RUBY_OPEN) {
@@ -248,7 +300,7 @@ void NotationFilter::filter_piece(std::string_view piece, std::string& out) {
 // and no other 《 before it. 0 when there is none.
 size_t NotationFilter::ruby_close(std::string_view piece, size_t open, size_t end) {
   if (open >= no_ruby_close_from_) return 0;
-  for (size_t i = open + 2; i < end; i += char_length(piece, i, end)) {
+  for (size_t i = next_sign(piece, open + 2, end); i < end; i = next_sign(piece, i + 2, end)) {
     if (is_mark(piece, i, end, RUBY_CLOSE)) return i > open + 2 ? i : 0;
     if (is_mark(piece, i, end, RUBY_OPEN)) return 0;
   }
@@ -259,7 +311,7 @@ size_t NotationFilter::ruby_close(std::string_view piece, size_t open, size_t en
 // Whether the text from `from` is a word with a reading: characters up to a 《 that opens a
 // reading, with no ｜ or 》 in between.
 bool NotationFilter::opens_ruby(std::string_view piece, size_t from, size_t end) {
-  for (size_t i = from; i < end; i += char_length(piece, i, end)) {
+  for (size_t i = next_sign(piece, from, end); i < end; i = next_sign(piece, i + 2, end)) {
     if (is_mark(piece, i, end, RUBY_OPEN)) return i > from && ruby_close(piece, i, end) != 0;
     if (is_mark(piece, i, end, BASE_START) || is_mark(piece, i, end, RUBY_CLOSE)) return false;
   }
@@ -267,29 +319,31 @@ bool NotationFilter::opens_ruby(std::string_view piece, size_t from, size_t end)
 }
 
 // The ］ that closes the bracket opened at `open`, brackets inside counted; 0 when it is not
-// closed in this piece. The pairs of the whole piece are found once, with a stack, the first
-// time a note is met, so that unclosed brackets cannot make the piece be read again and again.
+// closed in this piece. A search that finds the close leaves the note to be skipped; one that
+// runs to the end of the piece has matched every bracket after `open` on its way and keeps
+// those pairs, so that the notes met later are answered without reading the piece again.
 size_t NotationFilter::note_close(std::string_view piece, size_t open, size_t end) {
-  if (!brackets_known_) {
-    brackets_known_ = true;
-    open_at_.clear();
-    close_at_.clear();
-    next_open_ = 0;
-    std::vector<size_t> stack;
-    for (size_t i = 0; i < end; i += char_length(piece, i, end)) {
-      if (is_mark(piece, i, end, BRACKET_OPEN)) {
-        stack.push_back(open_at_.size());
-        open_at_.push_back(static_cast<uint32_t>(i));
-        close_at_.push_back(0);
-      } else if (is_mark(piece, i, end, BRACKET_CLOSE) && !stack.empty()) {
-        close_at_[stack.back()] = static_cast<uint32_t>(i);
-        stack.pop_back();
-      }
+  if (open > unclosed_from_) {
+    while (next_open_ < open_at_.size() && open_at_[next_open_] < open) ++next_open_;
+    bool known = next_open_ < open_at_.size() && open_at_[next_open_] == open;
+    return known ? close_at_[next_open_] : 0;
+  }
+  open_at_.clear();
+  close_at_.clear();
+  bracket_stack_.clear();
+  next_open_ = 0;
+  for (size_t i = open; i < end; i = next_sign(piece, i + 2, end)) {
+    if (is_mark(piece, i, end, BRACKET_OPEN)) {
+      bracket_stack_.push_back(open_at_.size());
+      open_at_.push_back(static_cast<uint32_t>(i));
+      close_at_.push_back(0);
+    } else if (is_mark(piece, i, end, BRACKET_CLOSE)) {
+      close_at_[bracket_stack_.back()] = static_cast<uint32_t>(i);
+      bracket_stack_.pop_back();
+      if (bracket_stack_.empty()) return i;
     }
   }
-  // Notes are met in order of position: the search goes on from the last one.
-  while (next_open_ < open_at_.size() && open_at_[next_open_] < open) ++next_open_;
-  if (next_open_ < open_at_.size() && open_at_[next_open_] == open) return close_at_[next_open_];
+  unclosed_from_ = open;
   return 0;
 }
 
@@ -343,7 +397,7 @@ bool is_notation_text(TextFile& source) {
     }
     line_start = piece.back() == '\n';
     size_t end = piece.size();
-    for (size_t i = 0, ruby_open = SIZE_MAX; i < end; i += char_length(piece, i, end)) {
+    for (size_t i = next_sign(piece, 0, end), ruby_open = SIZE_MAX; i < end; i = next_sign(piece, i + 2, end)) {
       if (is_mark(piece, i, end, RUBY_OPEN)) ruby_open = i;
       if (is_mark(piece, i, end, RUBY_CLOSE) && ruby_open != SIZE_MAX && i > ruby_open + 2) ruby = true;
       if (is_mark(piece, i, end, BRACKET_OPEN) && is_mark(piece, i + 2, end, NOTE_SIGN)) note = true;

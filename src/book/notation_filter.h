@@ -80,10 +80,13 @@ class NotationFilter {
   int line_indent_ = -1;    // an indentation note for this line alone, or -1
   int block_indent_ = 0;    // the indentation of the block the line is in
 
-  // The current piece: where a search for 》 found none, and the bracket pairs of the piece.
+  // The current piece: where a search for 》 found none; where a search for a note's ］ ran to
+  // the end, and the bracket pairs it matched on its way (by opening bracket, in order of
+  // position; close 0 for none).
   size_t no_ruby_close_from_ = SIZE_MAX;
-  bool brackets_known_ = false;
-  std::vector<uint32_t> open_at_, close_at_;  // by opening bracket, in order; close 0: none
+  size_t unclosed_from_ = SIZE_MAX;
+  std::vector<uint32_t> open_at_, close_at_;
+  std::vector<size_t> bracket_stack_;
   size_t next_open_ = 0;
 };
 
