@@ -48,10 +48,29 @@ uint64_t bytes_equal(uint64_t word, uint8_t b) {
   return ~(((x & LOW7) + LOW7) | x | LOW7);
 }
 
-// The first position at or after `i` where 81h is followed by a sign's trail byte, whether or
-// not it begins a character; `end` when there is none. Eight positions at a time: a text holds
-// few of them, so nearly every word is passed over at once.
-size_t find_sign_bytes(const uint8_t* p, size_t i, size_t end) {
+// The positions of the signs of the notation (｜ ［ ］ 《 》: 81h and one of SIGN_TRAILS) in the
+// first `end` bytes of `piece`, in order, each standing on a character of its own. Candidates
+// are found eight positions at a time. A byte 81h begins a character when an even number of
+// lead-range bytes stands between it and the last known boundary (the start, the byte after a
+// sign, or the byte after one outside the lead range, which always ends a character); otherwise
+// it is the trail byte of the character before it. Each byte is looked at a bounded number of
+// times.
+void find_signs(std::string_view piece, size_t end, std::vector<size_t>& signs) {
+  signs.clear();
+  const auto* p = reinterpret_cast<const uint8_t*>(piece.data());
+  size_t known = 0;  // a character boundary
+  auto take = [&](size_t j) {
+    if (j < known) return;
+    size_t k = j;
+    while (k > known && is_sjis_lead(p[k - 1])) --k;
+    if ((j - k) % 2 == 0) {
+      signs.push_back(j);
+      known = j + 2;
+    } else {
+      known = j + 1;  // 81h was the trail byte of the character before it
+    }
+  };
+  size_t i = 0;
   if constexpr (std::endian::native == std::endian::little) {
     for (; i + 9 <= end; i += 8) {
       uint64_t here, next;
@@ -59,34 +78,15 @@ size_t find_sign_bytes(const uint8_t* p, size_t i, size_t end) {
       std::memcpy(&next, p + i + 1, 8);
       uint64_t leads = bytes_equal(here, MARK);
       if (leads == 0) continue;
-      uint64_t trails = bytes_equal(next, BASE_START) | bytes_equal(next, BRACKET_OPEN) |
-                        bytes_equal(next, BRACKET_CLOSE) | bytes_equal(next, RUBY_OPEN) |
-                        bytes_equal(next, RUBY_CLOSE);
-      if (uint64_t hits = leads & trails) return i + static_cast<size_t>(std::countr_zero(hits)) / 8;
+      uint64_t hits = leads & (bytes_equal(next, BASE_START) | bytes_equal(next, BRACKET_OPEN) |
+                               bytes_equal(next, BRACKET_CLOSE) | bytes_equal(next, RUBY_OPEN) |
+                               bytes_equal(next, RUBY_CLOSE));
+      for (; hits != 0; hits &= hits - 1) take(i + static_cast<size_t>(std::countr_zero(hits)) / 8);
     }
   }
   for (; i + 1 < end; ++i) {
-    if (p[i] == MARK && is_sign_trail(p[i + 1])) return i;
+    if (p[i] == MARK && is_sign_trail(p[i + 1])) take(i);
   }
-  return end;
-}
-
-// The first sign of the notation (｜ ［ ］ 《 》) at or after the character boundary `i` that
-// stands on a character of its own, or `end`. A byte 81h begins a character when an even number
-// of lead-range bytes stands between it and the last known boundary (`i`, or the byte after one
-// outside the lead range, which always ends a character); otherwise it is the trail byte of the
-// character before it. Each byte is looked at a bounded number of times.
-size_t next_sign(std::string_view s, size_t i, size_t end) {
-  const auto* p = reinterpret_cast<const uint8_t*>(s.data());
-  while (i < end) {
-    size_t j = find_sign_bytes(p, i, end);
-    if (j >= end) return end;
-    size_t k = j;
-    while (k > i && is_sjis_lead(p[k - 1])) --k;
-    if ((j - k) % 2 == 0) return j;
-    i = j + 1;
-  }
-  return end;
 }
 
 bool is_mark(std::string_view s, size_t i, size_t end, uint8_t trail) {
@@ -260,35 +260,46 @@ void NotationFilter::filter_piece(std::string_view piece, std::string& out) {
     removed_ = false;
     line_indent_ = -1;
   }
-  no_ruby_close_from_ = SIZE_MAX;
-  unclosed_from_ = SIZE_MAX;
+  no_ruby_close_from_ = NONE;
+  unclosed_from_ = NONE;
   const bool ends_line = !piece.empty() && piece.back() == '\n';
   const size_t end = ends_line ? piece.size() - 1 : piece.size();
+  piece_ = piece;
+  find_signs(piece, end, signs_);
 
   size_t run = 0;  // the start of the text not yet sent out
-  size_t i = 0;
-  while ((i = next_sign(piece, i, end)) < end) {
+  for (size_t m = 0; m < signs_.size();) {
+    size_t i = signs_[m];
     uint8_t trail = byte_at(piece, i + 1);
-    size_t next = 0;  // where the text goes on after notation that starts at i; 0: none
+    size_t next = 0;  // the sign after notation that starts at sign m; 0: no notation
+    size_t text = 0;  // where the text goes on after it
     if (trail == RUBY_OPEN) {
-      if (size_t close = ruby_close(piece, i, end)) next = close + 2;
+      if (size_t close = ruby_close(m)) {
+        next = close + 1;
+        text = signs_[close] + 2;
+      }
     } else if (trail == BASE_START) {
-      if (opens_ruby(piece, i + 2, end)) next = i + 2;
+      if (opens_ruby(m)) {
+        next = m + 1;
+        text = i + 2;
+      }
     } else if (trail == BRACKET_OPEN && is_mark(piece, i + 2, end, NOTE_SIGN)) {
-      if (size_t close = note_close(piece, i, end)) {
+      if (size_t close = note_close(m)) {
         emit(piece.substr(run, i - run), out);
         run = i;  // nothing of the note is sent out
-        apply_note(piece.substr(i + 4, close - (i + 4)), out);
-        next = close + 2;
+        apply_note(piece.substr(i + 4, signs_[close] - (i + 4)), out);
+        next = close + 1;
+        text = signs_[close] + 2;
       }
     }
     if (next == 0) {
-      i += 2;
+      ++m;
       continue;
     }
     emit(piece.substr(run, i - run), out);
     removed_ = true;
-    i = run = next;
+    run = text;
+    m = next;
   }
   emit(piece.substr(run, end - run), out);
   line_start_ = ends_line;
@@ -296,34 +307,37 @@ void NotationFilter::filter_piece(std::string_view piece, std::string& out) {
   if (ends_line && (emitted_ || !removed_)) out += '\n';
 }
 
-// The 》 that closes the reading opened at `open`: on the same piece, with something between,
-// and no other 《 before it. 0 when there is none.
-size_t NotationFilter::ruby_close(std::string_view piece, size_t open, size_t end) {
-  if (open >= no_ruby_close_from_) return 0;
-  for (size_t i = next_sign(piece, open + 2, end); i < end; i = next_sign(piece, i + 2, end)) {
-    if (is_mark(piece, i, end, RUBY_CLOSE)) return i > open + 2 ? i : 0;
-    if (is_mark(piece, i, end, RUBY_OPEN)) return 0;
+// The sign 》 that closes the reading opened at sign `open`: in the same piece, with something
+// between, and no other 《 before it. 0 when there is none.
+size_t NotationFilter::ruby_close(size_t open) {
+  if (no_ruby_close_from_ != NONE && open >= no_ruby_close_from_) return 0;
+  for (size_t c = open + 1; c < signs_.size(); ++c) {
+    uint8_t trail = sign_trail(c);
+    if (trail == RUBY_CLOSE) return signs_[c] > signs_[open] + 2 ? c : 0;
+    if (trail == RUBY_OPEN) return 0;
   }
   no_ruby_close_from_ = open;  // no 》 lies ahead: later 《 need not look
   return 0;
 }
 
-// Whether the text from `from` is a word with a reading: characters up to a 《 that opens a
+// Whether the ｜ of sign `bar` begins a word with a reading: characters up to a 《 that opens a
 // reading, with no ｜ or 》 in between.
-bool NotationFilter::opens_ruby(std::string_view piece, size_t from, size_t end) {
-  for (size_t i = next_sign(piece, from, end); i < end; i = next_sign(piece, i + 2, end)) {
-    if (is_mark(piece, i, end, RUBY_OPEN)) return i > from && ruby_close(piece, i, end) != 0;
-    if (is_mark(piece, i, end, BASE_START) || is_mark(piece, i, end, RUBY_CLOSE)) return false;
+bool NotationFilter::opens_ruby(size_t bar) {
+  for (size_t c = bar + 1; c < signs_.size(); ++c) {
+    uint8_t trail = sign_trail(c);
+    if (trail == RUBY_OPEN) return signs_[c] > signs_[bar] + 2 && ruby_close(c) != 0;
+    if (trail == BASE_START || trail == RUBY_CLOSE) return false;
   }
   return false;
 }
 
-// The ］ that closes the bracket opened at `open`, brackets inside counted; 0 when it is not
+// The sign ］ that closes the bracket of sign `open`, brackets inside counted; 0 when it is not
 // closed in this piece. A search that finds the close leaves the note to be skipped; one that
 // runs to the end of the piece has matched every bracket after `open` on its way and keeps
-// those pairs, so that the notes met later are answered without reading the piece again.
-size_t NotationFilter::note_close(std::string_view piece, size_t open, size_t end) {
-  if (open > unclosed_from_) {
+// those pairs, so that the notes met later are answered without going through the signs again.
+size_t NotationFilter::note_close(size_t open) {
+  if (unclosed_from_ != NONE && open > unclosed_from_) {
+    // Notes are met in order: the search goes on from the last one.
     while (next_open_ < open_at_.size() && open_at_[next_open_] < open) ++next_open_;
     bool known = next_open_ < open_at_.size() && open_at_[next_open_] == open;
     return known ? close_at_[next_open_] : 0;
@@ -332,15 +346,16 @@ size_t NotationFilter::note_close(std::string_view piece, size_t open, size_t en
   close_at_.clear();
   bracket_stack_.clear();
   next_open_ = 0;
-  for (size_t i = open; i < end; i = next_sign(piece, i + 2, end)) {
-    if (is_mark(piece, i, end, BRACKET_OPEN)) {
+  for (size_t c = open; c < signs_.size(); ++c) {
+    uint8_t trail = sign_trail(c);
+    if (trail == BRACKET_OPEN) {
       bracket_stack_.push_back(open_at_.size());
-      open_at_.push_back(static_cast<uint32_t>(i));
+      open_at_.push_back(c);
       close_at_.push_back(0);
-    } else if (is_mark(piece, i, end, BRACKET_CLOSE)) {
-      close_at_[bracket_stack_.back()] = static_cast<uint32_t>(i);
+    } else if (trail == BRACKET_CLOSE) {
+      close_at_[bracket_stack_.back()] = c;
       bracket_stack_.pop_back();
-      if (bracket_stack_.empty()) return i;
+      if (bracket_stack_.empty()) return c;
     }
   }
   unclosed_from_ = open;
@@ -387,6 +402,7 @@ std::string tidy_notation_text(std::string_view text) {
 bool is_notation_text(TextFile& source) {
   const std::string& heading = sj("【テキスト中に現れる記号について】");
   std::string piece;
+  std::vector<size_t> signs;
   bool ruby = false, note = false, after_dashes = false, legend = false;
   int lines = 0;
   bool line_start = true;
@@ -397,7 +413,9 @@ bool is_notation_text(TextFile& source) {
     }
     line_start = piece.back() == '\n';
     size_t end = piece.size();
-    for (size_t i = next_sign(piece, 0, end), ruby_open = SIZE_MAX; i < end; i = next_sign(piece, i + 2, end)) {
+    find_signs(piece, end, signs);
+    size_t ruby_open = SIZE_MAX;
+    for (size_t i : signs) {
       if (is_mark(piece, i, end, RUBY_OPEN)) ruby_open = i;
       if (is_mark(piece, i, end, RUBY_CLOSE) && ruby_open != SIZE_MAX && i > ruby_open + 2) ruby = true;
       if (is_mark(piece, i, end, BRACKET_OPEN) && is_mark(piece, i + 2, end, NOTE_SIGN)) note = true;

@@ -60,9 +60,11 @@ class NotationFilter {
   void release_held(std::string& out);
   void emit(std::string_view text, std::string& out);
   void apply_note(std::string_view note, std::string& out);
-  size_t ruby_close(std::string_view piece, size_t open, size_t end);
-  bool opens_ruby(std::string_view piece, size_t from, size_t end);
-  size_t note_close(std::string_view piece, size_t open, size_t end);
+  // Searches over the signs of the current piece, by their index in `signs_`.
+  size_t ruby_close(size_t open);
+  bool opens_ruby(size_t bar);
+  size_t note_close(size_t open);
+  uint8_t sign_trail(size_t sign) const { return static_cast<uint8_t>(piece_[signs_[sign] + 1]); }
 
   // Texts of the notes the filter knows, in Shift-JIS.
   std::string legend_heading_;
@@ -80,12 +82,16 @@ class NotationFilter {
   int line_indent_ = -1;    // an indentation note for this line alone, or -1
   int block_indent_ = 0;    // the indentation of the block the line is in
 
-  // The current piece: where a search for 》 found none; where a search for a note's ］ ran to
-  // the end, and the bracket pairs it matched on its way (by opening bracket, in order of
-  // position; close 0 for none).
-  size_t no_ruby_close_from_ = SIZE_MAX;
-  size_t unclosed_from_ = SIZE_MAX;
-  std::vector<uint32_t> open_at_, close_at_;
+  // The current piece and the positions of its signs (｜ ［ ］ 《 》); the sign from which a
+  // search for 》 found none; the sign from which a search for a note's ］ ran to the end, and
+  // the bracket pairs it matched on its way (signs of the opening brackets in order, and their
+  // closing signs, 0 for none).
+  static constexpr size_t NONE = SIZE_MAX;
+  std::string_view piece_;
+  std::vector<size_t> signs_;
+  size_t no_ruby_close_from_ = NONE;
+  size_t unclosed_from_ = NONE;
+  std::vector<size_t> open_at_, close_at_;
   std::vector<size_t> bracket_stack_;
   size_t next_open_ = 0;
 };
