@@ -1,6 +1,8 @@
 // Conversion throughput: a whole book made from the largest novel of the corpus (read, composed
 // page by page, written), next to iconv turning the same bytes from CP932 into UTF-8 in the
-// same run. Prints both times and their ratio.
+// same run. Prints both times and their ratio. Beside them, the same book made from the text
+// with its notation tidied first (filter, scratch file and conversion), and the filter alone,
+// with the ratio of the tidied conversion to the plain one.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 #include <stdlib.h>
@@ -10,9 +12,11 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 
 #include "book/book_writer.h"
+#include "book/notation_filter.h"
 
 namespace {
 
@@ -56,6 +60,46 @@ void BM_ConvertBook(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertBook)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// The conversion of a source of the convention as the program makes it when the user answers
+// yes: recognised, tidied into its scratch file, then converted.
+void BM_ConvertTidiedBook(benchmark::State& state) {
+  if (!std::filesystem::exists(SOURCE)) {
+    state.SkipWithError("the corpus is absent");
+    return;
+  }
+  soran::ConversionOptions settings;
+  soran::PageGrid grid;
+  int pages = 0;
+  for (auto _ : state) {
+    auto source = soran::TextFile::open(SOURCE.string(), soran::TextFile::Mode::Read);
+    benchmark::DoNotOptimize(soran::is_notation_text(*source));
+    soran::TidiedSource tidied = soran::tidy_notation(*source);
+    auto book = soran::TextFile::open(scratch_book().string(), soran::TextFile::Mode::Write);
+    uint32_t progress = 0;
+    if (!tidied.file) state.SkipWithError("the text could not be tidied");
+    soran::BookWriteResult result = soran::write_book(*tidied.file, *book, settings, progress, grid);
+    if (!result.ok || !book->close()) state.SkipWithError("the book could not be written");
+    pages = result.pages;
+  }
+  state.counters["pages"] = pages;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(std::filesystem::file_size(SOURCE)));
+}
+BENCHMARK(BM_ConvertTidiedBook)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The filter alone, over the text in memory.
+void BM_TidyNotation(benchmark::State& state) {
+  std::string bytes = read_all(SOURCE);
+  if (bytes.empty()) {
+    state.SkipWithError("the corpus is absent");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(soran::tidy_notation_text(bytes));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_TidyNotation)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 void BM_IconvCp932ToUtf8(benchmark::State& state) {
   std::string bytes = read_all(SOURCE);
   if (bytes.empty()) {
@@ -85,14 +129,25 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
+      // With repetitions the median stands for the benchmark, as a busy machine makes single
+      // runs vary.
+      bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      bool single = run.run_type == Run::RT_Iteration && !medians_.contains(run.run_name.function_name);
+      if (run.error_occurred || !(median || single)) continue;
+      if (median) medians_.insert(run.run_name.function_name);
+      times_[run.run_name.function_name] = run.GetAdjustedRealTime();
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
     auto convert = times_.find("BM_ConvertBook");
+    auto tidied = times_.find("BM_ConvertTidiedBook");
+    if (convert != times_.end() && tidied != times_.end()) {
+      std::printf(
+          "\nconversion of the book with its notation tidied first: %.2f ms; ratio to the plain "
+          "conversion %.2f (target at most 1.2)\n",
+          tidied->second, tidied->second / convert->second);
+    }
     auto iconv = times_.find("BM_IconvCp932ToUtf8");
     if (convert == times_.end() || iconv == times_.end()) return;
     std::printf(
@@ -103,6 +158,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> times_;
+  std::set<std::string> medians_;
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "book/book_file.h"
 #include "book/book_writer.h"
 #include "book/conversion_options.h"
+#include "book/notation_filter.h"
 #include "book/page_grid.h"
 #include "book/source_encoding.h"
 #include "book/vertical_form_codes.h"
@@ -34,6 +36,7 @@ namespace {
 constexpr char USAGE[] =
     "Usage: soran-convert SOURCE [BOOK] [--full-width] [--kanji-numerals]\n"
     "                     [--skip-leading-spaces] [--rule A|B]\n"
+    "                     [--tidy-notation | --keep-notation]\n"
     "       soran-convert --show-page N BOOK\n"
     "\n"
     "Converts the Shift-JIS (or UTF-8) text file SOURCE into a vertical book. BOOK defaults\n"
@@ -45,8 +48,23 @@ constexpr char USAGE[] =
     "  --skip-leading-spaces  spaces at the start of a line are dropped\n"
     "  --rule A               a line ending in a closing mark ends the column (the default)\n"
     "  --rule B               a line starting with a space or an opening mark begins a column\n"
+    "  --tidy-notation        tidies the notation of the public-domain library's texts\n"
+    "                         away before converting (see below)\n"
+    "  --keep-notation        converts the text as it stands, notation and all\n"
     "  --show-page N BOOK     prints page N of BOOK as it stands on the page, in UTF-8\n"
-    "  --help                 prints this text\n";
+    "  --help                 prints this text\n"
+    "\n"
+    "Without either notation option a text written in the public-domain library's\n"
+    "convention (its legend of signs after the title, or readings in 《》 together with\n"
+    "［＃…］ notes) is tidied, and a line on standard error says so. Tidying drops the\n"
+    "legend block (a line of dashes, 【テキスト中に現れる記号について】, the legend, a line\n"
+    "of dashes), the readings in 《》 and the ｜ that marks where their word begins, and\n"
+    "the ［＃…］ notes, keeping the ※ of an external character. A page break note\n"
+    "(改ページ, 改丁, 改段, 改見開き) becomes a $$$$$ line, so the text goes on at the next\n"
+    "page of the book; an indentation note (N字下げ, ここからN字下げ ... ここで字下げ終わり)\n"
+    "becomes N full-width spaces at the start of each line it covers. Everything else is\n"
+    "kept: the words, the title and author, the colophon, and any 《 ｜ or ［ that opens\n"
+    "no notation.\n";
 
 // One clear line on standard error; the exit status of a failure.
 int fail(const std::string& message) {
@@ -62,8 +80,11 @@ std::string in_quotes(const std::string& path) {
   return "'" + path + "'";
 }
 
+enum class Notation { Recognised, Tidy, Keep };
+
 struct Options {
   std::vector<std::string> paths;
+  Notation notation = Notation::Recognised;
   ConversionOptions conversion;
   std::optional<long> show_page;
   bool help = false;
@@ -83,6 +104,12 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
       options.help = true;
     } else if (arg == "--full-width") {
       options.conversion.to_full_width = 1;
+    } else if (arg == "--tidy-notation" || arg == "--keep-notation") {
+      Notation asked = arg == "--tidy-notation" ? Notation::Tidy : Notation::Keep;
+      if (options.notation != Notation::Recognised && options.notation != asked) {
+        return "--tidy-notation and --keep-notation exclude each other";
+      }
+      options.notation = asked;
     } else if (arg == "--kanji-numerals") {
       options.conversion.to_kanji_numerals = 1;
     } else if (arg == "--skip-leading-spaces") {
@@ -194,6 +221,29 @@ void sync_folder_of(const fs::path& book) {
   ::close(fd);
 }
 
+// Puts the plain text of the source in its place when the notation is to be tidied. A message
+// when the source cannot be read or its plain text cannot be written.
+std::optional<std::string> tidy_if_asked(const Options& options, const std::string& source_path,
+                                         std::unique_ptr<TextFile>& source) {
+  if (options.notation == Notation::Keep) return std::nullopt;
+  if (options.notation == Notation::Recognised) {
+    if (!is_notation_text(*source)) return std::nullopt;
+    std::fprintf(stderr,
+                 "soran-convert: %s is written in the public-domain library's notation: it is "
+                 "tidied (--keep-notation converts it as it stands)\n",
+                 in_quotes(source_path).c_str());
+  }
+  TidiedSource tidied = tidy_notation(*source);
+  if (tidied.failure == TidiedSource::Failure::SourceUnreadable) {
+    return "reading " + in_quotes(source_path) + " failed part way";
+  }
+  if (tidied.failure == TidiedSource::Failure::ScratchUnwritable) {
+    return "cannot write the tidied text of " + in_quotes(source_path) + " to a temporary file";
+  }
+  source = std::move(tidied.file);
+  return std::nullopt;
+}
+
 int convert(const Options& options) {
   if (options.paths.empty()) return fail_usage("no source file given");
   if (options.paths.size() > 2) return fail_usage("too many files: " + in_quotes(options.paths[2]));
@@ -211,6 +261,7 @@ int convert(const Options& options) {
     return fail("cannot read " + in_quotes(source_path) + ": " +
                 (errno != 0 ? std::strerror(errno) : "not a regular file"));
   }
+  if (auto error = tidy_if_asked(options, source_path, source)) return fail(*error);
   if (fs::is_directory(book_path, ec))
     return fail("cannot write " + in_quotes(book_path.string()) + ": it is a folder");
   if (fs::exists(book_path, ec) && fs::equivalent(source_path, book_path, ec)) {

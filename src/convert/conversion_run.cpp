@@ -13,6 +13,7 @@
 #include "console/keys.h"
 #include "console/line_input.h"
 #include "console/window.h"
+#include "convert/notation_question.h"
 #include "machine/dos_paths.h"
 #include "program/drive_check.h"
 #include "program/panel.h"
@@ -88,6 +89,7 @@ int convert_book(Program& program) {
     return 0;
   }
   dos.apply_simulations(drive_of_path(state.source_path), *source.file, TextFile::Mode::Read);
+  if (!offer_notation_tidying(program, source.file, source.size)) return 0;
 
   // Only the file name gives the book its name, so a source deep in a folder tree that the
   // 80 bytes of a path split cannot reach still names its book right.

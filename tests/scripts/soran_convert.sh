@@ -57,7 +57,29 @@ cmp -s WIDE.SRN BOOK.SRN && fail "the options made no difference"
 "$tool" --rule=b "$sample" RULEB.SRN >/dev/null || fail "--rule=b refused"
 cmp -s RULEB.SRN BOOK.SRN && fail "--rule B made no difference"
 
+# A text of the public-domain library's convention: tidied unless told otherwise, and said so.
+dashes=-------------------------------------------------------
+printf '%s\r\n' "題名" "著者" "" "$dashes" "【テキスト中に現れる記号について】" "《》：ルビ" "$dashes" "" \
+  "本文の漢字《かんじ》です。［＃「漢字」に傍点］" "［＃改ページ］" "次の頁" | iconv -f UTF-8 -t CP932 >NOTE.TXT
+"$tool" NOTE.TXT AUTO.SRN >/dev/null 2>err.txt || fail "conversion of a noted text failed: $(cat err.txt)"
+grep -q "notation" err.txt || fail "no line on stderr says the notation was tidied: $(cat err.txt)"
+"$tool" --tidy-notation NOTE.TXT TIDY.SRN >/dev/null 2>err.txt || fail "--tidy-notation failed"
+[ -s err.txt ] && fail "--tidy-notation still explains itself: $(cat err.txt)"
+"$tool" --keep-notation NOTE.TXT KEEP.SRN >/dev/null 2>err.txt || fail "--keep-notation failed"
+[ -s err.txt ] && fail "--keep-notation still explains itself: $(cat err.txt)"
+cmp -s AUTO.SRN TIDY.SRN || fail "the recognised text was not tidied as --tidy-notation tidies it"
+cmp -s KEEP.SRN TIDY.SRN && fail "--keep-notation made no difference"
+# On the page 《 and ［ stand in their vertical forms ︽ and ﹇.
+"$tool" --show-page 1 TIDY.SRN | grep -q '︽\|﹇\|記' && fail "notation is left in the tidied book"
+"$tool" --show-page 1 KEEP.SRN | grep -q '︽' || fail "the readings are not in the kept book"
+"$tool" --show-page 1 KEEP.SRN | grep -q '記' || fail "the legend is not in the kept book"
+"$tool" --show-page 1 TIDY.SRN | grep -q '次' || fail "the text after the page break is lost"
+"$tool" "$sample" PLAIN.SRN >/dev/null 2>err.txt && [ ! -s err.txt ] || fail "a plain text was said to be tidied"
+cmp -s PLAIN.SRN BOOK.SRN || fail "a plain text was changed"
+grep -q 'tidy-notation' help.txt && grep -q '改ページ' help.txt || fail "--help does not tell the notation options"
+
 # Failures.
+expect_failure "both notation options" --tidy-notation --keep-notation NOTE.TXT
 expect_failure "no source" 
 expect_failure "unknown option" --bogus "$sample"
 expect_failure "bad rule" --rule C "$sample"

@@ -35,7 +35,7 @@ start="$work/start"
 kept="$build/screenshots/terminal"
 mkdir -p "$start/TEXT" "$kept"
 cp "$source_file" "$start/TEXT/"
-"$convert" "$source_file" "$work/EXPECTED.SRN" >"$work/convert.txt" || { echo "FAIL: soran-convert failed"; exit 1; }
+"$convert" "$source_file" "$work/EXPECTED.SRN" >"$work/convert.txt" 2>"$work/convert_notes.txt" || { echo "FAIL: soran-convert failed"; exit 1; }
 pages=$(sed -n 's/.*: \([0-9]*\) pages$/\1/p' "$work/convert.txt")
 
 # A tmux server of our own, with no configuration but ours.
@@ -162,6 +162,11 @@ expect read "タイトルを入れてください" 12
 keys read -l "$title"
 expect read "$title" 16 title_typed
 keys read Enter
+# A text of the public-domain library's convention is offered tidying, as soran-convert tidied it.
+if grep -q "notation" "$work/convert_notes.txt"; then
+  expect read "青空文庫の注記を" 10
+  keys read Enter
+fi
 wait_until 60 test -f "$start/SORAN.DAT" || fail "the conversion recorded no book in SORAN.DAT"
 expect read "ﾏｳｽ" 25
 expect_page read 1

@@ -49,6 +49,7 @@ LC_ALL=C.UTF-8 xdotool type --delay 120 "$title"
 shot title_typed
 expect_row title_typed 16 "$title"
 keys Return
+answer_notation_question
 wait_until 60 test -f SORAN.DAT || give_up "the conversion recorded no book in SORAN.DAT"
 shot page
 expect_page page 1

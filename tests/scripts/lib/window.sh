@@ -158,8 +158,18 @@ choose_book() {
     source_file="$source_root/data/demo/SAMPLE.TXT" dos_name=SAMPLE title='見本の話'
   fi
   cp "$source_file" "$start/TEXT/$(basename "$source_file")"
-  "$convert" "$source_file" "$work/EXPECTED.SRN" >"$work/convert.txt" || give_up "soran-convert failed"
+  "$convert" "$source_file" "$work/EXPECTED.SRN" >"$work/convert.txt" 2>"$work/convert_notes.txt" ||
+    give_up "soran-convert failed"
   pages=$(sed -n 's/.*: \([0-9]*\) pages$/\1/p' "$work/convert.txt")
+}
+
+# After the title: the question whether the notation is to be tidied, when soran-convert tidied
+# the expected book; RETURN takes its default, yes.
+answer_notation_question() {
+  [ -f "$work/convert_notes.txt" ] && grep -q "notation" "$work/convert_notes.txt" || return 0
+  shot notation_question
+  expect_row notation_question 10 "青空文庫の注記を"
+  keys Return
 }
 
 # Screenshot $1 shows page $2 of the expected book: the page line, and rows 3 to 23 as the page
@@ -175,7 +185,9 @@ expect_page() {
 
 # A new book as a person makes it, from the main menu of a program just started: the chooser,
 # the folder TEXT, the source $1 (its 8.3 name), the title $2 typed through the input method, and
-# the conversion, until the book is recorded in SORAN.DAT; then the screenshot "page".
+# the conversion, until the book is recorded in SORAN.DAT; then the screenshot "page". A text of
+# the public-domain library's convention is offered tidying, and tidied when soran-convert
+# tidied it for the expected book.
 convert_from_menu() {
   local source_name=$1 book_title=$2 text_row source_row
   wait_until 20 test -f SORAN.DEF || fail "the main menu did not create SORAN.DEF"
@@ -194,6 +206,7 @@ convert_from_menu() {
   expect_row title 12 "タイトルを入れてください"
   LC_ALL=C.UTF-8 xdotool type --delay 120 "$book_title"
   keys Return
+  answer_notation_question
   wait_until 60 test -f SORAN.DAT || give_up "the conversion recorded no book in SORAN.DAT"
   shot page
 }

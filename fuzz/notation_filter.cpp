@@ -1,0 +1,36 @@
+// Any bytes as a text of the public-domain library's convention: tidying never fails, and a text
+// of whole Shift-JIS characters stays whole characters line by line; the lines that go out are
+// never more than the lines that came in and the page-break lines made of notes.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "book/notation_filter.h"
+#include "text/sjis.h"
+
+namespace {
+
+// Every lead byte has its trail byte after it on the same line.
+bool whole_characters(std::string_view sjis) {
+  for (size_t i = 0; i < sjis.size(); ++i) {
+    if (!soran::is_sjis_lead(static_cast<uint8_t>(sjis[i]))) continue;
+    if (++i >= sjis.size() || sjis[i] == '\n') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  std::string plain = soran::tidy_notation_text(bytes);
+  if (whole_characters(bytes) && !whole_characters(plain)) abort();
+  size_t lines_in = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+  size_t lines_out = static_cast<size_t>(std::count(plain.begin(), plain.end(), '\n'));
+  size_t notes = 0;
+  for (size_t at = bytes.find("\x81\x6D\x81\x94"); at != std::string_view::npos; at = bytes.find("\x81\x6D\x81\x94", at + 1)) ++notes;
+  if (lines_out > lines_in + 2 * notes + 1) abort();
+  return 0;
+}

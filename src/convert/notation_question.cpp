@@ -1,0 +1,58 @@
+#include "convert/notation_question.h"
+
+#include "book/notation_filter.h"
+#include "console/keys.h"
+#include "program/panel.h"
+#include "text/system_text.h"
+
+namespace soran {
+
+namespace {
+
+// The question takes two rows, as it is wider than the panel; the answers go under it.
+constexpr int QUESTION_ROW = 10;
+constexpr int ANSWER_ROW = 13;
+constexpr int YES_COLUMN = 51, NO_COLUMN = 61;
+constexpr ColorValue CHOSEN_COLOR = 0x26;  // reverse yellow
+constexpr ColorValue OTHER_COLOR = 0x27;   // reverse white
+
+void show_answers(Console& console, bool yes) {
+  console.print_at_color(YES_COLUMN, ANSWER_ROW, yes ? CHOSEN_COLOR : OTHER_COLOR, "%s", sj(" は  い "));
+  console.print_at_color(NO_COLUMN, ANSWER_ROW, yes ? OTHER_COLOR : CHOSEN_COLOR, "%s", sj(" いいえ "));
+}
+
+}  // namespace
+
+bool ask_tidy_notation(Program& program) {
+  Console& console = program.console;
+  clear_panel(console);
+  console.print_at(PANEL_TEXT_COLUMN, QUESTION_ROW, "%s", sj("青空文庫の注記を"));
+  console.print_at(PANEL_TEXT_COLUMN, QUESTION_ROW + 1, "%s", sj("整理しますか？"));
+  bool yes = true;
+  for (;;) {
+    show_answers(console, yes);
+    int key = wait_key(console);
+    if (key == LEFT || key == RIGHT || key == UP || key == DOWN) yes = !yes;
+    if (key == CR) break;
+  }
+  clear_panel(console);
+  return yes;
+}
+
+bool offer_notation_tidying(Program& program, std::unique_ptr<TextFile>& source, uint64_t& size) {
+  if (!is_notation_text(*source) || !ask_tidy_notation(program)) return true;
+  TidiedSource tidied = tidy_notation(*source);
+  if (tidied.failure == TidiedSource::Failure::None) {
+    source = std::move(tidied.file);
+    size = tidied.size;
+    return true;
+  }
+  source.reset();
+  std::string_view message = tidied.failure == TidiedSource::Failure::SourceUnreadable
+                                 ? "ファイル読込ができません"
+                                 : "ファイル書込ができません";
+  report_in_panel(program.console, {{11, message}, {13, PRESS_ANY_KEY}});
+  return false;
+}
+
+}  // namespace soran

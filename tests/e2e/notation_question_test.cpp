@@ -1,0 +1,150 @@
+// A source written in the public-domain library's convention, chosen in the chooser and given a
+// title: the question whether its notation is tidied, its answers, and the book each makes.
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <string>
+
+#include "book/notation_filter.h"
+#include "e2e/chooser_fixture.h"
+
+namespace soran::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr ColorValue CHOSEN = 0x26, OTHER = 0x27;
+
+// A short text of the convention: title, author, legend, and a story with readings and notes.
+std::string convention_text() {
+  std::string dashes(40, '-');
+  std::string text = "題名\r\n著者\r\n\r\n" + dashes + "\r\n【テキスト中に現れる記号について】\r\n《》：ルビ\r\n" +
+                     dashes + "\r\n\r\n";
+  for (int k = 0; k < 30; ++k) text += "　親譲《おやゆず》りの無鉄砲《むてっぽう》で［＃「無鉄砲」に傍点］損ばかりしている。\r\n";
+  text += "［＃改ページ］\r\n［＃３字下げ］終\r\n";
+  return sj(text);
+}
+
+// The book the batch converter makes with `notation_option` and the initial settings.
+std::string batch_book(const fs::path& source, const std::string& notation_option) {
+  TempDir scratch;
+  std::string command =
+      soran_convert_command({source.string(), (scratch / "BOOK.SRN").string(), notation_option}) +
+      " >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  return read_file(scratch / "BOOK.SRN");
+}
+
+class NotationQuestion : public ChooserRun {
+ protected:
+  NotationQuestion() {
+    write_file(work / "SOURCE.TXT", convention_text());
+    settings.source_ext = "TXT";
+  }
+  // The steps that choose SOURCE.TXT and give it a title.
+  std::vector<Step> choose_and_title() {
+    return {[&] {
+              press(EditKey::Down);
+              press(EditKey::Down);
+              type("\r");
+            },
+            [&] { type_title("題名"); }};
+  }
+  bool yes_chosen() const { return attr(51, 13) == attr_of(CHOSEN) && attr(61, 13) == attr_of(OTHER); }
+  bool no_chosen() const { return attr(51, 13) == attr_of(OTHER) && attr(61, 13) == attr_of(CHOSEN); }
+  std::string book() const { return read_file(work / "SOURCE.SRN"); }
+};
+
+TEST_F(NotationQuestion, YesTidiesTheNotationAwayBeforeTheConversion) {
+  std::vector<Step> steps = choose_and_title();
+  steps.push_back([&] {
+    EXPECT_EQ(line(47, 10), "青空文庫の注記を");
+    EXPECT_EQ(line(47, 11), "整理しますか？");
+    EXPECT_EQ(text(51, 13, 8), " は  い ");
+    EXPECT_EQ(text(61, 13, 8), " いいえ ");
+    EXPECT_TRUE(yes_chosen()) << "は  い is the default";
+    fs::path shots = build_dir() / "screenshots";
+    fs::create_directories(shots);
+    EXPECT_TRUE(host.save_png(shots / "conversion_notation_question.png"));
+    press(EditKey::Right);
+  });
+  steps.push_back([&] {
+    EXPECT_TRUE(no_chosen());
+    type("\x1B x");  // only CR answers
+  });
+  steps.push_back([&] {
+    EXPECT_TRUE(no_chosen());
+    EXPECT_EQ(line(47, 10), "青空文庫の注記を");
+    press(EditKey::Up);
+  });
+  steps.push_back([&] {
+    EXPECT_TRUE(yes_chosen());
+    type("\r");
+  });
+  steps.push_back([&] {
+    // The reader shows the first page of the tidied book.
+    EXPECT_EQ(text(18, 25, 3), "  1") << line(1, 25);
+    std::string screen;
+    for (int row = 3; row <= 23; ++row) screen += line(1, row);
+    EXPECT_NE(screen.find("題"), std::string::npos);
+    EXPECT_EQ(screen.find("記"), std::string::npos) << "the legend is gone";
+    EXPECT_EQ(screen.find("お"), std::string::npos) << "the readings are gone";
+  });
+  EXPECT_TRUE(run(std::move(steps)));
+
+  std::string tidied = batch_book(work / "SOURCE.TXT", "--tidy-notation");
+  ASSERT_FALSE(tidied.empty());
+  EXPECT_TRUE(same_bytes(book(), tidied));
+  EXPECT_EQ(book().find(sj("《")), std::string::npos);
+  ASSERT_EQ(history().size(), 1u);
+  EXPECT_EQ(history()[0].title, sj("題名"));
+}
+
+TEST_F(NotationQuestion, NoConvertsTheTextAsItStands) {
+  std::vector<Step> steps = choose_and_title();
+  steps.push_back([&] {
+    press(EditKey::Left);
+    type("\r");
+  });
+  EXPECT_TRUE(run(std::move(steps)));
+  std::string kept = batch_book(work / "SOURCE.TXT", "--keep-notation");
+  ASSERT_FALSE(kept.empty());
+  EXPECT_TRUE(same_bytes(book(), kept));
+  EXPECT_FALSE(same_bytes(kept, batch_book(work / "SOURCE.TXT", "--tidy-notation")));
+  ASSERT_EQ(history().size(), 1u);
+}
+
+TEST_F(NotationQuestion, TheSpaceRuleWeighsTheTidiedText) {
+  // The text as a text-mode read gives it, tidied: room for three times that, and not for
+  // three times the source.
+  std::string source = convention_text();
+  uint64_t free = 3 * source.size() - 1;
+  std::erase(source, '\r');
+  ASSERT_LE(3 * tidy_notation_text(source).size(), free);
+  dos().simulate_free_space(1, free);
+  std::vector<Step> steps = choose_and_title();
+  steps.push_back([&] { type("\r"); });
+  EXPECT_TRUE(run(std::move(steps)));
+  EXPECT_TRUE(same_bytes(book(), batch_book(work / "SOURCE.TXT", "--tidy-notation")));
+}
+
+TEST_F(NotationQuestion, ASourceThatFailsWhileItIsTidiedMakesNoBook) {
+  std::vector<Step> steps = choose_and_title();
+  // Once the settings are read: the source gives its first lines, the legend among them, and
+  // then fails.
+  steps[0] = [&, choose = steps[0]] {
+    dos().simulate_read_failure(1, 300);
+    choose();
+  };
+  steps.push_back([&] { type("\r"); });
+  steps.push_back([&] {
+    EXPECT_EQ(line(47, 11), "ファイル読込ができません");
+    EXPECT_EQ(line(47, 13), "何かキーを押してください");
+    type(" ");
+  });
+  EXPECT_TRUE(run(std::move(steps)));
+  EXPECT_FALSE(fs::exists(work / "SOURCE.SRN"));
+  EXPECT_TRUE(history().empty());
+}
+
+}  // namespace
+}  // namespace soran::test
