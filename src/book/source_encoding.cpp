@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <new>
+#include <string>
 #include <vector>
 
-#include "text/system_text.h"
+#include "text/sjis_stream.h"
 
 namespace soran {
 
@@ -28,26 +30,64 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-// Opens a TextFile over `bytes` kept in a temporary file with no name: it is removed from its
-// folder as soon as it is open, so nothing is left behind whatever happens later.
-std::unique_ptr<TextFile> open_text_in_scratch_file(std::string_view bytes) {
+// A file in the temporary folder with no name: it is removed from its folder as soon as it is
+// open, so nothing is left behind whatever happens later. Returns its descriptor, or -1.
+int create_unnamed_scratch(std::string& path) {
   std::error_code ec;
   std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-  if (ec) return nullptr;
+  if (ec) return -1;
   std::string pattern = (folder / "soran-source-XXXXXX").string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   int fd = ::mkstemp(name.data());
+  if (fd >= 0) path = name.data();
+  return fd;
+}
+
+// Converts the rest of the UTF-8 stream `in` piece by piece into `fd`; false on any failure.
+// The byte-order mark is dropped. `size` gets the bytes written.
+bool convert_stream(std::ifstream& in, int fd, uint64_t& size) {
+  SjisFromUtf8Stream stream(GETA_MARK);
+  std::vector<char> chunk(SCAN_CHUNK);
+  std::string sjis;
+  bool first = true;
+  for (;;) {
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    std::string_view piece(chunk.data(), static_cast<size_t>(in.gcount()));
+    if (in.bad()) return false;
+    sjis.clear();
+    if (piece.empty()) {
+      stream.finish(sjis);
+    } else {
+      if (first && starts_with_bom(piece)) piece.remove_prefix(3);
+      stream.feed(piece, sjis);
+    }
+    first = false;
+    if (!write_all(fd, sjis)) return false;
+    size += sjis.size();
+    if (piece.empty()) return true;
+  }
+}
+
+// The Shift-JIS form of the UTF-8 stream `in`, in a temporary file opened for reading.
+std::unique_ptr<TextFile> open_converted_text(std::ifstream& in, uint64_t& size) {
+  std::string path;
+  int fd = create_unnamed_scratch(path);
   if (fd < 0) return nullptr;
-  std::string path(name.data());
-  bool written = write_all(fd, bytes);
+  bool written = false;
+  try {
+    written = convert_stream(in, fd, size);
+  } catch (const std::bad_alloc&) {
+    written = false;  // with memory short the source cannot be read, and the program goes on
+  }
   ::close(fd);
   std::unique_ptr<TextFile> file = written ? TextFile::open(path, TextFile::Mode::Read) : nullptr;
   ::unlink(path.c_str());
   return file;
 }
 
-// Reads the first bytes of the file and scans the rest for UTF-8 without holding it all.
+// Scans the file for UTF-8 piece by piece without holding it all, and stops at the first byte
+// that is not UTF-8.
 // Returns true when the file is UTF-8 by the rule above.
 bool file_is_utf8(std::ifstream& in) {
   Utf8Scanner scanner;
@@ -62,7 +102,13 @@ bool file_is_utf8(std::ifstream& in) {
     scanner.feed(piece);
     if (scanner.failed()) return false;
   }
-  return scanner.valid() && scanner.has_non_ascii();
+  return scanner.valid() && scanner.has_japanese();
+}
+
+// Kana, kanji and the Japanese marks: the code points of the three-byte sequences that make a
+// file Japanese UTF-8.
+bool is_japanese_code_point(uint32_t c) {
+  return (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
 }
 
 }  // namespace
@@ -79,16 +125,18 @@ void Utf8Scanner::feed(std::string_view bytes) {
       --pending_;
       low_ = 0x80;
       high_ = 0xBF;
+      code_ = code_ << 6 | (b & 0x3F);
+      if (pending_ == 0 && length_ == 3 && is_japanese_code_point(code_)) japanese_ = true;
       continue;
     }
     if (b < 0x80) continue;
-    non_ascii_ = true;
     // The lead byte fixes how many continuation bytes follow and, for a few leads, narrows the
     // first of them so that overlong forms, surrogates and code points past U+10FFFF fail.
     if (b >= 0xC2 && b <= 0xDF) {
       pending_ = 1;
     } else if (b >= 0xE0 && b <= 0xEF) {
       pending_ = 2;
+      code_ = b & 0x0F;
       if (b == 0xE0) low_ = 0xA0;
       if (b == 0xED) high_ = 0x9F;
     } else if (b >= 0xF0 && b <= 0xF4) {
@@ -98,6 +146,7 @@ void Utf8Scanner::feed(std::string_view bytes) {
     } else {
       valid_ = false;
     }
+    length_ = pending_ + 1;
   }
 }
 
@@ -105,13 +154,15 @@ bool is_utf8_source(std::string_view bytes) {
   if (starts_with_bom(bytes)) return true;
   Utf8Scanner scanner;
   scanner.feed(bytes);
-  return scanner.valid() && scanner.has_non_ascii();
+  return scanner.valid() && scanner.has_japanese();
 }
 
 std::string utf8_source_to_sjis(std::string_view utf8) {
   if (starts_with_bom(utf8)) utf8.remove_prefix(3);
   std::string sjis;
-  utf8_to_sjis(utf8, sjis, GETA_MARK);
+  SjisFromUtf8Stream stream(GETA_MARK);
+  stream.feed(utf8, sjis);
+  stream.finish(sjis);
   return sjis;
 }
 
@@ -126,12 +177,10 @@ SourceText open_source_text(const std::string& host_path) {
   }
   in.clear();
   in.seekg(0);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return source;
-  std::string sjis = utf8_source_to_sjis(bytes);
-  source.file = open_text_in_scratch_file(sjis);
+  uint64_t size = 0;
+  source.file = open_converted_text(in, size);
   if (source.file) {
-    source.size = sjis.size();
+    source.size = size;
     source.converted = true;
   }
   return source;

@@ -57,6 +57,20 @@ cmp -s WIDE.SRN BOOK.SRN && fail "the options made no difference"
 "$tool" --rule=b "$sample" RULEB.SRN >/dev/null || fail "--rule=b refused"
 cmp -s RULEB.SRN BOOK.SRN && fail "--rule B made no difference"
 
+# Shift-JIS half-width katakana that happen to be valid UTF-8 (C8 BA) stay Shift-JIS.
+printf 'Neko: \xC8\xBA\r\n' >NEKO.TXT
+"$tool" NEKO.TXT NEKO.SRN >/dev/null 2>err.txt || fail "conversion of NEKO.TXT failed: $(cat err.txt)"
+"$tool" --show-page 1 NEKO.SRN >page.txt || fail "--show-page of NEKO.SRN failed"
+grep -q 'ﾈ' page.txt && grep -q 'ｺ' page.txt || fail "the katakana of NEKO.TXT were lost: $(tr -d ' \n' <page.txt)"
+grep -q '〓' page.txt && fail "NEKO.TXT was read as UTF-8"
+
+# A large UTF-8 source converts as a stream: memory stays flat, far below the size of the file.
+{ printf '\xEF\xBB\xBF'; yes '吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。' | head -c 120000000; } >BIGUTF8.TXT
+(ulimit -v 200000; TMPDIR="$work" exec "$tool" BIGUTF8.TXT BIGUTF8.SRN >out.txt 2>err.txt) ||
+  fail "a UTF-8 source of 120 MB in 200 MB of memory: $(cat err.txt)"
+grep -q '^BIGUTF8.SRN: [0-9]* pages$' out.txt || fail "no summary for BIGUTF8.SRN: $(cat out.txt)"
+rm -f BIGUTF8.TXT BIGUTF8.SRN
+
 # Failures.
 expect_failure "no source" 
 expect_failure "unknown option" --bogus "$sample"
