@@ -89,6 +89,8 @@ class SdlHost final : public MachineHost {
   bool screenshot_requested_ = false;
   int screenshot_number_ = 0;
   uint64_t last_input_ms_ = 0;  // when a key or click came in, or was last seen waiting
+  uint64_t input_came_ms_ = 0;  // when the last key or click came in
+  bool answering_input_ = false;  // it came, and no frame has been shown since
 };
 
 }  // namespace soran
