@@ -3,6 +3,8 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -10,8 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "book/book_file.h"
@@ -33,6 +37,7 @@ namespace {
 constexpr char USAGE[] =
     "Usage: soran-convert SOURCE [BOOK] [--full-width] [--kanji-numerals]\n"
     "                     [--skip-leading-spaces] [--rule A|B]\n"
+    "       soran-convert --into DIR SOURCE... [options as above]\n"
     "       soran-convert --show-page N BOOK\n"
     "\n"
     "Converts the Shift-JIS (or UTF-8) text file SOURCE into a vertical book. BOOK defaults\n"
@@ -44,6 +49,9 @@ constexpr char USAGE[] =
     "  --skip-leading-spaces  spaces at the start of a line are dropped\n"
     "  --rule A               a line ending in a closing mark ends the column (the default)\n"
     "  --rule B               a line starting with a space or an opening mark begins a column\n"
+    "  --into DIR             converts every SOURCE into DIR at once, each book named as\n"
+    "                         above; one line for each book that fails, and the others\n"
+    "                         go on\n"
     "  --show-page N BOOK     prints page N of BOOK as it stands on the page, in UTF-8\n"
     "  --help                 prints this text\n";
 
@@ -65,6 +73,7 @@ struct Options {
   std::vector<std::string> paths;
   ConversionOptions conversion;
   std::optional<long> show_page;
+  std::optional<std::string> into;  // the folder of the books of many sources
   bool help = false;
 };
 
@@ -103,6 +112,10 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
         return "--show-page takes a page number from 1";
       }
       options.show_page = page;
+    } else if (arg == "--into" || arg.rfind("--into=", 0) == 0) {
+      auto folder = value("--into");
+      if (!folder || folder->empty()) return "--into takes a folder";
+      options.into = *folder;
     } else if (arg.size() > 1 && arg[0] == '-') {
       return "unknown option " + in_quotes(arg);
     } else {
@@ -120,21 +133,34 @@ std::string create_scratch_beside(const fs::path& target) {
   int fd = mkstemp(pattern.data());
   if (fd < 0) return {};
   // mkstemp makes the file private; a book gets the permissions of any new file.
-  mode_t mask = umask(0);
-  umask(mask);
+  static const mode_t mask = [] {  // read once: threads converting at once must not race on it
+    mode_t m = umask(0);
+    umask(m);
+    return m;
+  }();
   fchmod(fd, 0666 & ~mask);
   close(fd);
   return pattern;
+}
+
+int convert_one(const std::string& source_path, const fs::path& book_path, const ConversionOptions& conversion);
+
+// The book a source gets when none is named: its base name with .SRN.
+fs::path default_book_name(const std::string& source_path) {
+  return fs::path(fs::path(source_path).stem().string() + BOOK_EXTENSION);
 }
 
 int convert(const Options& options) {
   if (options.paths.empty()) return fail_usage("no source file given");
   if (options.paths.size() > 2) return fail_usage("too many files: " + in_quotes(options.paths[2]));
   const std::string& source_path = options.paths[0];
-  fs::path book_path = options.paths.size() > 1
-                           ? fs::path(options.paths[1])
-                           : fs::path(fs::path(source_path).stem().string() + BOOK_EXTENSION);
+  fs::path book_path = options.paths.size() > 1 ? fs::path(options.paths[1]) : default_book_name(source_path);
+  return convert_one(source_path, book_path, options.conversion);
+}
 
+// One source into one book: the summary line on standard output, or the failure's line on
+// standard error. Safe to run in several threads at once, each on its own source and book.
+int convert_one(const std::string& source_path, const fs::path& book_path, const ConversionOptions& conversion) {
   std::error_code ec;
   if (fs::is_directory(source_path, ec))
     return fail("cannot read " + in_quotes(source_path) + ": it is a folder");
@@ -162,7 +188,7 @@ int convert(const Options& options) {
   if (book) {
     uint32_t progress = 0;
     PageGrid grid;
-    result = write_book(*source, *book, options.conversion, progress, grid);
+    result = write_book(*source, *book, conversion, progress, grid);
     written = book->close() && result.ok;
   }
   int saved_errno = errno;
@@ -180,6 +206,48 @@ int convert(const Options& options) {
   std::printf("%s: %d page%s\n", book_path.string().c_str(), result.pages,
               result.pages == 1 ? "" : "s");
   return 0;
+}
+
+// Every source into the folder `options.into`, on all the processor's cores: the same books as
+// one run per source. A source whose book name an earlier source already takes fails, rather
+// than two runs racing to the same book.
+int convert_into(const Options& options) {
+  if (options.paths.empty()) return fail_usage("no source file given");
+  const fs::path folder = *options.into;
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return fail("cannot write into " + in_quotes(folder.string()) + ": not a folder");
+
+  struct Job {
+    std::string source;
+    fs::path book;
+    std::string taken_by;  // the earlier source of the same book, if any
+  };
+  std::vector<Job> jobs;
+  std::map<std::string, std::string> first_source_of_book;
+  for (const std::string& source : options.paths) {
+    fs::path book = folder / default_book_name(source);
+    auto [it, added] = first_source_of_book.emplace(book.string(), source);
+    jobs.push_back({source, book, added ? std::string() : it->second});
+  }
+
+  std::atomic<size_t> next{0};
+  std::atomic<bool> any_failed{false};
+  auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
+      const Job& job = jobs[i];
+      int status = job.taken_by.empty()
+                       ? convert_one(job.source, job.book, options.conversion)
+                       : fail("the book " + in_quotes(job.book.string()) + " of " + in_quotes(job.source) +
+                              " is already made from " + in_quotes(job.taken_by));
+      if (status != 0) any_failed = true;
+    }
+  };
+  size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, jobs.size());
+  std::vector<std::thread> pool;
+  for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+  return any_failed ? 1 : 0;
 }
 
 // --- showing a page -------------------------------------------------------------------------
@@ -256,5 +324,6 @@ int main(int argc, char** argv) {
     std::fputs(USAGE, stdout);
     return 0;
   }
-  return options.show_page ? show_page(options) : convert(options);
+  if (options.show_page) return show_page(options);
+  return options.into ? convert_into(options) : convert(options);
 }

@@ -114,40 +114,67 @@ bool is_japanese_code_point(uint32_t c) {
 }  // namespace
 
 void Utf8Scanner::feed(std::string_view bytes) {
-  for (char c : bytes) {
-    if (!valid_) return;
-    uint8_t b = static_cast<uint8_t>(c);
-    if (pending_ > 0) {
-      if (b < low_ || b > high_) {
-        valid_ = false;
-        return;
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  const size_t n = bytes.size();
+  size_t i = 0;
+  while (i < n && valid_) {
+    if (pending_ == 0) {
+      uint8_t b = p[i];
+      if (b < 0x80) {
+        ++i;
+        continue;
       }
-      --pending_;
-      low_ = 0x80;
-      high_ = 0xBF;
-      code_ = code_ << 6 | (b & 0x3F);
-      if (pending_ == 0 && length_ == 3 && is_japanese_code_point(code_)) japanese_ = true;
-      continue;
+      // Most of a Japanese text is three-byte sequences: one that lies whole in this piece is
+      // checked at once.
+      if (b >= 0xE0 && b <= 0xEF && n - i >= 3) {
+        uint8_t first = p[i + 1], second = p[i + 2];
+        uint8_t low = b == 0xE0 ? 0xA0 : 0x80, high = b == 0xED ? 0x9F : 0xBF;
+        if (first < low || first > high || (second & 0xC0) != 0x80) {
+          valid_ = false;
+          return;
+        }
+        uint32_t code = (b & 0x0Fu) << 12 | (first & 0x3Fu) << 6 | (second & 0x3Fu);
+        if (is_japanese_code_point(code)) japanese_ = true;
+        i += 3;
+        continue;
+      }
     }
-    if (b < 0x80) continue;
-    // The lead byte fixes how many continuation bytes follow and, for a few leads, narrows the
-    // first of them so that overlong forms, surrogates and code points past U+10FFFF fail.
-    if (b >= 0xC2 && b <= 0xDF) {
-      pending_ = 1;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      pending_ = 2;
-      code_ = b & 0x0F;
-      if (b == 0xE0) low_ = 0xA0;
-      if (b == 0xED) high_ = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      pending_ = 3;
-      if (b == 0xF0) low_ = 0x90;
-      if (b == 0xF4) high_ = 0x8F;
-    } else {
-      valid_ = false;
-    }
-    length_ = pending_ + 1;
+    step(p[i++]);
   }
+}
+
+// One byte of a sequence that the fast paths above do not take whole.
+void Utf8Scanner::step(uint8_t b) {
+  if (pending_ > 0) {
+    if (b < low_ || b > high_) {
+      valid_ = false;
+      return;
+    }
+    --pending_;
+    low_ = 0x80;
+    high_ = 0xBF;
+    code_ = code_ << 6 | (b & 0x3F);
+    if (pending_ == 0 && length_ == 3 && is_japanese_code_point(code_)) japanese_ = true;
+    return;
+  }
+  if (b < 0x80) return;
+  // The lead byte fixes how many continuation bytes follow and, for a few leads, narrows the
+  // first of them so that overlong forms, surrogates and code points past U+10FFFF fail.
+  if (b >= 0xC2 && b <= 0xDF) {
+    pending_ = 1;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    pending_ = 2;
+    code_ = b & 0x0F;
+    if (b == 0xE0) low_ = 0xA0;
+    if (b == 0xED) high_ = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    pending_ = 3;
+    if (b == 0xF0) low_ = 0x90;
+    if (b == 0xF4) high_ = 0x8F;
+  } else {
+    valid_ = false;
+  }
+  length_ = pending_ + 1;
 }
 
 bool is_utf8_source(std::string_view bytes) {

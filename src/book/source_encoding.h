@@ -34,6 +34,8 @@ class Utf8Scanner {
   bool failed() const { return !valid_; }
 
  private:
+  void step(uint8_t byte);
+
   bool valid_ = true;
   bool japanese_ = false;
   int pending_ = 0;        // continuation bytes still expected
