@@ -12,6 +12,7 @@
 #include "chooser/chooser_path.h"
 #include "text/sjis.h"
 #include "text/sjis_stream.h"
+#include "text/system_text.h"
 
 namespace {
 
@@ -39,17 +40,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     abort();
   }
 
+  // The stream that converts a source tells UTF-8 by the same rule while it converts.
+  {
+    soran::SjisFromUtf8Stream stream(soran::GETA_MARK);
+    std::string ignored;
+    stream.feed(bytes.substr(0, cut), ignored);
+    stream.feed(bytes.substr(cut), ignored);
+    stream.finish(ignored);
+    if (stream.valid_utf8() != whole.valid()) abort();
+    if (whole.valid() && stream.has_japanese() != whole.has_japanese()) abort();
+  }
+
   if (soran::is_utf8_source(bytes)) {
     std::string sjis = soran::utf8_source_to_sjis(bytes);
     if (!whole_characters(sjis)) abort();
-    // Fed in two pieces, the stream gives the same bytes.
+    // Fed in two pieces, the stream gives the bytes of the C library's converter.
     std::string_view text = bytes.starts_with(soran::UTF8_BOM) ? bytes.substr(3) : bytes;
     soran::SjisFromUtf8Stream stream(soran::GETA_MARK);
     std::string streamed;
     stream.feed(text.substr(0, std::min(cut, text.size())), streamed);
     stream.feed(text.substr(std::min(cut, text.size())), streamed);
     stream.finish(streamed);
-    if (streamed != sjis) abort();
+    std::string by_library;
+    soran::utf8_to_sjis(text, by_library, soran::GETA_MARK);
+    if (streamed != sjis || streamed != by_library) abort();
     if (whole.valid() && std::count(sjis.begin(), sjis.end(), '\n') != std::count(bytes.begin(), bytes.end(), '\n')) {
       abort();
     }

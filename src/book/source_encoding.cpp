@@ -16,6 +16,7 @@ namespace soran {
 namespace {
 
 constexpr size_t SCAN_CHUNK = 64 * 1024;
+constexpr size_t FIRST_PIECE = 4 * 1024;  // enough to tell most Shift-JIS sources
 
 bool starts_with_bom(std::string_view bytes) { return bytes.starts_with(UTF8_BOM); }
 
@@ -30,85 +31,99 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-// A file in the temporary folder with no name: it is removed from its folder as soon as it is
-// open, so nothing is left behind whatever happens later. Returns its descriptor, or -1.
-int create_unnamed_scratch(std::string& path) {
-  std::error_code ec;
-  std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-  if (ec) return -1;
-  std::string pattern = (folder / "soran-source-XXXXXX").string();
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd >= 0) path = name.data();
-  return fd;
-}
+// The converted text on its way into a file of the temporary folder. The file is made when the
+// first bytes come, so that a Shift-JIS source, told at its first piece, makes none; its name
+// goes from the folder as soon as it is open for reading, or with this object, so nothing is
+// left behind whatever happens later.
+class ScratchText {
+ public:
+  ScratchText() = default;
+  ScratchText(const ScratchText&) = delete;
+  ScratchText& operator=(const ScratchText&) = delete;
+  ~ScratchText() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
 
-// Converts the rest of the UTF-8 stream `in` piece by piece into `fd`; false on any failure.
-// The byte-order mark is dropped. `size` gets the bytes written.
-bool convert_stream(std::ifstream& in, int fd, uint64_t& size) {
+  bool write(std::string_view bytes) {
+    if (bytes.empty()) return true;
+    return (fd_ >= 0 || create()) && write_all(fd_, bytes);
+  }
+
+  // What was written, open for reading.
+  std::unique_ptr<TextFile> open() {
+    if (fd_ < 0 && !create()) return nullptr;
+    ::close(fd_);
+    fd_ = -1;
+    std::unique_ptr<TextFile> file = TextFile::open(path_, TextFile::Mode::Read);
+    ::unlink(path_.c_str());
+    path_.clear();
+    return file;
+  }
+
+ private:
+  bool create() {
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+    if (ec) return false;
+    std::string pattern = (folder / "soran-source-XXXXXX").string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    fd_ = ::mkstemp(name.data());
+    if (fd_ < 0) return false;
+    path_ = name.data();
+    return true;
+  }
+
+  int fd_ = -1;
+  std::string path_;
+};
+
+enum class Reading { ShiftJis, Utf8, Failed };
+
+// Converts the stream `in` piece by piece into `scratch` as UTF-8, and tells by the way whether
+// it is UTF-8 by the rule above: the first byte that is not UTF-8 ends it (without a byte-order
+// mark), so a Shift-JIS file costs the reading of its first small piece. The byte-order mark is
+// dropped. `size` gets the bytes written.
+Reading convert_stream(std::ifstream& in, ScratchText& scratch, uint64_t& size) {
   SjisFromUtf8Stream stream(GETA_MARK);
   std::vector<char> chunk(SCAN_CHUNK);
   std::string sjis;
   bool first = true;
+  bool bom = false;
   for (;;) {
-    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    in.read(chunk.data(), static_cast<std::streamsize>(first ? FIRST_PIECE : chunk.size()));
     std::string_view piece(chunk.data(), static_cast<size_t>(in.gcount()));
-    if (in.bad()) return false;
-    sjis.clear();
-    if (piece.empty()) {
-      stream.finish(sjis);
-    } else {
-      if (first && starts_with_bom(piece)) piece.remove_prefix(3);
-      stream.feed(piece, sjis);
+    if (in.bad()) return Reading::Failed;
+    const bool end = piece.empty();
+    if (first && starts_with_bom(piece)) {
+      bom = true;
+      piece.remove_prefix(3);
     }
     first = false;
-    if (!write_all(fd, sjis)) return false;
+    sjis.clear();
+    if (end) {
+      stream.finish(sjis);
+    } else {
+      stream.feed(piece, sjis);
+    }
+    if (!bom && !stream.valid_utf8()) return Reading::ShiftJis;
+    if (!scratch.write(sjis)) return Reading::Failed;
     size += sjis.size();
-    if (piece.empty()) return true;
+    if (end) return bom || stream.has_japanese() ? Reading::Utf8 : Reading::ShiftJis;
   }
 }
 
-// The Shift-JIS form of the UTF-8 stream `in`, in a temporary file opened for reading.
-std::unique_ptr<TextFile> open_converted_text(std::ifstream& in, uint64_t& size) {
-  std::string path;
-  int fd = create_unnamed_scratch(path);
-  if (fd < 0) return nullptr;
-  bool written = false;
+// The Shift-JIS form of the stream `in` in a temporary file opened for reading, when it is a
+// UTF-8 source; `reading` says whether it is.
+std::unique_ptr<TextFile> open_converted_text(std::ifstream& in, uint64_t& size, Reading& reading) {
+  ScratchText scratch;
   try {
-    written = convert_stream(in, fd, size);
+    reading = convert_stream(in, scratch, size);
   } catch (const std::bad_alloc&) {
-    written = false;  // with memory short the source cannot be read, and the program goes on
+    reading = Reading::Failed;  // with memory short the source cannot be read, and the program goes on
   }
-  ::close(fd);
-  std::unique_ptr<TextFile> file = written ? TextFile::open(path, TextFile::Mode::Read) : nullptr;
-  ::unlink(path.c_str());
-  return file;
-}
-
-// Scans the file for UTF-8 piece by piece without holding it all, and stops at the first byte
-// that is not UTF-8.
-// Returns true when the file is UTF-8 by the rule above.
-bool file_is_utf8(std::ifstream& in) {
-  Utf8Scanner scanner;
-  std::vector<char> chunk(SCAN_CHUNK);
-  bool first = true;
-  while (in) {
-    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    std::string_view piece(chunk.data(), static_cast<size_t>(in.gcount()));
-    if (piece.empty()) break;
-    if (first && starts_with_bom(piece)) return true;
-    first = false;
-    scanner.feed(piece);
-    if (scanner.failed()) return false;
-  }
-  return scanner.valid() && scanner.has_japanese();
-}
-
-// Kana, kanji and the Japanese marks: the code points of the three-byte sequences that make a
-// file Japanese UTF-8.
-bool is_japanese_code_point(uint32_t c) {
-  return (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
+  return reading == Reading::Utf8 ? scratch.open() : nullptr;
 }
 
 }  // namespace
@@ -118,28 +133,30 @@ void Utf8Scanner::feed(std::string_view bytes) {
   const size_t n = bytes.size();
   size_t i = 0;
   while (i < n && valid_) {
-    if (pending_ == 0) {
+    // Most of a text is ASCII and three-byte sequences: those that lie whole in this piece are
+    // checked here at once, in local variables, and the rest byte by byte.
+    bool japanese = japanese_;
+    while (pending_ == 0 && i < n) {
       uint8_t b = p[i];
       if (b < 0x80) {
         ++i;
         continue;
       }
-      // Most of a Japanese text is three-byte sequences: one that lies whole in this piece is
-      // checked at once.
-      if (b >= 0xE0 && b <= 0xEF && n - i >= 3) {
-        uint8_t first = p[i + 1], second = p[i + 2];
-        uint8_t low = b == 0xE0 ? 0xA0 : 0x80, high = b == 0xED ? 0x9F : 0xBF;
-        if (first < low || first > high || (second & 0xC0) != 0x80) {
-          valid_ = false;
-          return;
-        }
-        uint32_t code = (b & 0x0Fu) << 12 | (first & 0x3Fu) << 6 | (second & 0x3Fu);
-        if (is_japanese_code_point(code)) japanese_ = true;
-        i += 3;
-        continue;
+      if (b < 0xE0 || b > 0xEF || n - i < 3) break;
+      uint8_t first = p[i + 1], second = p[i + 2];
+      uint8_t low = b == 0xE0 ? 0xA0 : 0x80, high = b == 0xED ? 0x9F : 0xBF;
+      if (first < low || first > high || (second & 0xC0) != 0x80) {
+        valid_ = false;
+        break;
       }
+      if (!japanese) {
+        uint32_t code = (b & 0x0Fu) << 12 | (first & 0x3Fu) << 6 | (second & 0x3Fu);
+        japanese = is_japanese_code_point(code);
+      }
+      i += 3;
     }
-    step(p[i++]);
+    japanese_ = japanese;
+    if (i < n && valid_) step(p[i++]);
   }
 }
 
@@ -197,15 +214,15 @@ SourceText open_source_text(const std::string& host_path) {
   SourceText source;
   std::ifstream in(host_path, std::ios::binary);
   if (!in) return source;
-  if (!file_is_utf8(in)) {
+  uint64_t size = 0;
+  Reading reading = Reading::Failed;
+  std::unique_ptr<TextFile> converted = open_converted_text(in, size, reading);
+  if (reading == Reading::ShiftJis) {
     source.file = TextFile::open(host_path, TextFile::Mode::Read);
     if (source.file) source.size = static_cast<uint64_t>(source.file->size());
     return source;
   }
-  in.clear();
-  in.seekg(0);
-  uint64_t size = 0;
-  source.file = open_converted_text(in, size);
+  source.file = std::move(converted);
   if (source.file) {
     source.size = size;
     source.converted = true;
