@@ -132,11 +132,15 @@ bool TextFile::gets(std::string& line, size_t max_bytes) {
       break;
     }
     ++read_pos_;
+    // A CR is dropped; the LF that mostly follows it is taken at once.
+    if (*p == '\r' && p + 1 < end && p[1] == '\n') {
+      ++read_pos_;
+      ++p;
+    }
     if (*p == '\n') {
       line.push_back('\n');
       break;
     }
-    // A CR is dropped.
   }
   return !line.empty();
 }
