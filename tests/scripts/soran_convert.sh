@@ -71,6 +71,26 @@ grep -q '〓' page.txt && fail "NEKO.TXT was read as UTF-8"
 grep -q '^BIGUTF8.SRN: [0-9]* pages$' out.txt || fail "no summary for BIGUTF8.SRN: $(cat out.txt)"
 rm -f BIGUTF8.TXT BIGUTF8.SRN
 
+# Many sources into one folder in one run: the same books as one run per source, one line for
+# each failure while the others go on, and exit status 1 when any failed.
+mkdir into other
+cp "$sample" other/SAMPLE.TXT
+"$tool" --into into "$sample" NEKO.TXT >out.txt 2>err.txt || fail "--into failed: $(cat err.txt)"
+cmp -s into/SAMPLE.SRN BOOK.SRN || fail "--into made another book of the sample"
+cmp -s into/NEKO.SRN NEKO.SRN || fail "--into made another book of NEKO.TXT"
+[ "$(sort out.txt)" = "$(printf 'into/NEKO.SRN: 1 page\ninto/SAMPLE.SRN: 4 pages')" ] || fail "--into summary: $(cat out.txt)"
+rm -f into/*
+"$tool" --into into --rule B none.txt "$sample" other/SAMPLE.TXT NEKO.TXT >out.txt 2>err.txt
+[ $? -eq 1 ] || fail "--into with failures did not exit with 1"
+[ "$(wc -l <err.txt)" -eq 2 ] || fail "--into: $(wc -l <err.txt) failure lines: $(cat err.txt)"
+grep -q "none.txt" err.txt || fail "--into: the missing source is not told"
+grep -q "other/SAMPLE.TXT" err.txt || fail "--into: the second source of SAMPLE.SRN is not told"
+cmp -s into/SAMPLE.SRN RULEB.SRN || fail "--into did not pass the options on"
+[ -f into/NEKO.SRN ] || fail "--into stopped at a failure"
+ls into | grep -q '\.SRN\.' && fail "--into left a scratch file: $(ls into)"
+expect_failure "--into a missing folder" --into no-such-folder "$sample"
+expect_failure "--into without sources" --into into
+
 # Failures.
 expect_failure "no source" 
 expect_failure "unknown option" --bogus "$sample"
