@@ -1,7 +1,8 @@
 // The window: shows the machine's frame scaled by a whole factor, turns keyboard, input-method
 // and mouse events into what the machine's keyboard and mouse receive, sounds the beep, and
 // reports the window being closed. While the program polls or waits it sleeps on the event
-// queue, so that an idle program costs almost no processor time.
+// queue, so that an idle program costs almost no processor time; right after a key or a click
+// its polls do not sleep until the frame they led to is shown.
 //
 // The frame goes straight into the window's own surface, nearest neighbour, and only the lines
 // that changed are copied and shown again: a changed clock costs a strip of the window, not a
