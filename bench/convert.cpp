@@ -1,8 +1,10 @@
 // Conversion throughput: a whole book made from the largest novel of the corpus (read, composed
 // page by page, written), next to iconv turning the same bytes from CP932 into UTF-8 in the
-// same run. Prints both times and their ratio. Beside them, the same book made from the text
-// with its notation tidied first (filter, scratch file and conversion), and the filter alone,
-// with the ratio of the tidied conversion to the plain one.
+// same run. Prints both times and their ratio. BM_ConvertUtf8Book makes the same book from a
+// UTF-8 copy of the novel, as the program reads such a source (recognised, then converted to
+// Shift-JIS as a stream on the way). Beside them, the same book made from the text with its
+// notation tidied first (filter, scratch file and conversion), and the filter alone, with the
+// ratio of the tidied conversion to the plain one.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 #include <stdlib.h>
@@ -17,6 +19,8 @@
 
 #include "book/book_writer.h"
 #include "book/notation_filter.h"
+#include "book/source_encoding.h"
+#include "text/system_text.h"
 
 namespace {
 
@@ -59,6 +63,41 @@ void BM_ConvertBook(benchmark::State& state) {
                           static_cast<int64_t>(std::filesystem::file_size(SOURCE)));
 }
 BENCHMARK(BM_ConvertBook)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The novel in UTF-8, written once per run beside the scratch book.
+std::filesystem::path utf8_copy() {
+  static std::filesystem::path path = [] {
+    std::filesystem::path p = scratch_book();
+    p += ".utf8";
+    std::ofstream(p, std::ios::binary) << soran::sjis_to_utf8(read_all(SOURCE));
+    return p;
+  }();
+  return path;
+}
+
+void BM_ConvertUtf8Book(benchmark::State& state) {
+  if (!std::filesystem::exists(SOURCE)) {
+    state.SkipWithError("the corpus is absent");
+    return;
+  }
+  soran::ConversionOptions settings;
+  soran::PageGrid grid;
+  int pages = 0;
+  for (auto _ : state) {
+    soran::SourceText source = soran::open_source_text(utf8_copy().string());
+    auto book = soran::TextFile::open(scratch_book().string(), soran::TextFile::Mode::Write);
+    uint32_t progress = 0;
+    if (!source.file || !source.converted) state.SkipWithError("the UTF-8 copy was not read as UTF-8");
+    if (!source.file) break;
+    soran::BookWriteResult result = soran::write_book(*source.file, *book, settings, progress, grid);
+    if (!result.ok || !book->close()) state.SkipWithError("the book could not be written");
+    pages = result.pages;
+  }
+  state.counters["pages"] = pages;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(std::filesystem::file_size(utf8_copy())));
+}
+BENCHMARK(BM_ConvertUtf8Book)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The conversion of a source of the convention as the program makes it when the user answers
 // yes: recognised, tidied into its scratch file, then converted.
@@ -171,5 +210,6 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   std::error_code ec;
   std::filesystem::remove(scratch_book(), ec);
+  std::filesystem::remove(utf8_copy(), ec);
   return 0;
 }

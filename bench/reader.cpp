@@ -1,7 +1,12 @@
 // The reader's two costs: opening a book (one pass over the whole file to find its pages, then
 // the background and the first page), measured on the book of the largest novel of the corpus
 // against a plain count of the same file's lines; and one page turn, the page read from the book
-// plus the frame composed again as the window would show it.
+// plus the frame composed again as the window would show it; and the same turn in the real window
+// (page_turn_in_window: composed, scaled and shown at the window's default scale, on the
+// processor of this process; it needs a display and is skipped without one). The turn itself is
+// the function turn_in_window, so that callgrind can count its instructions alone:
+//   valgrind --tool=callgrind --toggle-collect='*::turn_in_window*' bench_reader
+//            --benchmark_filter=page_turn_in_window
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -19,6 +24,10 @@
 #include "host/render/frame_renderer.h"
 #include "program/program.h"
 #include "reader/open_book.h"
+
+#ifdef SORAN_WINDOW_BENCH
+#include "host/sdl/sdl_host.h"
+#endif
 
 namespace soran {
 namespace {
@@ -160,6 +169,48 @@ void page_turn(benchmark::State& state) {
   state.counters["pages"] = total;
 }
 BENCHMARK(page_turn)->Unit(benchmark::kMicrosecond);
+
+#ifdef SORAN_WINDOW_BENCH
+// One turn: the page written to the screen, then one poll of the window host, which composes
+// the changed rows, scales them into the window and shows them.
+__attribute__((noinline)) void turn_in_window(SdlHost& host, Program& program, OpenBook& book, int page) {
+  show_page(program, book, page);
+  host.idle(host.machine());
+}
+
+void page_turn_in_window(benchmark::State& state) {
+  const NovelBook* novel = NovelBook::get();
+  if (novel == nullptr) {
+    state.SkipWithError("the corpus is absent");
+    return;
+  }
+  std::string error;
+  std::unique_ptr<SdlHost> host = SdlHost::open(WindowOptions{}, error);
+  if (host == nullptr) {
+    state.SkipWithError(("no window: " + error).c_str());
+    return;
+  }
+  Program program{host->machine()};
+  program.console.console_init();
+  program.graphics.graphics_init(GRAPHICS_FAR_WORK_AREA);
+  OpenBook book;
+  book.file = TextFile::open(novel->path().string(), TextFile::Mode::Read);
+  open_book(program, book, 1);
+  host->idle(host->machine());
+  const int total = book.total_pages();
+  int page = 1;
+  static int64_t turns = 0;  // every turn of the run, the trial rounds included, for callgrind
+  for (auto _ : state) {
+    page = (page + 997) % total + 1;
+    turn_in_window(*host, program, book, page);
+    ++turns;
+  }
+  state.counters["pages"] = total;
+  state.counters["turns_in_run"] = static_cast<double>(turns);
+}
+// Process time: the window's sleep between polls is not the turn's cost.
+BENCHMARK(page_turn_in_window)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+#endif
 
 }  // namespace
 }  // namespace soran

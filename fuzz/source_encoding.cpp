@@ -1,6 +1,6 @@
 // Any bytes as a source file: telling UTF-8 from Shift-JIS gives the same answer however the
 // bytes are split into pieces; a UTF-8 source converts into whole Shift-JIS characters with its
-// line ends kept. Any bytes as a path: what a line shows of it fits the line and never holds half
+// line ends kept, and the same however it is split. Any bytes as a path: what a line shows of it fits the line and never holds half
 // a character.
 #include <algorithm>
 #include <cstdint>
@@ -11,6 +11,8 @@
 #include "book/source_encoding.h"
 #include "chooser/chooser_path.h"
 #include "text/sjis.h"
+#include "text/sjis_stream.h"
+#include "text/system_text.h"
 
 namespace {
 
@@ -33,14 +35,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   soran::Utf8Scanner pieces;
   pieces.feed(bytes.substr(0, cut));
   pieces.feed(bytes.substr(cut));
-  if (whole.valid() != pieces.valid() || whole.has_non_ascii() != pieces.has_non_ascii()) abort();
-  if (soran::is_utf8_source(bytes) != (bytes.starts_with(soran::UTF8_BOM) || (whole.valid() && whole.has_non_ascii()))) {
+  if (whole.valid() != pieces.valid() || whole.has_japanese() != pieces.has_japanese()) abort();
+  if (soran::is_utf8_source(bytes) != (bytes.starts_with(soran::UTF8_BOM) || (whole.valid() && whole.has_japanese()))) {
     abort();
+  }
+
+  // The stream that converts a source tells UTF-8 by the same rule while it converts.
+  {
+    soran::SjisFromUtf8Stream stream(soran::GETA_MARK);
+    std::string ignored;
+    stream.feed(bytes.substr(0, cut), ignored);
+    stream.feed(bytes.substr(cut), ignored);
+    stream.finish(ignored);
+    if (stream.valid_utf8() != whole.valid()) abort();
+    if (whole.valid() && stream.has_japanese() != whole.has_japanese()) abort();
   }
 
   if (soran::is_utf8_source(bytes)) {
     std::string sjis = soran::utf8_source_to_sjis(bytes);
     if (!whole_characters(sjis)) abort();
+    // Fed in two pieces, the stream gives the bytes of the C library's converter.
+    std::string_view text = bytes.starts_with(soran::UTF8_BOM) ? bytes.substr(3) : bytes;
+    soran::SjisFromUtf8Stream stream(soran::GETA_MARK);
+    std::string streamed;
+    stream.feed(text.substr(0, std::min(cut, text.size())), streamed);
+    stream.feed(text.substr(std::min(cut, text.size())), streamed);
+    stream.finish(streamed);
+    std::string by_library;
+    soran::utf8_to_sjis(text, by_library, soran::GETA_MARK);
+    if (streamed != sjis || streamed != by_library) abort();
     if (whole.valid() && std::count(sjis.begin(), sjis.end(), '\n') != std::count(bytes.begin(), bytes.end(), '\n')) {
       abort();
     }

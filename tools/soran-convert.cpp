@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -11,9 +13,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "book/book_file.h"
@@ -37,6 +41,7 @@ constexpr char USAGE[] =
     "Usage: soran-convert SOURCE [BOOK] [--full-width] [--kanji-numerals]\n"
     "                     [--skip-leading-spaces] [--rule A|B]\n"
     "                     [--tidy-notation | --keep-notation]\n"
+    "       soran-convert --into DIR SOURCE... [options as above]\n"
     "       soran-convert --show-page N BOOK\n"
     "\n"
     "Converts the Shift-JIS (or UTF-8) text file SOURCE into a vertical book. BOOK defaults\n"
@@ -51,6 +56,9 @@ constexpr char USAGE[] =
     "  --tidy-notation        tidies the notation of the public-domain library's texts\n"
     "                         away before converting (see below)\n"
     "  --keep-notation        converts the text as it stands, notation and all\n"
+    "  --into DIR             converts every SOURCE into DIR at once, each book named as\n"
+    "                         above; one line for each book that fails, and the others\n"
+    "                         go on\n"
     "  --show-page N BOOK     prints page N of BOOK as it stands on the page, in UTF-8\n"
     "  --help                 prints this text\n"
     "\n"
@@ -87,6 +95,7 @@ struct Options {
   Notation notation = Notation::Recognised;
   ConversionOptions conversion;
   std::optional<long> show_page;
+  std::optional<std::string> into;  // the folder of the books of many sources
   bool help = false;
 };
 
@@ -123,6 +132,10 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
       } else {
         return "--rule takes A or B";
       }
+    } else if (arg == "--into" || arg.rfind("--into=", 0) == 0) {
+      auto folder = value("--into");
+      if (!folder || folder->empty()) return "--into takes a folder";
+      options.into = *folder;
     } else if (arg == "--show-page" || arg.rfind("--show-page=", 0) == 0) {
       auto number = value("--show-page");
       char* end = nullptr;
@@ -150,12 +163,17 @@ fs::path scratch_path_for(const fs::path& book) {
   return scratch;
 }
 
-// The scratch file that a signal must not leave behind. A signal handler can reach nothing else,
-// so this one buffer stands outside any object; it is set only while the file is this run's own.
-char scratch_to_remove[4096];
+// The scratch files that a signal must not leave behind, one slot for each conversion running at
+// once. A signal handler can reach nothing else, so they stand outside any object; a slot holds a
+// path only while that file is this run's own.
+constexpr size_t SCRATCH_SLOTS = 64;
+char scratch_to_remove[SCRATCH_SLOTS][4096];
+thread_local size_t scratch_slot = 0;  // the slot of the conversion this thread runs
 
 extern "C" void remove_scratch_and_end(int signal_number) {
-  if (scratch_to_remove[0] != '\0') unlink(scratch_to_remove);
+  for (const char* path : scratch_to_remove) {
+    if (path[0] != '\0') unlink(path);
+  }
   // Ended by the signal as it would have been without the handler.
   std::signal(signal_number, SIG_DFL);
   std::raise(signal_number);
@@ -201,7 +219,7 @@ std::optional<std::string> create_scratch(const fs::path& scratch, const fs::pat
     int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
       ::close(fd);
-      std::snprintf(scratch_to_remove, sizeof scratch_to_remove, "%s", scratch.c_str());
+      std::snprintf(scratch_to_remove[scratch_slot], sizeof scratch_to_remove[scratch_slot], "%s", scratch.c_str());
       return std::nullopt;
     }
     if (errno != EEXIST) return std::string(std::strerror(errno));
@@ -210,7 +228,7 @@ std::optional<std::string> create_scratch(const fs::path& scratch, const fs::pat
   return "its scratch file " + in_quotes(scratch.string()) + " is in the way";
 }
 
-void forget_scratch() { scratch_to_remove[0] = '\0'; }
+void forget_scratch() { scratch_to_remove[scratch_slot][0] = '\0'; }
 
 // Puts the rename of the book on the disk too.
 void sync_folder_of(const fs::path& book) {
@@ -244,14 +262,24 @@ std::optional<std::string> tidy_if_asked(const Options& options, const std::stri
   return std::nullopt;
 }
 
+int convert_one(const Options& options, const std::string& source_path, const fs::path& book_path);
+
+// The book a source gets when none is named: its base name with .SRN.
+fs::path default_book_name(const std::string& source_path) {
+  return fs::path(fs::path(source_path).stem().string() + BOOK_EXTENSION);
+}
+
 int convert(const Options& options) {
   if (options.paths.empty()) return fail_usage("no source file given");
   if (options.paths.size() > 2) return fail_usage("too many files: " + in_quotes(options.paths[2]));
   const std::string& source_path = options.paths[0];
-  fs::path book_path = options.paths.size() > 1
-                           ? fs::path(options.paths[1])
-                           : fs::path(fs::path(source_path).stem().string() + BOOK_EXTENSION);
+  fs::path book_path = options.paths.size() > 1 ? fs::path(options.paths[1]) : default_book_name(source_path);
+  return convert_one(options, source_path, book_path);
+}
 
+// One source into one book: the summary line on standard output, or the failure's line on
+// standard error. Safe to run in several threads at once, each on its own source and book.
+int convert_one(const Options& options, const std::string& source_path, const fs::path& book_path) {
   std::error_code ec;
   if (fs::is_directory(source_path, ec))
     return fail("cannot read " + in_quotes(source_path) + ": it is a folder");
@@ -304,6 +332,49 @@ int convert(const Options& options) {
   std::printf("%s: %d page%s\n", book_path.string().c_str(), result.pages,
               result.pages == 1 ? "" : "s");
   return 0;
+}
+
+// Every source into the folder `options.into`, on all the processor's cores: the same books as
+// one run per source. A source whose book name an earlier source already takes fails, rather
+// than two runs racing to the same book.
+int convert_into(const Options& options) {
+  if (options.paths.empty()) return fail_usage("no source file given");
+  const fs::path folder = *options.into;
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return fail("cannot write into " + in_quotes(folder.string()) + ": not a folder");
+
+  struct Job {
+    std::string source;
+    fs::path book;
+    std::string taken_by;  // the earlier source of the same book, if any
+  };
+  std::vector<Job> jobs;
+  std::map<std::string, std::string> first_source_of_book;
+  for (const std::string& source : options.paths) {
+    fs::path book = folder / default_book_name(source);
+    auto [it, added] = first_source_of_book.emplace(book.string(), source);
+    jobs.push_back({source, book, added ? std::string() : it->second});
+  }
+
+  std::atomic<size_t> next{0};
+  std::atomic<bool> any_failed{false};
+  auto work = [&](size_t slot) {
+    scratch_slot = slot;
+    for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
+      const Job& job = jobs[i];
+      int status = job.taken_by.empty()
+                       ? convert_one(options, job.source, job.book)
+                       : fail("the book " + in_quotes(job.book.string()) + " of " + in_quotes(job.source) +
+                              " is already made from " + in_quotes(job.taken_by));
+      if (status != 0) any_failed = true;
+    }
+  };
+  size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, std::min(jobs.size(), SCRATCH_SLOTS));
+  std::vector<std::thread> pool;
+  for (size_t t = 1; t < threads; ++t) pool.emplace_back(work, t);
+  work(0);
+  for (std::thread& t : pool) t.join();
+  return any_failed ? 1 : 0;
 }
 
 // --- showing a page -------------------------------------------------------------------------
@@ -387,5 +458,6 @@ int main(int argc, char** argv) {
     std::fputs(USAGE, stdout);
     return 0;
   }
-  return options.show_page ? show_page(options) : convert(options);
+  if (options.show_page) return show_page(options);
+  return options.into ? convert_into(options) : convert(options);
 }

@@ -5,15 +5,18 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <new>
+#include <string>
 #include <vector>
 
-#include "text/system_text.h"
+#include "text/sjis_stream.h"
 
 namespace soran {
 
 namespace {
 
 constexpr size_t SCAN_CHUNK = 64 * 1024;
+constexpr size_t FIRST_PIECE = 4 * 1024;  // enough to tell most Shift-JIS sources
 
 bool starts_with_bom(std::string_view bytes) { return bytes.starts_with(UTF8_BOM); }
 
@@ -28,90 +31,182 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-// Opens a TextFile over `bytes` kept in a temporary file with no name: it is removed from its
-// folder as soon as it is open, so nothing is left behind whatever happens later.
-std::unique_ptr<TextFile> open_text_in_scratch_file(std::string_view bytes) {
-  std::error_code ec;
-  std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-  if (ec) return nullptr;
-  std::string pattern = (folder / "soran-source-XXXXXX").string();
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) return nullptr;
-  std::string path(name.data());
-  bool written = write_all(fd, bytes);
-  ::close(fd);
-  std::unique_ptr<TextFile> file = written ? TextFile::open(path, TextFile::Mode::Read) : nullptr;
-  ::unlink(path.c_str());
-  return file;
+// The converted text on its way into a file of the temporary folder. The file is made when the
+// first bytes come, so that a Shift-JIS source, told at its first piece, makes none; its name
+// goes from the folder as soon as it is open for reading, or with this object, so nothing is
+// left behind whatever happens later.
+class ScratchText {
+ public:
+  ScratchText() = default;
+  ScratchText(const ScratchText&) = delete;
+  ScratchText& operator=(const ScratchText&) = delete;
+  ~ScratchText() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+
+  bool write(std::string_view bytes) {
+    if (bytes.empty()) return true;
+    return (fd_ >= 0 || create()) && write_all(fd_, bytes);
+  }
+
+  // What was written, open for reading.
+  std::unique_ptr<TextFile> open() {
+    if (fd_ < 0 && !create()) return nullptr;
+    ::close(fd_);
+    fd_ = -1;
+    std::unique_ptr<TextFile> file = TextFile::open(path_, TextFile::Mode::Read);
+    ::unlink(path_.c_str());
+    path_.clear();
+    return file;
+  }
+
+ private:
+  bool create() {
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+    if (ec) return false;
+    std::string pattern = (folder / "soran-source-XXXXXX").string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    fd_ = ::mkstemp(name.data());
+    if (fd_ < 0) return false;
+    path_ = name.data();
+    return true;
+  }
+
+  int fd_ = -1;
+  std::string path_;
+};
+
+enum class Reading { ShiftJis, Utf8, Failed };
+
+// Converts the stream `in` piece by piece into `scratch` as UTF-8, and tells by the way whether
+// it is UTF-8 by the rule above: the first byte that is not UTF-8 ends it (without a byte-order
+// mark), so a Shift-JIS file costs the reading of its first small piece. The byte-order mark is
+// dropped. `size` gets the bytes written.
+Reading convert_stream(std::ifstream& in, ScratchText& scratch, uint64_t& size) {
+  SjisFromUtf8Stream stream(GETA_MARK);
+  std::vector<char> chunk(SCAN_CHUNK);
+  std::string sjis;
+  bool first = true;
+  bool bom = false;
+  for (;;) {
+    in.read(chunk.data(), static_cast<std::streamsize>(first ? FIRST_PIECE : chunk.size()));
+    std::string_view piece(chunk.data(), static_cast<size_t>(in.gcount()));
+    if (in.bad()) return Reading::Failed;
+    const bool end = piece.empty();
+    if (first && starts_with_bom(piece)) {
+      bom = true;
+      piece.remove_prefix(3);
+    }
+    first = false;
+    sjis.clear();
+    if (end) {
+      stream.finish(sjis);
+    } else {
+      stream.feed(piece, sjis);
+    }
+    if (!bom && !stream.valid_utf8()) return Reading::ShiftJis;
+    if (!scratch.write(sjis)) return Reading::Failed;
+    size += sjis.size();
+    if (end) return bom || stream.has_japanese() ? Reading::Utf8 : Reading::ShiftJis;
+  }
 }
 
-// Reads the first bytes of the file and scans the rest for UTF-8 without holding it all.
-// Returns true when the file is UTF-8 by the rule above.
-bool file_is_utf8(std::ifstream& in) {
-  Utf8Scanner scanner;
-  std::vector<char> chunk(SCAN_CHUNK);
-  bool first = true;
-  while (in) {
-    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    std::string_view piece(chunk.data(), static_cast<size_t>(in.gcount()));
-    if (piece.empty()) break;
-    if (first && starts_with_bom(piece)) return true;
-    first = false;
-    scanner.feed(piece);
-    if (scanner.failed()) return false;
+// The Shift-JIS form of the stream `in` in a temporary file opened for reading, when it is a
+// UTF-8 source; `reading` says whether it is.
+std::unique_ptr<TextFile> open_converted_text(std::ifstream& in, uint64_t& size, Reading& reading) {
+  ScratchText scratch;
+  try {
+    reading = convert_stream(in, scratch, size);
+  } catch (const std::bad_alloc&) {
+    reading = Reading::Failed;  // with memory short the source cannot be read, and the program goes on
   }
-  return scanner.valid() && scanner.has_non_ascii();
+  return reading == Reading::Utf8 ? scratch.open() : nullptr;
 }
 
 }  // namespace
 
 void Utf8Scanner::feed(std::string_view bytes) {
-  for (char c : bytes) {
-    if (!valid_) return;
-    uint8_t b = static_cast<uint8_t>(c);
-    if (pending_ > 0) {
-      if (b < low_ || b > high_) {
-        valid_ = false;
-        return;
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  const size_t n = bytes.size();
+  size_t i = 0;
+  while (i < n && valid_) {
+    // Most of a text is ASCII and three-byte sequences: those that lie whole in this piece are
+    // checked here at once, in local variables, and the rest byte by byte.
+    bool japanese = japanese_;
+    while (pending_ == 0 && i < n) {
+      uint8_t b = p[i];
+      if (b < 0x80) {
+        ++i;
+        continue;
       }
-      --pending_;
-      low_ = 0x80;
-      high_ = 0xBF;
-      continue;
+      if (b < 0xE0 || b > 0xEF || n - i < 3) break;
+      uint8_t first = p[i + 1], second = p[i + 2];
+      uint8_t low = b == 0xE0 ? 0xA0 : 0x80, high = b == 0xED ? 0x9F : 0xBF;
+      if (first < low || first > high || (second & 0xC0) != 0x80) {
+        valid_ = false;
+        break;
+      }
+      if (!japanese) {
+        uint32_t code = (b & 0x0Fu) << 12 | (first & 0x3Fu) << 6 | (second & 0x3Fu);
+        japanese = is_japanese_code_point(code);
+      }
+      i += 3;
     }
-    if (b < 0x80) continue;
-    non_ascii_ = true;
-    // The lead byte fixes how many continuation bytes follow and, for a few leads, narrows the
-    // first of them so that overlong forms, surrogates and code points past U+10FFFF fail.
-    if (b >= 0xC2 && b <= 0xDF) {
-      pending_ = 1;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      pending_ = 2;
-      if (b == 0xE0) low_ = 0xA0;
-      if (b == 0xED) high_ = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      pending_ = 3;
-      if (b == 0xF0) low_ = 0x90;
-      if (b == 0xF4) high_ = 0x8F;
-    } else {
-      valid_ = false;
-    }
+    japanese_ = japanese;
+    if (i < n && valid_) step(p[i++]);
   }
+}
+
+// One byte of a sequence that the fast paths above do not take whole.
+void Utf8Scanner::step(uint8_t b) {
+  if (pending_ > 0) {
+    if (b < low_ || b > high_) {
+      valid_ = false;
+      return;
+    }
+    --pending_;
+    low_ = 0x80;
+    high_ = 0xBF;
+    code_ = code_ << 6 | (b & 0x3F);
+    if (pending_ == 0 && length_ == 3 && is_japanese_code_point(code_)) japanese_ = true;
+    return;
+  }
+  if (b < 0x80) return;
+  // The lead byte fixes how many continuation bytes follow and, for a few leads, narrows the
+  // first of them so that overlong forms, surrogates and code points past U+10FFFF fail.
+  if (b >= 0xC2 && b <= 0xDF) {
+    pending_ = 1;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    pending_ = 2;
+    code_ = b & 0x0F;
+    if (b == 0xE0) low_ = 0xA0;
+    if (b == 0xED) high_ = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    pending_ = 3;
+    if (b == 0xF0) low_ = 0x90;
+    if (b == 0xF4) high_ = 0x8F;
+  } else {
+    valid_ = false;
+  }
+  length_ = pending_ + 1;
 }
 
 bool is_utf8_source(std::string_view bytes) {
   if (starts_with_bom(bytes)) return true;
   Utf8Scanner scanner;
   scanner.feed(bytes);
-  return scanner.valid() && scanner.has_non_ascii();
+  return scanner.valid() && scanner.has_japanese();
 }
 
 std::string utf8_source_to_sjis(std::string_view utf8) {
   if (starts_with_bom(utf8)) utf8.remove_prefix(3);
   std::string sjis;
-  utf8_to_sjis(utf8, sjis, GETA_MARK);
+  SjisFromUtf8Stream stream(GETA_MARK);
+  stream.feed(utf8, sjis);
+  stream.finish(sjis);
   return sjis;
 }
 
@@ -120,19 +215,17 @@ SourceText open_source_text(const std::string& host_path) {
   if (!is_readable_regular_file(host_path)) return source;  // never a pipe, a device or a folder
   std::ifstream in(host_path, std::ios::binary);
   if (!in) return source;
-  if (!file_is_utf8(in)) {
+  uint64_t size = 0;
+  Reading reading = Reading::Failed;
+  std::unique_ptr<TextFile> converted = open_converted_text(in, size, reading);
+  if (reading == Reading::ShiftJis) {
     source.file = TextFile::open(host_path, TextFile::Mode::Read);
     if (source.file) source.size = static_cast<uint64_t>(source.file->size());
     return source;
   }
-  in.clear();
-  in.seekg(0);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return source;
-  std::string sjis = utf8_source_to_sjis(bytes);
-  source.file = open_text_in_scratch_file(sjis);
+  source.file = std::move(converted);
   if (source.file) {
-    source.size = sjis.size();
+    source.size = size;
     source.converted = true;
   }
   return source;

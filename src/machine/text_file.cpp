@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -13,6 +14,34 @@ namespace {
 constexpr size_t READ_CHUNK = 64 * 1024;
 constexpr size_t WRITE_CHUNK = 64 * 1024;
 constexpr char END_OF_TEXT = 0x1A;
+
+// The first LF, CR or 1Ah in [begin, end), or `end`: the bytes a line read copies at once. One
+// pass, sixteen bytes at a time (the compiler's vector extension; each byte compared with the
+// three stops gives FFh where it matches), since the page count of a book reads every line.
+const char* find_line_stop(const char* begin, const char* end) {
+  using Bytes = unsigned char __attribute__((vector_size(16)));
+  const char* p = begin;
+  if constexpr (std::endian::native == std::endian::little) {
+    const Bytes lf = Bytes{} + static_cast<unsigned char>('\n');
+    const Bytes cr = Bytes{} + static_cast<unsigned char>('\r');
+    const Bytes eot = Bytes{} + static_cast<unsigned char>(END_OF_TEXT);
+    for (; end - p >= 16; p += 16) {
+      Bytes v;
+      std::memcpy(&v, p, sizeof v);
+      auto hits = (v == lf) | (v == cr) | (v == eot);
+      uint64_t halves[2];
+      std::memcpy(halves, &hits, sizeof halves);
+      // On a little-endian machine the lowest set byte is the first stop.
+      if (halves[0] != 0) return p + std::countr_zero(halves[0]) / 8;
+      if (halves[1] != 0) return p + 8 + std::countr_zero(halves[1]) / 8;
+    }
+  }
+  for (; p < end; ++p) {
+    if (*p == '\n' || *p == '\r' || *p == END_OF_TEXT) return p;
+  }
+  return end;
+}
+
 }  // namespace
 
 bool is_readable_regular_file(const std::string& host_path) {
@@ -103,12 +132,7 @@ bool TextFile::gets(std::string& line, size_t max_bytes) {
     const char* begin = buffer_.data() + read_pos_;
     const char* end = buffer_.data() + buffer_.size();
     size_t room = max_bytes - line.size();
-    const char* p = begin + std::min(static_cast<size_t>(end - begin), room);
-    for (char stop : {'\n', '\r', END_OF_TEXT}) {  // the first of them, searched in bulk
-      if (const void* hit = std::memchr(begin, stop, static_cast<size_t>(p - begin))) {
-        p = static_cast<const char*>(hit);
-      }
-    }
+    const char* p = find_line_stop(begin, begin + std::min(static_cast<size_t>(end - begin), room));
     line.append(begin, p);
     read_pos_ += static_cast<size_t>(p - begin);
     if (p == end || line.size() >= max_bytes) continue;
@@ -118,11 +142,15 @@ bool TextFile::gets(std::string& line, size_t max_bytes) {
       break;
     }
     ++read_pos_;
+    // A CR is dropped; the LF that mostly follows it is taken at once.
+    if (*p == '\r' && p + 1 < end && p[1] == '\n') {
+      ++read_pos_;
+      ++p;
+    }
     if (*p == '\n') {
       line.push_back('\n');
       break;
     }
-    // A CR is dropped.
   }
   return !line.empty();
 }

@@ -31,7 +31,8 @@ class Converter {
     out.clear();
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     bool clean = true;
-    char buffer[1024];
+    // glibc's decoder starts over at each call: a small room would make it many times slower.
+    char buffer[16 * 1024];
     char* src = const_cast<char*>(in.data());
     size_t left = in.size();
     while (left > 0) {

@@ -1,8 +1,7 @@
-#include "book/notation_filter.h"
-
 #include <gtest/gtest.h>
 #include <string>
 
+#include "book/notation_filter.h"
 #include "support/test_support.h"
 #include "text/system_text.h"
 

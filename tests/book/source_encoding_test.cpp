@@ -25,8 +25,15 @@ TEST(SourceEncoding, TellsUtf8FromShiftJis) {
       {"byte-order mark before ASCII", "\xEF\xBB\xBF" "abc\r\n", true},
       {"byte-order mark before bytes that are no UTF-8", "\xEF\xBB\xBF\x82\xA0", true},
       {"Japanese in UTF-8", "吾輩は猫である。\r\n名前はまだ無い。\r\n", true},
-      {"two-byte sequence", "caf\xC3\xA9\n", true},
-      {"four-byte sequence", "\xF0\x9F\x98\x80", true},
+      {"one kana among Latin letters", "caf\xC3\xA9 \xE3\x81\x82\n", true},
+      {"a Japanese mark alone", "\xE3\x80\x82", true},
+      {"a half-width katakana in UTF-8", "\xEF\xBD\xB1", true},
+      {"a compatibility kanji", "\xEF\xA8\x8E", true},
+      // Shift-JIS that happens to be valid UTF-8: a kanji lead byte and a half-width katakana.
+      {"Shift-JIS katakana that read as a two-byte sequence", "Neko: \xC8\xBA\r\n", false},
+      {"only two-byte sequences", "caf\xC3\xA9\n", false},
+      {"a four-byte sequence", "\xF0\x9F\x98\x80", false},
+      {"a three-byte sequence outside Japanese", "\xE2\x82\xAC 100", false},
       {"ASCII only", "plain text\r\n", false},
       {"empty", "", false},
       {"Shift-JIS kanji and kana", "\x8C\xE1\x94\x79\x82\xCD\x94\x4C\x82\xC5\x82\xA0\x82\xE9", false},
@@ -49,7 +56,7 @@ TEST(SourceEncoding, ScannerFollowsSequencesSplitAcrossPieces) {
     scanner.feed(std::string_view(text).substr(0, cut));
     scanner.feed(std::string_view(text).substr(cut));
     EXPECT_TRUE(scanner.valid()) << "cut at " << cut;
-    EXPECT_TRUE(scanner.has_non_ascii());
+    EXPECT_TRUE(scanner.has_japanese()) << "cut at " << cut;
   }
   Utf8Scanner unfinished;
   unfinished.feed("\xE3\x81");

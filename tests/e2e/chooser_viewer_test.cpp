@@ -241,5 +241,15 @@ TEST_F(ChooserViewer, Utf8FileShowsAsItWillBeConverted) {
   EXPECT_TRUE(done);
 }
 
+// Shift-JIS half-width katakana that happen to form valid UTF-8 (C8 BA) show as katakana.
+TEST_F(ChooserViewer, ShiftJisFileThatIsAlsoValidUtf8ShowsAsShiftJis) {
+  make_source("Neko: \xC8\xBA\r\n");
+  bool done = view({[&] {
+    EXPECT_EQ(shown(0), "Neko: ﾈｺ");
+    type("\r");
+  }});
+  EXPECT_TRUE(done);
+}
+
 }  // namespace
 }  // namespace soran::test

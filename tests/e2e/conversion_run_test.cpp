@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "book/source_encoding.h"
 #include "e2e/chooser_fixture.h"
 
 namespace soran::test {
@@ -122,6 +123,18 @@ TEST_F(Conversion, Utf8SourceGivesTheBookOfItsShiftJisForm) {
   EXPECT_TRUE(same_bytes(read_file(work / "SOURCE.SRN"), expected));
   EXPECT_TRUE(same_bytes(batch_converted(work / "SOURCE.TXT", {}), expected));  // the batch converter too
   EXPECT_EQ(history().size(), 1u);
+}
+
+// Half-width katakana after a letter read as one two-byte UTF-8 sequence (C8 BA), but with no
+// kana or kanji of UTF-8 in it the file is Shift-JIS, and ﾈｺ reach the book as they are.
+TEST_F(Conversion, ShiftJisSourceThatIsAlsoValidUtf8StaysShiftJis) {
+  make_source("Neko: \xC8\xBA\r\n");
+  bool done = run({choose_source(), [&] { type_title("neko"); }});
+  EXPECT_TRUE(done);
+  std::string book = read_file(work / "SOURCE.SRN");
+  EXPECT_EQ(book.find(GETA_MARK), std::string::npos);
+  EXPECT_NE(book.find('\xC8'), std::string::npos);
+  EXPECT_NE(book.find('\xBA'), std::string::npos);
 }
 
 TEST_F(Conversion, TooLittleFreeSpaceStopsBeforeTheBook) {

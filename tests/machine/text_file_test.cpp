@@ -91,6 +91,36 @@ TEST(TextFileTest, LinesLongerThanTheReadBufferComeWhole) {
   EXPECT_FALSE(file->gets(line, 1 << 20));
 }
 
+// Line reads look for LF, CR and 1Ah many bytes at a time: wherever a stop stands, within or
+// across those blocks, and whatever the bound, they give what reading byte by byte gives.
+TEST(TextFileTest, LineReadsFindEachStopWhereverItStands) {
+  TempDir dir;
+  for (char stop : {'\n', '\r', '\x1A'}) {
+    for (size_t at = 0; at < 40; ++at) {
+      std::string disk = std::string(at, 'a') + stop + std::string(at % 7, 'b') + "\r\nc";
+      write_file(dir / "f", disk);
+      for (size_t bound : {size_t{5}, size_t{16}, size_t{17}, size_t{80}}) {
+        auto by_line = TextFile::open((dir / "f").string(), TextFile::Mode::Read);
+        auto by_byte = TextFile::open((dir / "f").string(), TextFile::Mode::Read);
+        ASSERT_TRUE(by_line && by_byte);
+        for (;;) {
+          std::string expected;
+          int c = 0;
+          while (expected.size() < bound && (c = by_byte->getc()) >= 0) {
+            expected.push_back(static_cast<char>(c));
+            if (c == '\n') break;
+          }
+          std::string line;
+          bool got = by_line->gets(line, bound);
+          ASSERT_EQ(line, expected) << "stop " << int(stop) << " at " << at << ", bound " << bound;
+          ASSERT_EQ(got, !expected.empty());
+          if (!got) break;
+        }
+      }
+    }
+  }
+}
+
 TEST(TextFileTest, GetcDropsCrAndStopsAtEofByte) {
   TempDir dir;
   write_file(dir / "f",

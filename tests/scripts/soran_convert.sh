@@ -78,6 +78,40 @@ cmp -s KEEP.SRN TIDY.SRN && fail "--keep-notation made no difference"
 cmp -s PLAIN.SRN BOOK.SRN || fail "a plain text was changed"
 grep -q 'tidy-notation' help.txt && grep -q '改ページ' help.txt || fail "--help does not tell the notation options"
 
+# Shift-JIS half-width katakana that happen to be valid UTF-8 (C8 BA) stay Shift-JIS.
+printf 'Neko: \xC8\xBA\r\n' >NEKO.TXT
+"$tool" NEKO.TXT NEKO.SRN >/dev/null 2>err.txt || fail "conversion of NEKO.TXT failed: $(cat err.txt)"
+"$tool" --show-page 1 NEKO.SRN >page.txt || fail "--show-page of NEKO.SRN failed"
+grep -q 'ﾈ' page.txt && grep -q 'ｺ' page.txt || fail "the katakana of NEKO.TXT were lost: $(tr -d ' \n' <page.txt)"
+grep -q '〓' page.txt && fail "NEKO.TXT was read as UTF-8"
+
+# A large UTF-8 source converts as a stream: memory stays flat, far below the size of the file.
+{ printf '\xEF\xBB\xBF'; yes '吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。' | head -c 120000000; } >BIGUTF8.TXT
+(ulimit -v 200000; TMPDIR="$work" exec "$tool" BIGUTF8.TXT BIGUTF8.SRN >out.txt 2>err.txt) ||
+  fail "a UTF-8 source of 120 MB in 200 MB of memory: $(cat err.txt)"
+grep -q '^BIGUTF8.SRN: [0-9]* pages$' out.txt || fail "no summary for BIGUTF8.SRN: $(cat out.txt)"
+rm -f BIGUTF8.TXT BIGUTF8.SRN
+
+# Many sources into one folder in one run: the same books as one run per source, one line for
+# each failure while the others go on, and exit status 1 when any failed.
+mkdir into other
+cp "$sample" other/SAMPLE.TXT
+"$tool" --into into "$sample" NEKO.TXT >out.txt 2>err.txt || fail "--into failed: $(cat err.txt)"
+cmp -s into/SAMPLE.SRN BOOK.SRN || fail "--into made another book of the sample"
+cmp -s into/NEKO.SRN NEKO.SRN || fail "--into made another book of NEKO.TXT"
+[ "$(sort out.txt)" = "$(printf 'into/NEKO.SRN: 1 page\ninto/SAMPLE.SRN: 4 pages')" ] || fail "--into summary: $(cat out.txt)"
+rm -f into/*
+"$tool" --into into --rule B none.txt "$sample" other/SAMPLE.TXT NEKO.TXT >out.txt 2>err.txt
+[ $? -eq 1 ] || fail "--into with failures did not exit with 1"
+[ "$(wc -l <err.txt)" -eq 2 ] || fail "--into: $(wc -l <err.txt) failure lines: $(cat err.txt)"
+grep -q "none.txt" err.txt || fail "--into: the missing source is not told"
+grep -q "other/SAMPLE.TXT" err.txt || fail "--into: the second source of SAMPLE.SRN is not told"
+cmp -s into/SAMPLE.SRN RULEB.SRN || fail "--into did not pass the options on"
+[ -f into/NEKO.SRN ] || fail "--into stopped at a failure"
+ls into | grep -q '\.SRN\.' && fail "--into left a scratch file: $(ls into)"
+expect_failure "--into a missing folder" --into no-such-folder "$sample"
+expect_failure "--into without sources" --into into
+
 # Failures.
 expect_failure "both notation options" --tidy-notation --keep-notation NOTE.TXT
 expect_failure "no source" 

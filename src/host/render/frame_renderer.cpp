@@ -96,9 +96,9 @@ void FrameRenderer::compose_band(const Machine& machine, int band) {
     FrameColour* out = &pixels_[static_cast<size_t>(y) * FRAME_WIDTH];
     const uint8_t* in = &plane[static_cast<size_t>(y) * PLANE_WIDTH];
     for (int x = 0; x < FRAME_WIDTH; ++x) out[x] = palette_[in[x] & 0x0F];
-    if (band < rows_) compose_text_line(machine.text, band, y - band_top(band), out);
   }
   if (band < rows_) {
+    compose_text_row(machine.text, band);
     auto r = static_cast<size_t>(band);
     row_versions_[r] = machine.text.row_version(band);
     bool blinks = false;
@@ -111,22 +111,40 @@ void FrameRenderer::compose_band(const Machine& machine, int band) {
   }
 }
 
-void FrameRenderer::compose_text_line(const TextMemory& text, int row, int line, FrameColour* out) {
-  for (int column = 0; column < TEXT_COLUMNS; ++column, out += GLYPH_WIDTH) {
+namespace {
+
+// The eight pixels of one glyph row: a lit bit takes `colour`, an unlit one leaves the pixel.
+// Written without a branch per pixel, so that the compiler draws the byte at once.
+void draw_glyph_byte(unsigned bits, FrameColour colour, FrameColour* out) {
+  for (int x = 0; x < GLYPH_WIDTH; ++x) {
+    FrameColour lit = 0u - ((bits >> (GLYPH_WIDTH - 1 - x)) & 1u);
+    out[x] = (colour & lit) | (out[x] & ~lit);
+  }
+}
+
+}  // namespace
+
+// The text of one row over the graphics already in its band, cell by cell: each cell's glyph is
+// looked up once, then drawn a glyph row at a time.
+void FrameRenderer::compose_text_row(const TextMemory& text, int row) {
+  FrameColour* band = &pixels_[static_cast<size_t>(band_top(row)) * FRAME_WIDTH];
+  const int lines = band_bottom(row) - band_top(row);
+  for (int column = 0; column < TEXT_COLUMNS; ++column) {
     const TextCell& cell = text.cell(column, row);
     if (!(cell.attr & attr_bits::VISIBLE)) continue;
-    unsigned bits = 0;
     bool shows_character = !(cell.attr & attr_bits::BLINK) || blink_visible_;
-    if (shows_character) {
-      if (line < glyph_lines_) bits = cell_glyph(cell.code, face_)[line];
-      if ((cell.attr & attr_bits::UNDERLINE) && line == glyph_lines_ - 1) bits = 0xFF;
-      if (cell.attr & attr_bits::VERTICAL_LINE) bits |= 0x80;
-    }
-    if (cell.attr & attr_bits::REVERSE) bits = ~bits & 0xFF;
-    if (bits == 0) continue;
-    FrameColour colour = text_frame_colour(cell.attr);
-    for (int x = 0; x < GLYPH_WIDTH; ++x) {
-      if (bits & (0x80u >> x)) out[x] = colour;
+    const uint8_t* glyph = shows_character ? cell_glyph(cell.code, face_) : nullptr;
+    const bool underline = shows_character && (cell.attr & attr_bits::UNDERLINE);
+    const bool vertical_line = shows_character && (cell.attr & attr_bits::VERTICAL_LINE);
+    const unsigned reverse = (cell.attr & attr_bits::REVERSE) ? 0xFF : 0x00;
+    const FrameColour colour = text_frame_colour(cell.attr);
+    FrameColour* out = band + static_cast<size_t>(column) * GLYPH_WIDTH;
+    for (int line = 0; line < lines; ++line, out += FRAME_WIDTH) {
+      unsigned bits = glyph != nullptr && line < glyph_lines_ ? glyph[line] : 0;
+      if (underline && line == glyph_lines_ - 1) bits = 0xFF;
+      if (vertical_line) bits |= 0x80;
+      bits ^= reverse;
+      if (bits != 0) draw_glyph_byte(bits, colour, out);
     }
   }
 }

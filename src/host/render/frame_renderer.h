@@ -85,7 +85,7 @@ class FrameRenderer {
   void set_geometry(int rows);
   void mark_graphics_changes(const GraphicsPlane& plane);
   void compose_band(const Machine& machine, int band);
-  void compose_text_line(const TextMemory& text, int row, int line_in_row, FrameColour* out);
+  void compose_text_row(const TextMemory& text, int row);
   void draw_cursor(int band);
 
   std::vector<FrameColour> pixels_;

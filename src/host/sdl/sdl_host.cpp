@@ -29,6 +29,11 @@ constexpr uint64_t AUDIO_CLOSE_AFTER_MS = 2000;
 // and clicks before it led. Taking a key and acting on it may be a few polls apart (the reader
 // reads the mouse buttons in between), but never this long.
 constexpr uint64_t SCREENSHOT_SETTLE_MS = 250;
+// After a key or a click the program's polls do not nap until the frame it led to is shown: the
+// reader reads both mouse buttons between taking a key and drawing the page, and a nap at each
+// read would put 10 ms between the key and the page. A key that changes nothing ends this after
+// so long.
+constexpr uint64_t ANSWER_INPUT_MS = 50;
 
 constexpr const char* PROGRAM_NAME = "そらん！";
 
@@ -58,6 +63,22 @@ bool choose_video_driver(std::string& error) {
     return false;
   }
   return true;
+}
+
+// The first `columns` window pixels of a frame line, each frame pixel `scale` times, in the
+// frame's own layout. Scale 2, the default, gets a loop of its own that the compiler unrolls.
+void widen_line(const FrameColour* in, uint32_t* out, int columns, int scale) {
+  int whole = columns / scale;  // frame pixels that fit whole
+  if (scale == 1) {
+    std::memcpy(out, in, static_cast<size_t>(columns) * sizeof(uint32_t));
+    return;
+  }
+  if (scale == 2) {
+    for (int x = 0; x < whole; ++x) out[2 * x] = out[2 * x + 1] = in[x];
+  } else {
+    for (int x = 0; x < whole; ++x) std::fill_n(out + x * scale, scale, in[x]);
+  }
+  for (int x = whole * scale; x < columns; ++x) out[x] = in[x / scale];
 }
 
 }  // namespace
@@ -126,6 +147,8 @@ void SdlHost::handle(const SDL_Event& event) {
   if (event.type == SDL_KEYDOWN || event.type == SDL_TEXTINPUT || event.type == SDL_MOUSEBUTTONDOWN ||
       event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEWHEEL) {
     last_input_ms_ = SDL_GetTicks64();
+    input_came_ms_ = last_input_ms_;
+    answering_input_ = true;
   }
   switch (event.type) {
     case SDL_QUIT:
@@ -191,6 +214,14 @@ void SdlHost::idle(Machine&) {
   bool changed = present_if_changed();
   take_screenshot_when_due(false);
   close_idle_audio();
+  if (answering_input_) {
+    if (changed || SDL_GetTicks64() - input_came_ms_ >= ANSWER_INPUT_MS) {
+      answering_input_ = false;
+    } else {
+      pump();  // the program is still acting on the input: no nap before its frame
+      return;
+    }
+  }
   // Sleep a little, but wake at once for input. While nothing happens the naps grow longer:
   // input wakes the window anyway, and a program that only watches the clock needs no more.
   bool woke = sleep_until_event(idle_sleep_ms_);
@@ -255,9 +286,13 @@ void SdlHost::present(int first, int last, bool everything) {
     // One window line from the frame line, each pixel `scale` times; the other lines copy it.
     auto* first_line = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(out_y) * surface->pitch +
                        static_cast<ptrdiff_t>(left) * bytes;
-    for (int x = 0; x < columns; ++x) {
-      uint32_t value = same_layout ? in[x / scale] : map(in[x / scale]);
-      std::memcpy(first_line + static_cast<ptrdiff_t>(x) * bytes, &value, static_cast<size_t>(bytes));
+    if (same_layout) {
+      widen_line(in, reinterpret_cast<uint32_t*>(first_line), columns, scale);
+    } else {
+      for (int x = 0; x < columns; ++x) {
+        uint32_t value = map(in[x / scale]);
+        std::memcpy(first_line + static_cast<ptrdiff_t>(x) * bytes, &value, static_cast<size_t>(bytes));
+      }
     }
     for (int repeat = 1; repeat < scale && out_y + repeat < surface->h; ++repeat) {
       std::memcpy(first_line + static_cast<ptrdiff_t>(repeat) * surface->pitch, first_line,

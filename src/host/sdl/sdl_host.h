@@ -2,8 +2,9 @@
 // and mouse events into what the machine's keyboard and mouse receive, sounds the beep, and
 // reports the window being closed. It can be resized (the frame then takes the largest whole
 // scale that fits, centred on black) and switched to full screen with F11; the mouse wheel turns
-// pages as the roll keys do; the title bar names the book being read. While the program polls or waits it sleeps on the event
-// queue, so that an idle program costs almost no processor time.
+// pages as the roll keys do; the title bar names the book being read. While the program polls
+// or waits it sleeps on the event queue, so that an idle program costs almost no processor time;
+// right after a key or a click its polls do not sleep until the frame they led to is shown.
 //
 // The frame goes straight into the window's own surface, nearest neighbour, and only the lines
 // that changed are copied and shown again: a changed clock costs a strip of the window, not a
@@ -100,6 +101,8 @@ class SdlHost final : public MachineHost {
   bool screenshot_requested_ = false;
   int screenshot_number_ = 0;
   uint64_t last_input_ms_ = 0;  // when a key or click came in, or was last seen waiting
+  uint64_t input_came_ms_ = 0;  // when the last key or click came in
+  bool answering_input_ = false;  // it came, and no frame has been shown since
 };
 
 }  // namespace soran

@@ -1,0 +1,59 @@
+// UTF-8 turned into Shift-JIS (CP932) piece by piece, as a file is read: memory stays the same
+// whatever the size of the text, and a character split between two pieces converts whole.
+// The forms are the C library's CP932 converter's, byte for byte; each character is asked of it
+// once and kept in a table, since asking it for every character of a long text costs several
+// times the rest of the conversion. Each stream has its own converter and table, so streams in
+// different threads do not meet.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace soran {
+
+// Kana, kanji and the Japanese marks (U+3000..U+9FFF, U+F900..U+FAFF, U+FF00..U+FFEF): the
+// characters that make a valid UTF-8 file a Japanese text in UTF-8.
+constexpr bool is_japanese_code_point(uint32_t c) {
+  return (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+class SjisFromUtf8Stream {
+ public:
+  // Every character without a CP932 form, and every byte that is not UTF-8, becomes
+  // `replacement`. A converter that the C library cannot open aborts, as `sj` does.
+  explicit SjisFromUtf8Stream(std::string_view replacement);
+  ~SjisFromUtf8Stream();
+  SjisFromUtf8Stream(const SjisFromUtf8Stream&) = delete;
+  SjisFromUtf8Stream& operator=(const SjisFromUtf8Stream&) = delete;
+
+  // Appends to `out` the Shift-JIS form of `piece`; an unfinished sequence at its end waits for
+  // the next piece.
+  void feed(std::string_view piece, std::string& out);
+  // After the last piece: a sequence left unfinished becomes the replacement.
+  void finish(std::string& out);
+  // No replacement was needed so far.
+  bool clean() const { return clean_; }
+  // The bytes so far were valid UTF-8 (after `finish`: to the end, nothing left unfinished), and
+  // one of them was a three-byte sequence of a Japanese character. A source is told from
+  // Shift-JIS by these while it is converted.
+  bool valid_utf8() const { return valid_; }
+  bool has_japanese() const { return japanese_; }
+
+ private:
+  void convert(bool at_end, std::string& out);
+  uint16_t form_of(uint32_t code, const uint8_t* utf8, size_t length);
+
+  void* cd_;              // the iconv descriptor
+  std::vector<uint16_t> forms_;  // the Shift-JIS form of each character of the basic plane
+  std::string pending_;   // bytes fed and not yet converted
+  std::string replacement_;
+  std::vector<char> room_;  // where a piece is converted before it is appended
+  bool clean_ = true;
+  bool valid_ = true;
+  bool japanese_ = false;
+};
+
+}  // namespace soran

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+#include <string>
+
+#include "text/sjis_stream.h"
+#include "text/system_text.h"
+#include "text/utf8.h"
+
+namespace soran {
+namespace {
+
+// However the text is cut into pieces, the stream gives the bytes of a whole conversion:
+// a character split across a cut converts whole, and a bad byte is replaced once.
+TEST(SjisStream, GivesTheSameBytesWhereverThePiecesAreCut) {
+  const std::string texts[] = {"縦書きｶﾅ\r\n一行目", "a\xF0\x9F\x98\x80" "b", "\xE3\x81" "x\xE3", "\xFF\xE3\x81\x82",
+                               "a\xED\xBB\x8Az", "\xF0\x9F\x98" "c\xEF\xBF\xBE", "\x5C\x7E~\xC2\xA5"};
+  for (const std::string& text : texts) {
+    std::string whole;
+    utf8_to_sjis(text, whole, "\x81\xAC");
+    for (size_t cut = 0; cut <= text.size(); ++cut) {
+      SjisFromUtf8Stream stream("\x81\xAC");
+      std::string out;
+      stream.feed(text.substr(0, cut), out);
+      stream.feed(text.substr(cut), out);
+      stream.finish(out);
+      EXPECT_EQ(out, whole) << "cut at " << cut << " of " << sjis_to_utf8(whole);
+    }
+  }
+}
+
+// The stream keeps the forms it has asked for in a table: every character of the basic plane, in
+// and out of CP932, gets the C library's bytes, the second time as the first.
+TEST(SjisStream, EveryCharacterGetsTheFormOfTheLibrary) {
+  std::string text;
+  for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
+    if (c < 0xD800 || c > 0xDFFF) append_utf8(text, c);
+  }
+  std::string once;
+  utf8_to_sjis(text, once, "\x81\xAC");
+  const std::string expected = once + once;
+  text += text;
+  SjisFromUtf8Stream stream("\x81\xAC");
+  std::string out;
+  stream.feed(text, out);
+  stream.finish(out);
+  EXPECT_TRUE(out == expected) << "the forms differ from the library's";
+  EXPECT_TRUE(stream.valid_utf8());
+  EXPECT_TRUE(stream.has_japanese());
+}
+
+TEST(SjisStream, TellsWhetherEveryCharacterConverted) {
+  SjisFromUtf8Stream clean("?");
+  std::string out;
+  clean.feed("あいう", out);
+  clean.finish(out);
+  EXPECT_TRUE(clean.clean());
+  EXPECT_EQ(out, sj("あいう"));
+
+  // A sequence cut off by the end of the text is replaced at the finish.
+  SjisFromUtf8Stream cut_off("?");
+  out.clear();
+  cut_off.feed("a\xE3\x81", out);
+  EXPECT_EQ(out, "a");
+  cut_off.finish(out);
+  EXPECT_EQ(out, "a?");
+  EXPECT_FALSE(cut_off.clean());
+}
+
+}  // namespace
+}  // namespace soran
