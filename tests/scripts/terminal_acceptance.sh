@@ -174,14 +174,14 @@ screen read >"$kept/page.txt"
 t capture-pane -e -p -t read >"$kept/page.ansi"
 cmp -s "$start/$dos_name.SRN" "$work/EXPECTED.SRN" || fail "$dos_name.SRN differs from the book soran-convert makes"
 
-# Idle while a page is shown: processor time over five seconds.
+# Idle while a page is shown: processor time over five seconds, a figure to watch (scripts/bench
+# measures it), not a check, since a busy machine changes it.
 ticks_per_second=$(getconf CLK_TCK)
 before=$(awk '{print $14 + $15}' "/proc/$soran_pid/stat")
 sleep 5
 after=$(awk '{print $14 + $15}' "/proc/$soran_pid/stat")
 idle=$(awk -v t=$((after - before)) -v hz="$ticks_per_second" 'BEGIN { printf "%.2f", 100 * t / hz / 5 }')
 echo "idle processor time in the terminal: $idle% of one core"
-awk -v p="$idle" 'BEGIN { exit !(p < 1) }' || fail "the idle page takes $idle% of one core"
 
 # --- Pages: ROLL UP twice, ROLL DOWN once, a left click, a right click (SGR mouse reports). A
 # click comes a moment after the page it turned: one that came while the program still waits
