@@ -76,8 +76,11 @@ TEST(ConversionCrashTest, AKilledConversionLeavesTheEarlierOrTheNewBookWhole) {
     if (round % 5 == 4) {
       // Now and then the kill waits for a conversion to get through, so that kills also land
       // after completed runs, on a book that a run has just replaced, however slow the build.
+      // A loaded machine can make one conversion, flushed to its disk, take seconds: the wait
+      // is bounded only so that a conversion that never ends fails the test instead of hanging.
       const std::string start = read_file(dir / "NOTE.SRN");
-      for (int i = 0; i < 20000 && read_file(dir / "NOTE.SRN") == start; ++i) {
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+      while (read_file(dir / "NOTE.SRN") == start && std::chrono::steady_clock::now() < give_up) {
         std::this_thread::sleep_for(std::chrono::microseconds(500));
       }
     } else {

@@ -78,7 +78,11 @@ TEST(HistoryCrashTest, AKilledRewriteLeavesTheOldOrTheNewFileWhole) {
     // Now and then wait for the child to get a rewrite through, so that kills also land
     // after a run of completed ones and not only near the start.
     if (round % 10 == 9) {
-      for (int i = 0; i < 2000 && read_file(dir / "SORAN.DAT") == history_with(header, page); ++i) {
+      // Bounded only so that a rewrite that never ends fails the test: a busy disk can make one
+      // take seconds.
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+      while (read_file(dir / "SORAN.DAT") == history_with(header, page) &&
+             std::chrono::steady_clock::now() < give_up) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     }
@@ -133,9 +137,11 @@ TEST(SettingsCrashTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
     ASSERT_GE(child, 0);
     if (child == 0) save_for_ever(dos, seconds);
     if (round % 5 == 4) {
-      // Now and then the kill waits for a save to get through, however slow the build.
+      // Now and then the kill waits for a save to get through, however slow the build or busy
+      // the disk; the wait is bounded only so that a save that never ends fails the test.
       const std::string start = read_file(dir / "SORAN.DEF");
-      for (int i = 0; i < 20000 && read_file(dir / "SORAN.DEF") == start; ++i) {
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+      while (read_file(dir / "SORAN.DEF") == start && std::chrono::steady_clock::now() < give_up) {
         std::this_thread::sleep_for(std::chrono::microseconds(500));
       }
     } else {

@@ -88,7 +88,10 @@ TEST(PhraseCrashTest, AKilledCopyOrAdditionLeavesTheOldOrTheNewFileWhole) {
 
     // Now and then let the child get through, so that kills land after completed rewrites too.
     if (round % 10 == 9) {
-      for (int i = 0; i < 2000 && lines_added(read_file(wrd)) == added; ++i) {
+      // Bounded only so that an addition that never ends fails the test: a busy disk can make
+      // one take seconds.
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+      while (lines_added(read_file(wrd)) == added && std::chrono::steady_clock::now() < give_up) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     }
