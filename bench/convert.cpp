@@ -64,13 +64,18 @@ void BM_ConvertBook(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertBook)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// The novel in UTF-8, written once per run beside the scratch book.
+// Where the novel in UTF-8 is written, beside the scratch book.
+std::filesystem::path utf8_copy_path() {
+  std::filesystem::path p = scratch_book();
+  p += ".utf8";
+  return p;
+}
+
+// The novel in UTF-8, written once per run.
 std::filesystem::path utf8_copy() {
   static std::filesystem::path path = [] {
-    std::filesystem::path p = scratch_book();
-    p += ".utf8";
-    std::ofstream(p, std::ios::binary) << soran::sjis_to_utf8(read_all(SOURCE));
-    return p;
+    std::ofstream(utf8_copy_path(), std::ios::binary) << soran::sjis_to_utf8(read_all(SOURCE));
+    return utf8_copy_path();
   }();
   return path;
 }
@@ -210,6 +215,6 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   std::error_code ec;
   std::filesystem::remove(scratch_book(), ec);
-  std::filesystem::remove(utf8_copy(), ec);
+  std::filesystem::remove(utf8_copy_path(), ec);
   return 0;
 }
