@@ -4,7 +4,6 @@
 #include <unistd.h>
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -38,19 +37,8 @@ bool is_sign_trail(uint8_t b) {
   return std::find(SIGN_TRAILS.begin(), SIGN_TRAILS.end(), b) != SIGN_TRAILS.end();
 }
 
-constexpr uint64_t ONES = 0x0101010101010101ULL;
-constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7FULL;
-
-// The high bit of each byte of `word` that equals `b`, and no other bit (no borrow runs between
-// the bytes, so there are no false hits).
-uint64_t bytes_equal(uint64_t word, uint8_t b) {
-  uint64_t x = word ^ (ONES * b);
-  return ~(((x & LOW7) + LOW7) | x | LOW7);
-}
-
 // The positions of the signs of the notation (｜ ［ ］ 《 》: 81h and one of SIGN_TRAILS) in the
-// first `end` bytes of `piece`, in order, each standing on a character of its own. Candidates
-// are found eight positions at a time. A byte 81h begins a character when an even number of
+// first `end` bytes of `piece`, in order, each standing on a character of its own. A byte 81h begins a character when an even number of
 // lead-range bytes stands between it and the last known boundary (the start, the byte after a
 // sign, or the byte after one outside the lead range, which always ends a character); otherwise
 // it is the trail byte of the character before it. Each byte is looked at a bounded number of
@@ -70,22 +58,14 @@ void find_signs(std::string_view piece, size_t end, std::vector<size_t>& signs) 
       known = j + 1;  // 81h was the trail byte of the character before it
     }
   };
-  size_t i = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; i + 9 <= end; i += 8) {
-      uint64_t here, next;
-      std::memcpy(&here, p + i, 8);
-      std::memcpy(&next, p + i + 1, 8);
-      uint64_t leads = bytes_equal(here, MARK);
-      if (leads == 0) continue;
-      uint64_t hits = leads & (bytes_equal(next, BASE_START) | bytes_equal(next, BRACKET_OPEN) |
-                               bytes_equal(next, BRACKET_CLOSE) | bytes_equal(next, RUBY_OPEN) |
-                               bytes_equal(next, RUBY_CLOSE));
-      for (; hits != 0; hits &= hits - 1) take(i + static_cast<size_t>(std::countr_zero(hits)) / 8);
-    }
-  }
-  for (; i + 1 < end; ++i) {
-    if (p[i] == MARK && is_sign_trail(p[i + 1])) take(i);
+  // The C library's search finds each 81h many bytes at a time; only those followed by the
+  // second byte of a sign are looked at further.
+  for (size_t i = 0; i + 1 < end;) {
+    const void* found = std::memchr(p + i, MARK, end - 1 - i);
+    if (found == nullptr) break;
+    i = static_cast<size_t>(static_cast<const uint8_t*>(found) - p);
+    if (is_sign_trail(p[i + 1])) take(i);
+    ++i;
   }
 }
 
