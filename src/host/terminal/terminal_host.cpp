@@ -148,7 +148,7 @@ bool TerminalHost::start(std::string& error) {
   started_ = true;
   load_key_sequences();
   bell_ = capability("bel");
-  if (bell_.empty()) bell_ = "\a";
+  if (bell_.empty()) bell_.assign(1, '\a');  // not from a literal: g++ 12 at -O3 reports a false overlap there
   // The terminal's own screen for the program, the keys in the mode its description names, and
   // mouse buttons reported (the SGR form where the terminal has it).
   std::string enter = capability("smcup") + capability("smkx") + "\x1B[?1000h\x1B[?1006h";

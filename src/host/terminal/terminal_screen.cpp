@@ -129,7 +129,7 @@ void TerminalScreen::compose_row(const Machine& machine, int row) {
       cell.text = t.utf8;
       cell.columns = t.columns;
     } else if (wide) {
-      cell.text = "  ";
+      cell.text.assign(2, ' ');
       cell.columns = 2;
     }
     FrameColour ink = text_frame_colour(tc.attr);
@@ -205,7 +205,11 @@ void TerminalScreen::send_cell(const ScreenCell& cell, std::string& out) {
   std::string sgr = "0";
   if (cell.style & ScreenCell::UNDERLINE) sgr += ";4";
   if (cell.style & ScreenCell::BLINK) sgr += ";5";
-  sgr += ";" + sgr_colour(cell.foreground, false, depth_) + ";" + sgr_colour(cell.background, true, depth_);
+  // Appended piece by piece: g++ 12 at -O3 reports a false overlap in ";" + std::string.
+  sgr += ';';
+  sgr += sgr_colour(cell.foreground, false, depth_);
+  sgr += ';';
+  sgr += sgr_colour(cell.background, true, depth_);
   if (sgr != sgr_) {
     out += "\x1B[" + sgr + "m";
     sgr_ = sgr;
