@@ -78,7 +78,9 @@ TEST(ConversionCrashTest, AKilledConversionLeavesTheEarlierOrTheNewBookWhole) {
       // after completed runs, on a book that a run has just replaced, however slow the build.
       // A loaded machine can make one conversion, flushed to its disk, take seconds: the wait
       // is bounded only so that a conversion that never ends fails the test instead of hanging.
-      const std::string start = read_file(dir / "NOTE.SRN");
+      // The book as the round found it, not as read after the fork: a quick child may already
+      // have replaced it, and a second replacement would take it back.
+      const std::string& start = books[full_width ? 1 : 0];
       const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
       while (read_file(dir / "NOTE.SRN") == start && std::chrono::steady_clock::now() < give_up) {
         std::this_thread::sleep_for(std::chrono::microseconds(500));

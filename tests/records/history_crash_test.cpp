@@ -139,7 +139,9 @@ TEST(SettingsCrashTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
     if (round % 5 == 4) {
       // Now and then the kill waits for a save to get through, however slow the build or busy
       // the disk; the wait is bounded only so that a save that never ends fails the test.
-      const std::string start = read_file(dir / "SORAN.DEF");
+      // The file as the round found it, not as read after the fork: a quick child may already
+      // have saved once, and a second save would be missed.
+      const std::string& start = files[static_cast<size_t>(seconds - 1)];
       const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
       while (read_file(dir / "SORAN.DEF") == start && std::chrono::steady_clock::now() < give_up) {
         std::this_thread::sleep_for(std::chrono::microseconds(500));
