@@ -14,4 +14,8 @@ struct DateTime {
   int centisecond = 0;
 };
 
+// The local date and time of the host now, as the hosts that show the program to a person give
+// it to the machine (a test host keeps a clock of its own).
+DateTime local_date_time();
+
 }  // namespace soran

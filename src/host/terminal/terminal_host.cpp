@@ -11,7 +11,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "host/terminal/terminfo.h"
 #include "text/system_text.h"
@@ -326,20 +325,7 @@ void TerminalHost::write_out(std::string_view bytes) {
 // --- The clock, the bell, standard output, the clipboard.
 
 DateTime TerminalHost::now() {
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  std::tm local{};
-  localtime_r(&ts.tv_sec, &local);
-  DateTime t;
-  t.year = local.tm_year + 1900;
-  t.month = local.tm_mon + 1;
-  t.day = local.tm_mday;
-  t.weekday = local.tm_wday;
-  t.hour = local.tm_hour;
-  t.minute = local.tm_min;
-  t.second = std::min(local.tm_sec, 59);  // a leap second reads as the second before it
-  t.centisecond = static_cast<int>(ts.tv_nsec / 10'000'000);
-  return t;
+  return local_date_time();
 }
 
 void TerminalHost::beep() {
