@@ -8,11 +8,11 @@
 # BUILD_DIR/screenshots/start_on_file), the history off SORAN.DAT.
 #   start_on_file.sh BUILD_DIR [CORPUS_DIR]
 set -uo pipefail
+source "$(dirname "$0")/lib/window.sh"
 build=$(cd "$1" && pwd)
 soran="$build/src/soran"
 screen_text="$build/tests/screen_text"
 failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 if [ ! -x "$soran" ]; then
   echo "skipped: the window host is not built (SORAN_SDL=OFF)"
@@ -28,39 +28,10 @@ kept="$build/screenshots/start_on_file"
 mkdir -p "$work/here" "$work/texts" "$shots" "$kept"
 rm -f "$kept"/*.png
 
-fifo="$work/displayfd"
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-xvfb=$!
-read -r -t 10 number <"$fifo"
 pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-  chmod -R u+rwx "$work" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-[ -n "${number:-}" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$number"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-echo "leak:libdbus-1.so" >"$work/lsan"
-export LSAN_OPTIONS="suppressions=$work/lsan${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+trap window_script_cleanup EXIT
+start_display
 
-give_up() {
-  fail "$*"
-  echo "$failures check(s) failed; the screenshots so far are in $kept"
-  exit 1
-}
-wait_until() {
-  local seconds=$1; shift
-  for _ in $(seq 1 $((seconds * 20))); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
 shot() {
   local name=$1
   xdotool key F12

@@ -6,13 +6,13 @@
 # of the whole window (not only the frame) are kept in BUILD_DIR/screenshots/window_conveniences.
 #   window_conveniences.sh BUILD_DIR [CORPUS_DIR]
 set -uo pipefail
+source "$(dirname "$0")/lib/window.sh"
 build=$(cd "$1" && pwd)
 soran="$build/src/soran"
 convert="$build/tools/soran-convert"
 screen_text="$build/tests/screen_text"
 window_picture="$build/tests/window_picture"
 failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 if [ ! -x "$soran" ]; then
   echo "skipped: the window host is not built (SORAN_SDL=OFF)"
@@ -32,43 +32,13 @@ rm -f "$kept"/*.png
 # The screen of the display: full screen must fill it.
 screen_w=2000
 screen_h=1300
-fifo="$work/displayfd"
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-xvfb=$!
-read -r -t 10 number <"$fifo"
 pid=
-manager=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  [ -n "$manager" ] && kill "$manager" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-[ -n "${number:-}" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$number"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-echo "leak:libdbus-1.so" >"$work/lsan"
-export LSAN_OPTIONS="suppressions=$work/lsan${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+trap window_script_cleanup EXIT
+start_display "${screen_w}x${screen_h}"
 # Full screen is the window manager's to grant.
 openbox --sm-disable >/dev/null 2>&1 &
 manager=$!
 
-give_up() {
-  fail "$*"
-  echo "$failures check(s) failed; the screenshots so far are in $kept"
-  exit 1
-}
-wait_until() {
-  local seconds=$1; shift
-  for _ in $(seq 1 $((seconds * 20))); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
 shot() {
   local name=$1
   xdotool key F12

@@ -5,10 +5,10 @@
 # in one line. Keeps the screenshots in BUILD_DIR/screenshots/window.
 #   window_face_option.sh BUILD_DIR [CORPUS_DIR]
 set -uo pipefail
+source "$(dirname "$0")/lib/window.sh"
 build=$(cd "$1" && pwd)
 soran="$build/src/soran"
 failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 if [ ! -x "$soran" ]; then
   echo "skipped: the window host is not built (SORAN_SDL=OFF)"
@@ -29,33 +29,9 @@ fi
 work=$(mktemp -d /tmp/soran-face.XXXXXX)
 kept="$build/screenshots/window"
 mkdir -p "$kept"
-fifo="$work/displayfd"
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-xvfb=$!
-read -r -t 10 number <"$fifo"
 pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-[ -n "${number:-}" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$number"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-echo "leak:libdbus-1.so" >"$work/lsan"
-export LSAN_OPTIONS="suppressions=$work/lsan${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-wait_until() {
-  local seconds=$1; shift
-  for _ in $(seq 1 $((seconds * 20))); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
+trap window_script_cleanup EXIT
+start_display
 
 # The main menu of a fresh start with the options given, as $kept/main_menu_NAME.png.
 main_menu() {

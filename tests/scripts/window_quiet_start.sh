@@ -6,11 +6,11 @@
 # BUILD_DIR/screenshots/window.
 #   window_quiet_start.sh BUILD_DIR [CORPUS_DIR]
 set -uo pipefail
+source "$(dirname "$0")/lib/window.sh"
 build=$(cd "$1" && pwd)
 soran="$build/src/soran"
 screen_text="$build/tests/screen_text"
 failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 if [ ! -x "$soran" ]; then
   echo "skipped: the window host is not built (SORAN_SDL=OFF)"
@@ -26,40 +26,14 @@ start="$work/start" shots="$work/shots" kept="$build/screenshots/window"
 mkdir -p "$start" "$shots" "$kept" "$work/runtime"
 chmod 700 "$work/runtime"
 
-fifo="$work/displayfd"
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-xvfb=$!
-read -r -t 10 number <"$fifo"
 pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-[ -n "${number:-}" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$number"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER PULSE_SERVER PIPEWIRE_REMOTE
+trap window_script_cleanup EXIT
+start_display
+unset PULSE_SERVER PIPEWIRE_REMOTE
 # No sound: the plain sound library, which finds no card in an empty configuration, and no
 # session folder where a sound server could be found.
 : >"$work/asound.conf"
 export SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH="$work/asound.conf" XDG_RUNTIME_DIR="$work/runtime"
-# In a sanitizer build: the D-Bus library that SDL uses frees its last buffer only at the end
-# of the process, which the leak checker would call a leak of ours; its count of suppressed
-# leaks would go to standard error.
-echo "leak:libdbus-1.so" >"$work/lsan"
-export LSAN_OPTIONS="suppressions=$work/lsan:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-wait_until() {
-  local seconds=$1; shift
-  for _ in $(seq 1 $((seconds * 20))); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
 
 # Waits up to $2 seconds for process $1 to end; gives its exit status, or 124 when it did not.
 wait_for_exit() {

@@ -9,6 +9,9 @@
 #   start_window                                    # the program in "$start"
 #   keys Return; shot chooser; expect_row chooser 25 "PATH"
 #   window_script_end
+#
+# A script with checks of its own before the display (or that must fail, not skip, without a
+# tool) sets `work` itself and calls `trap window_script_cleanup EXIT` and `start_display`.
 
 # Sets build, soran, screen_text, convert, source_root, work (a short scratch folder), start (the
 # start-up folder, with a TEXT folder in it), shots (where the window writes its screenshots) and
@@ -45,10 +48,14 @@ window_script_begin() {
   trap window_script_cleanup EXIT
 }
 
+# Ends what the script started (the program, a window manager in `manager`, the display) and
+# removes its scratch folder, whatever permissions a test left on it.
 window_script_cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  [ -n "${manager:-}" ] && kill "$manager" 2>/dev/null
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
   wait 2>/dev/null
+  chmod -R u+rwx "$work" 2>/dev/null
   rm -rf "$work"
 }
 
@@ -70,20 +77,21 @@ window_script_end() {
   echo "all checks passed; the screenshots are in $kept"
 }
 
-# A display of our own on the first free number.
+# A display of our own on the first free number, of $1 (WIDTHxHEIGHT, 1400x900 by default).
 start_display() {
-  local fifo="$work/displayfd" number
+  local fifo="$work/displayfd" number size=${1:-1400x900}
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
   xvfb=$!
   read -r -t 10 number <"$fifo"
   [ -n "${number:-}" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
   export DISPLAY=":$number"
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
   # In a sanitizer build: the D-Bus library that SDL uses frees its last buffer only at the end
-  # of the process, which the leak checker would call a leak of ours.
+  # of the process, which the leak checker would call a leak of ours; its count of suppressed
+  # leaks would go to standard error.
   echo "leak:libdbus-1.so" >"$work/lsan"
-  export LSAN_OPTIONS="suppressions=$work/lsan${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+  export LSAN_OPTIONS="suppressions=$work/lsan:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 }
 
 # Starts the program in "$start" with screenshots going to "$shots", waits for its window and
