@@ -19,19 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> corpus_files() {
-  std::vector<fs::path> files;
-  fs::path dir = corpus_dir();
-  if (dir.empty()) return files;
-  for (const char* sub : {"novels", "sample"}) {
-    for (const auto& entry : fs::directory_iterator(dir / sub)) {
-      if (entry.is_regular_file()) files.push_back(entry.path());
-    }
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 // A source character as it must show in the book.
 struct Expected {
   std::string cell;               // the two bytes of its cell

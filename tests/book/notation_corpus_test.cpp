@@ -18,19 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> corpus_files() {
-  std::vector<fs::path> files;
-  fs::path dir = corpus_dir();
-  if (dir.empty()) return files;
-  for (const char* sub : {"novels", "sample"}) {
-    for (const auto& entry : fs::directory_iterator(dir / sub)) {
-      if (entry.is_regular_file()) files.push_back(entry.path());
-    }
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 bool is_kanji(uint8_t lead, uint8_t trail) {
   return (lead == 0x88 && trail >= 0x9F) || (lead >= 0x89 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xEA);
 }

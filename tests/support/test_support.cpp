@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 #include <sys/mount.h>
+#include <algorithm>
 #include <condition_variable>
 #include <fstream>
 #include <iterator>
@@ -90,6 +91,19 @@ std::string soran_convert_command(std::initializer_list<std::string> arguments) 
   quoted((build_dir() / "tools" / "soran-convert").string());
   for (const std::string& a : arguments) quoted(a);
   return command;
+}
+
+std::vector<std::filesystem::path> corpus_files() {
+  std::vector<std::filesystem::path> files;
+  std::filesystem::path dir = corpus_dir();
+  if (dir.empty()) return files;
+  for (const char* sub : {"novels", "sample"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir / sub)) {
+      if (entry.is_regular_file()) files.push_back(entry.path());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 }  // namespace soran::test

@@ -7,12 +7,15 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace soran::test {
 
 // The folder of real Shift-JIS books (novels/, sample/); empty when it is absent, so that a
 // test can GTEST_SKIP() with a message.
 std::filesystem::path corpus_dir();
+// Every text of the corpus (novels/ and sample/), sorted; empty when the corpus is absent.
+std::vector<std::filesystem::path> corpus_files();
 
 // The build folder, where tests write screenshots for people to look at.
 std::filesystem::path build_dir();
