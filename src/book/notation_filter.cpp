@@ -416,6 +416,8 @@ TidiedSource tidy_notation(TextFile& source) {
   NotationFilter filter;
   std::string piece, out;
   bool written = true;
+  // The plain text goes to the scratch file in runs of many lines.
+  constexpr size_t WRITE_RUN_BYTES = 64 * 1024;
   auto write_out = [&] {
     written = written && std::fwrite(out.data(), 1, out.size(), scratch.out) == out.size();
     tidied.size += out.size();
@@ -423,7 +425,7 @@ TidiedSource tidy_notation(TextFile& source) {
   };
   while (written && read_piece(source, piece)) {
     filter.feed(piece, out);
-    write_out();
+    if (out.size() >= WRITE_RUN_BYTES) write_out();
   }
   filter.finish(out);
   write_out();
