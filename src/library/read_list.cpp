@@ -14,6 +14,7 @@
 #include "program/opening_titles.h"
 #include "program/page_background.h"
 #include "program/panel.h"
+#include "program/saved_files.h"
 #include "reader/reader_loop.h"
 #include "records/companion_files.h"
 #include "text/system_text.h"
@@ -106,10 +107,12 @@ void move_down(Console& console, const HistoryList& list, Selection& at) {
 }
 
 // The title of the selected book, edited in a small window over the list and written to the
-// history at once. The title lives only in the history: no file changes its name.
+// history at once. The title lives only in the history: no file changes its name. When the
+// history cannot be written, the person is told and the old title stands again, as in the file.
 void change_title(Program& program, HistoryList& list, const Selection& at) {
   Console& console = program.console;
   std::string& title = list.slots[static_cast<size_t>(at.slot)].title;
+  const std::string old_title = title;
   Window window;
   open_window(console, window, LIST_LEFT, RETITLE_TOP, LIST_RIGHT, RETITLE_BOTTOM, WS_BAND, color::WHITE,
               color::WHITE);
@@ -122,10 +125,16 @@ void change_title(Program& program, HistoryList& list, const Selection& at) {
   close_window(console, window);
   if (!restored) redraw_titles(console, list, at);
   // The whole row of the list goes, so that nothing of a longer old title stays beside the new.
-  console.locate(LIST_LEFT, at.row);
-  console.put_spaces(LIST_RIGHT - LIST_LEFT + 1);
-  write_title(console, list, at.slot, at.row);
-  rewrite_history_entry(program.machine.dos, list, at.slot);
+  auto show_title = [&] {
+    console.locate(LIST_LEFT, at.row);
+    console.put_spaces(LIST_RIGHT - LIST_LEFT + 1);
+    write_title(console, list, at.slot, at.row);
+  };
+  show_title();
+  if (rewrite_history_entry(program.machine.dos, list, at.slot)) return;
+  report_history_not_written(console);
+  title = old_title;
+  show_title();
 }
 
 // Deletion over a window that keeps the list, so that "いいえ" brings the list back as it was.
@@ -225,9 +234,15 @@ int confirm_and_delete_book(Program& program, HistoryList& list, int slot) {
     show_drive_not_ready(program, drive);
     return 0;
   }
-  // A file that is not there, or cannot go, is passed over: the record goes in any case.
+  // The record goes first: when the history cannot be written, the person is told and the book
+  // stays whole with its record, instead of a record that leads to nothing. A file that is not
+  // there, or cannot go, is passed over.
+  if (!delete_history_entry(program.machine.dos, slot)) {
+    clear_panel(console);
+    report_history_not_written(console);
+    return 0;
+  }
   for (const std::string& file : files_of_book(entry.book_path)) program.machine.dos.remove_file(file);
-  delete_history_entry(program.machine.dos, slot);
 
   clear_panel(console);
   console.print_at(DELETE_TITLE_COLUMN, DELETE_TITLE_ROW, "%s", entry.title);

@@ -219,5 +219,44 @@ TEST_F(ReadListBooks, ABookOnADriveThatIsNotReadyIsLeftAlone) {
   EXPECT_EQ(history_records(), std::vector<std::string>{"  1,  9,B:\\NOVEL.SRN,外の本"});
 }
 
+// A full disk: a title change and a deletion that cannot be written to the history say so on
+// row 25 and change nothing, neither the list nor the files.
+TEST_F(ReadListBooks, WhatCannotBeWrittenToTheHistoryIsToldAndChangesNothing) {
+  write_file(work / "NOVEL.SRN", "x\r\n");
+  write_file(work / "NOVEL.WRD", "x\r\n");
+  const std::vector<std::string> records = {"  1,  9,OTHER.SRN,一の巻", "  2,  9,NOVEL.SRN,二の巻"};
+  write_history(records);
+  const std::string history_message = "既読情報ファイルを書き込めません！";
+  EXPECT_TRUE(run({
+      [&] { type(TO_READ_LIST); },
+      [&] {
+        dos().simulate_free_space(1, 0);
+        type("\x0Ar" + std::string(CTRL_Y) + "Z\r");  // the second book retitled "Z"
+      },
+      [&] {
+        EXPECT_NE(host.row_text(25).find(history_message), std::string::npos) << host.row_text(25);
+        type(" ");
+      },
+      [&] {
+        EXPECT_EQ(list_rows(6), (std::vector<std::string>{"一の巻", "二の巻", ""}));
+        EXPECT_TRUE(cells_have(5, 46, 72, 0x26));
+        EXPECT_EQ(host.row_text(25), std::string(80, ' '));
+        type("d\r");  // and deleted
+      },
+      [&] {
+        EXPECT_NE(host.row_text(25).find(history_message), std::string::npos) << host.row_text(25);
+        type(" ");
+      },
+      [&] {
+        EXPECT_EQ(list_rows(6), (std::vector<std::string>{"一の巻", "二の巻", ""}));
+        type("\x1B");
+      },
+      [&] { EXPECT_TRUE(main_menu_shown()); },
+  }));
+  EXPECT_EQ(history_records(), records);
+  EXPECT_TRUE(std::filesystem::exists(work / "NOVEL.SRN"));
+  EXPECT_TRUE(std::filesystem::exists(work / "NOVEL.WRD"));
+}
+
 }  // namespace
 }  // namespace soran::test
