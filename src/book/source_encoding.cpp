@@ -1,10 +1,10 @@
 #include "book/source_encoding.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <new>
 #include <string>
 #include <vector>
@@ -81,20 +81,58 @@ class ScratchText {
 
 enum class Reading { ShiftJis, Utf8, Failed };
 
+// The bytes of a source file as they lie on disk, read through a descriptor opened without
+// waiting and only when it is a regular file: a pipe or a device put in the file's place cannot
+// hang or feed the reading.
+class RawSource {
+ public:
+  explicit RawSource(const std::string& host_path)
+      : fd_(::open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+    struct stat st;
+    if (fd_ >= 0 && (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  RawSource(const RawSource&) = delete;
+  RawSource& operator=(const RawSource&) = delete;
+  ~RawSource() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  bool is_open() const { return fd_ >= 0; }
+
+  // Reads up to `size` bytes into `into`, fewer only at the end of the file; -1 on a read error.
+  ssize_t read(char* into, size_t size) {
+    size_t got = 0;
+    while (got < size) {
+      ssize_t n = ::read(fd_, into + got, size - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return -1;
+      if (n == 0) break;
+      got += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+  }
+
+ private:
+  int fd_;
+};
+
 // Converts the stream `in` piece by piece into `scratch` as UTF-8, and tells by the way whether
 // it is UTF-8 by the rule above: the first byte that is not UTF-8 ends it (without a byte-order
 // mark), so a Shift-JIS file costs the reading of its first small piece. The byte-order mark is
 // dropped. `size` gets the bytes written.
-Reading convert_stream(std::ifstream& in, ScratchText& scratch, uint64_t& size) {
+Reading convert_stream(RawSource& in, ScratchText& scratch, uint64_t& size) {
   SjisFromUtf8Stream stream(GETA_MARK);
   std::vector<char> chunk(SCAN_CHUNK);
   std::string sjis;
   bool first = true;
   bool bom = false;
   for (;;) {
-    in.read(chunk.data(), static_cast<std::streamsize>(first ? FIRST_PIECE : chunk.size()));
-    std::string_view piece(chunk.data(), static_cast<size_t>(in.gcount()));
-    if (in.bad()) return Reading::Failed;
+    ssize_t got = in.read(chunk.data(), first ? FIRST_PIECE : chunk.size());
+    if (got < 0) return Reading::Failed;
+    std::string_view piece(chunk.data(), static_cast<size_t>(got));
     const bool end = piece.empty();
     if (first && starts_with_bom(piece)) {
       bom = true;
@@ -116,7 +154,7 @@ Reading convert_stream(std::ifstream& in, ScratchText& scratch, uint64_t& size) 
 
 // The Shift-JIS form of the stream `in` in a temporary file opened for reading, when it is a
 // UTF-8 source; `reading` says whether it is.
-std::unique_ptr<TextFile> open_converted_text(std::ifstream& in, uint64_t& size, Reading& reading) {
+std::unique_ptr<TextFile> open_converted_text(RawSource& in, uint64_t& size, Reading& reading) {
   ScratchText scratch;
   try {
     reading = convert_stream(in, scratch, size);
@@ -212,9 +250,8 @@ std::string utf8_source_to_sjis(std::string_view utf8) {
 
 SourceText open_source_text(const std::string& host_path) {
   SourceText source;
-  if (!is_readable_regular_file(host_path)) return source;  // never a pipe, a device or a folder
-  std::ifstream in(host_path, std::ios::binary);
-  if (!in) return source;
+  RawSource in(host_path);
+  if (!in.is_open()) return source;  // never a pipe, a device or a folder
   uint64_t size = 0;
   Reading reading = Reading::Failed;
   std::unique_ptr<TextFile> converted = open_converted_text(in, size, reading);
