@@ -123,6 +123,17 @@ bool read_piece(TextFile& source, std::string& piece) {
   return true;
 }
 
+// Calls `take` with each line of `text`, its line end included.
+template <typename Take>
+void for_each_line(std::string_view text, Take take) {
+  for (size_t at = 0; at < text.size();) {
+    size_t lf = text.find('\n', at);
+    size_t end = lf == std::string_view::npos ? text.size() : lf + 1;
+    take(text.substr(at, end - at));
+    at = end;
+  }
+}
+
 // A scratch file that only this run knows: created private, opened for writing, and its path.
 struct Scratch {
   std::FILE* out = nullptr;
@@ -161,11 +172,15 @@ void NotationFilter::feed(std::string_view piece, std::string& out) {
   if (line_start_) ++lines_seen_;
   switch (legend_) {
     case Legend::Watching:
-      if (lines_seen_ > LEGEND_HEAD_LINES) {
+      if (lines_seen_ > LEGEND_HEAD_LINES || !whole_line || head_.size() + piece.size() > LEGEND_MAX_BYTES) {
         legend_ = Legend::Done;
-      } else if (whole_line && is_dash_line(piece)) {
+        release_head(false, out);
+      } else if (is_dash_line(piece)) {
         held_.assign(piece);
         legend_ = Legend::AfterDashes;
+        return;
+      } else {
+        head_ += piece;  // a title line, until it is known whether a legend follows
         return;
       }
       break;
@@ -177,6 +192,7 @@ void NotationFilter::feed(std::string_view piece, std::string& out) {
       }
       // Dashes without the heading are text; the line after them may begin a legend itself.
       legend_ = Legend::Watching;
+      release_head(false, out);
       release_held(out);
       if (whole_line && is_dash_line(piece)) {
         held_.assign(piece);
@@ -190,8 +206,10 @@ void NotationFilter::feed(std::string_view piece, std::string& out) {
         held_.clear();  // the whole legend goes
         legend_ = Legend::Done;
         line_start_ = true;
+        release_head(true, out);
       } else if (held_.size() > LEGEND_MAX_BYTES) {
         legend_ = Legend::Done;  // too long for a legend: it is text
+        release_head(false, out);
         release_held(out);
       } else {
         line_start_ = piece.back() == '\n';
@@ -204,10 +222,29 @@ void NotationFilter::feed(std::string_view piece, std::string& out) {
 }
 
 void NotationFilter::finish(std::string& out) {
-  if (legend_ == Legend::AfterDashes || legend_ == Legend::Inside) {
+  if (legend_ != Legend::Done) {
     legend_ = Legend::Done;
+    release_head(false, out);
     release_held(out);
   }
+}
+
+// The title lines held before a legend go through the filter. Above a legend that is dropped,
+// two lines of text get an empty line between them, so that the title, the author and the like
+// each stand in a column of their own, as on a title page, instead of running on in one.
+void NotationFilter::release_head(bool above_legend, std::string& out) {
+  std::string head = std::move(head_);
+  head_.clear();
+  std::string line_out;
+  bool text_before = false;
+  for_each_line(head, [&](std::string_view line) {
+    line_out.clear();
+    filter_piece(line, line_out);
+    bool text = line_out.size() > 1;  // more than a line end
+    if (above_legend && text_before && text) out += '\n';
+    out += line_out;
+    text_before = text;
+  });
 }
 
 // What was held back for a legend goes through the filter as text, line by line.
@@ -215,12 +252,7 @@ void NotationFilter::release_held(std::string& out) {
   std::string held = std::move(held_);
   held_.clear();
   line_start_ = true;
-  for (size_t at = 0; at < held.size();) {
-    size_t lf = held.find('\n', at);
-    size_t end = lf == std::string::npos ? held.size() : lf + 1;
-    filter_piece(std::string_view(held).substr(at, end - at), out);
-    at = end;
-  }
+  for_each_line(held, [&](std::string_view line) { filter_piece(line, out); });
 }
 
 // Text of the current line; its indentation goes before the first of it.

@@ -7,7 +7,8 @@
 //
 //   - the legend block in the first lines is dropped, but only when it has the convention's
 //     form: a line of dashes, the line 【テキスト中に現れる記号について】, the legend, a line of
-//     dashes;
+//     dashes; the lines above it (the title, the author) then each keep a column of their own,
+//     an empty one between them, as an empty line goes between two of them;
 //   - a reading in 《》 is dropped and its word kept; the ｜ that marks where the word begins is
 //     dropped;
 //   - a note in ［＃…］ (brackets may nest inside it) is dropped, except that a page break
@@ -21,7 +22,7 @@
 //
 // Notation never runs across a line end. The filter works on whole Shift-JIS characters (a trail
 // byte 81h followed by the next character's lead is never taken for a bracket), reads each line
-// a bounded number of times, and holds at most one line piece and the legend.
+// a bounded number of times, and holds at most one line piece, the title lines and the legend.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +58,7 @@ class NotationFilter {
   enum class Legend { Watching, AfterDashes, Inside, Done };
 
   void filter_piece(std::string_view piece, std::string& out);
+  void release_head(bool above_legend, std::string& out);
   void release_held(std::string& out);
   void emit(std::string_view text, std::string& out);
   void apply_note(std::string_view note, std::string& out);
@@ -73,6 +75,7 @@ class NotationFilter {
 
   Legend legend_ = Legend::Watching;
   int lines_seen_ = 0;
+  std::string head_;  // the lines before a line of dashes, while a legend may follow them
   std::string held_;  // the legend so far, until its closing line of dashes
 
   // The current source line.

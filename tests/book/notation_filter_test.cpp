@@ -77,7 +77,15 @@ TEST(NotationFilter, TidiesTheNotationAndKeepsTheRest) {
 TEST(NotationFilter, DropsTheLegendOnlyInTheConventionsForm) {
   const std::string legend = DASHES + "\n【テキスト中に現れる記号について】\n\n《》：ルビ\n（例）坊《ぼ》っちゃん\n\n" +
                              "［＃］：入力者注\n" + DASHES + "\n";
-  EXPECT_EQ(tidy("坊っちゃん\n夏目漱石\n\n" + legend + "\n本文\n"), "坊っちゃん\n夏目漱石\n\n\n本文\n");
+  // The title lines above it each keep a column: an empty line between two of them, none added
+  // beside an empty one, and their own notation tidied.
+  EXPECT_EQ(tidy("坊っちゃん\n夏目漱石\n\n" + legend + "\n本文\n"), "坊っちゃん\n\n夏目漱石\n\n\n本文\n");
+  EXPECT_EQ(tidy("丹下左膳《たんげさぜん》\n日光の巻\n林不忘\n" + legend + "本文\n"),
+            "丹下左膳\n\n日光の巻\n\n林不忘\n本文\n");
+  // Lines above dashes that open no legend, or in a text without one, stay as they are.
+  EXPECT_EQ(tidy("題\n著者\n" + DASHES + "\n本文\n"), "題\n著者\n" + DASHES + "\n本文\n");
+  EXPECT_EQ(tidy("題\n著者\n"), "題\n著者\n");
+  EXPECT_EQ(tidy("題\n著者"), "題\n著者");
   // Another heading: the block is text.
   EXPECT_EQ(tidy(DASHES + "\n【凡例】\n説明\n" + DASHES + "\n本文\n"), DASHES + "\n【凡例】\n説明\n" + DASHES + "\n本文\n");
   // No closing line of dashes: the block is text, its notation tidied like the rest.

@@ -81,8 +81,11 @@ TEST_F(ConversionCorpus, TidiedBotchanOpensOnItsStory) {
     while (s.ends_with(" ")) s.pop_back();
     return s;
   };
-  // Under rule A a line that ends in a kanji runs on in its column: the author follows the title.
-  EXPECT_EQ(trimmed(columns[0]), "坊っちゃん夏目漱石");
+  // The title and the author each in a column of their own, an empty column between them (under
+  // rule A a line that ends in a kanji would otherwise run on into the next).
+  EXPECT_EQ(trimmed(columns[0]), "坊っちゃん");
+  EXPECT_EQ(trimmed(columns[1]), "");
+  EXPECT_EQ(trimmed(columns[2]), "夏目漱石");
   std::string page;
   for (const std::string& c : columns) page += trimmed(c);
   // The chapter heading indented by five, then the story.
