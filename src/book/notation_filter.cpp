@@ -1,14 +1,11 @@
 #include "book/notation_filter.h"
 
-#include <stdlib.h>
-#include <unistd.h>
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "book/compose_page.h"
+#include "machine/scratch_file.h"
 #include "text/sjis.h"
 #include "text/system_text.h"
 
@@ -132,30 +129,6 @@ void for_each_line(std::string_view text, Take take) {
     take(text.substr(at, end - at));
     at = end;
   }
-}
-
-// A scratch file that only this run knows: created private, opened for writing, and its path.
-struct Scratch {
-  std::FILE* out = nullptr;
-  std::string path;
-};
-
-Scratch create_scratch() {
-  Scratch scratch;
-  std::error_code ec;
-  std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-  if (ec) return scratch;
-  std::string name = (folder / "soran-tidied-XXXXXX").string();
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) return scratch;
-  scratch.out = ::fdopen(fd, "wb");
-  if (!scratch.out) {
-    ::close(fd);
-    ::unlink(name.c_str());
-    return scratch;
-  }
-  scratch.path = name;
-  return scratch;
 }
 
 }  // namespace
@@ -440,37 +413,31 @@ bool is_notation_text(TextFile& source) {
 
 TidiedSource tidy_notation(TextFile& source) {
   TidiedSource tidied;
-  Scratch scratch = create_scratch();
-  if (!scratch.out) {
+  ScratchFile scratch;
+  NotationFilter filter;
+  std::string piece, out;
+  // The plain text goes to the scratch file in runs of many lines.
+  constexpr size_t WRITE_RUN_BYTES = 64 * 1024;
+  bool written = true;
+  while (written && read_piece(source, piece)) {
+    filter.feed(piece, out);
+    if (out.size() >= WRITE_RUN_BYTES) {
+      written = scratch.write(out);
+      out.clear();
+    }
+  }
+  filter.finish(out);
+  written = written && scratch.write(out);
+  if (source.error()) {
+    tidied.failure = TidiedSource::Failure::SourceUnreadable;
+    return tidied;
+  }
+  if (written) tidied.file = scratch.read_back();
+  if (!tidied.file) {
     tidied.failure = TidiedSource::Failure::ScratchUnwritable;
     return tidied;
   }
-  NotationFilter filter;
-  std::string piece, out;
-  bool written = true;
-  // The plain text goes to the scratch file in runs of many lines.
-  constexpr size_t WRITE_RUN_BYTES = 64 * 1024;
-  auto write_out = [&] {
-    written = written && std::fwrite(out.data(), 1, out.size(), scratch.out) == out.size();
-    tidied.size += out.size();
-    out.clear();
-  };
-  while (written && read_piece(source, piece)) {
-    filter.feed(piece, out);
-    if (out.size() >= WRITE_RUN_BYTES) write_out();
-  }
-  filter.finish(out);
-  write_out();
-  written = std::fclose(scratch.out) == 0 && written;
-  if (source.error()) {
-    tidied.failure = TidiedSource::Failure::SourceUnreadable;
-  } else if (written) {
-    tidied.file = TextFile::open(scratch.path, TextFile::Mode::Read);
-  }
-  ::unlink(scratch.path.c_str());
-  if (!tidied.file && tidied.failure == TidiedSource::Failure::None) {
-    tidied.failure = TidiedSource::Failure::ScratchUnwritable;
-  }
+  tidied.size = scratch.size();
   return tidied;
 }
 

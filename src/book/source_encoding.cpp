@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
-#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "machine/scratch_file.h"
 #include "text/sjis_stream.h"
 
 namespace soran {
@@ -19,65 +19,6 @@ constexpr size_t SCAN_CHUNK = 64 * 1024;
 constexpr size_t FIRST_PIECE = 4 * 1024;  // enough to tell most Shift-JIS sources
 
 bool starts_with_bom(std::string_view bytes) { return bytes.starts_with(UTF8_BOM); }
-
-// Writes all of `bytes` to `fd`; false on any failure.
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// The converted text on its way into a file of the temporary folder. The file is made when the
-// first bytes come, so that a Shift-JIS source, told at its first piece, makes none; its name
-// goes from the folder as soon as it is open for reading, or with this object, so nothing is
-// left behind whatever happens later.
-class ScratchText {
- public:
-  ScratchText() = default;
-  ScratchText(const ScratchText&) = delete;
-  ScratchText& operator=(const ScratchText&) = delete;
-  ~ScratchText() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-
-  bool write(std::string_view bytes) {
-    if (bytes.empty()) return true;
-    return (fd_ >= 0 || create()) && write_all(fd_, bytes);
-  }
-
-  // What was written, open for reading.
-  std::unique_ptr<TextFile> open() {
-    if (fd_ < 0 && !create()) return nullptr;
-    ::close(fd_);
-    fd_ = -1;
-    std::unique_ptr<TextFile> file = TextFile::open(path_, TextFile::Mode::Read);
-    ::unlink(path_.c_str());
-    path_.clear();
-    return file;
-  }
-
- private:
-  bool create() {
-    std::error_code ec;
-    std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-    if (ec) return false;
-    std::string pattern = (folder / "soran-source-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    fd_ = ::mkstemp(name.data());
-    if (fd_ < 0) return false;
-    path_ = name.data();
-    return true;
-  }
-
-  int fd_ = -1;
-  std::string path_;
-};
 
 enum class Reading { ShiftJis, Utf8, Failed };
 
@@ -119,11 +60,11 @@ class RawSource {
   int fd_;
 };
 
-// Converts the stream `in` piece by piece into `scratch` as UTF-8, and tells by the way whether
+// Converts the stream `in` piece by piece from UTF-8 into `scratch`, and tells by the way whether
 // it is UTF-8 by the rule above: the first byte that is not UTF-8 ends it (without a byte-order
 // mark), so a Shift-JIS file costs the reading of its first small piece. The byte-order mark is
 // dropped. `size` gets the bytes written.
-Reading convert_stream(RawSource& in, ScratchText& scratch, uint64_t& size) {
+Reading convert_stream(RawSource& in, ScratchFile& scratch, uint64_t& size) {
   SjisFromUtf8Stream stream(GETA_MARK);
   std::vector<char> chunk(SCAN_CHUNK);
   std::string sjis;
@@ -155,13 +96,13 @@ Reading convert_stream(RawSource& in, ScratchText& scratch, uint64_t& size) {
 // The Shift-JIS form of the stream `in` in a temporary file opened for reading, when it is a
 // UTF-8 source; `reading` says whether it is.
 std::unique_ptr<TextFile> open_converted_text(RawSource& in, uint64_t& size, Reading& reading) {
-  ScratchText scratch;
+  ScratchFile scratch;  // made by the first converted bytes: a Shift-JIS source makes none
   try {
     reading = convert_stream(in, scratch, size);
   } catch (const std::bad_alloc&) {
     reading = Reading::Failed;  // with memory short the source cannot be read, and the program goes on
   }
-  return reading == Reading::Utf8 ? scratch.open() : nullptr;
+  return reading == Reading::Utf8 ? scratch.read_back() : nullptr;
 }
 
 }  // namespace

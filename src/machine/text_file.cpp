@@ -76,6 +76,15 @@ std::unique_ptr<TextFile> TextFile::open(const std::string& host_path, Mode mode
   return std::unique_ptr<TextFile>(new TextFile(fd, mode));
 }
 
+std::unique_ptr<TextFile> TextFile::read_descriptor(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::lseek(fd, 0, SEEK_SET) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::unique_ptr<TextFile>(new TextFile(fd, Mode::Read));
+}
+
 TextFile::~TextFile() { close(); }
 
 bool TextFile::fill() {

@@ -31,6 +31,9 @@ class TextFile {
   // symbolic link: a link in its place makes the open fail, so that nothing the program writes
   // lands in a file that is not its own.
   static std::unique_ptr<TextFile> open(const std::string& host_path, Mode mode);
+  // Reads `fd`, a regular file open for reading (a scratch file that has no name, say), from its
+  // start, and closes it in the end; null, with `fd` closed, when it is not a regular file.
+  static std::unique_ptr<TextFile> read_descriptor(int fd);
 
   ~TextFile();
   TextFile(const TextFile&) = delete;

@@ -1,0 +1,60 @@
+#include "machine/scratch_file.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+namespace soran {
+
+ScratchFile::~ScratchFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+// An unnamed file where the system can make one; otherwise a private name taken away at once.
+bool ScratchFile::create() {
+  std::error_code ec;
+  std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+  if (ec) return false;
+#ifdef O_TMPFILE
+  fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd_ >= 0) return true;
+#endif
+  std::string name = (folder / "soran-scratch-XXXXXX").string();
+  fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd_ < 0) return false;
+  ::unlink(name.c_str());
+  return true;
+}
+
+bool ScratchFile::write(std::string_view bytes) {
+  if (failed_) return false;
+  if (bytes.empty()) return true;
+  if (fd_ < 0 && !create()) {
+    failed_ = true;
+    return false;
+  }
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed_ = true;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+    size_ += static_cast<uint64_t>(n);
+  }
+  return true;
+}
+
+std::unique_ptr<TextFile> ScratchFile::read_back() {
+  if (failed_ || (fd_ < 0 && !create())) return nullptr;
+  int fd = fd_;
+  fd_ = -1;
+  failed_ = true;  // the file is the reader's now
+  return TextFile::read_descriptor(fd);
+}
+
+}  // namespace soran
