@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-
-#include <csignal>
 #include <string>
 
 #include "book/notation_filter.h"
@@ -196,15 +193,8 @@ TEST(NotationFilter, TidiesAFileIntoAScratchFileOfItsOwn) {
   // grow past 4 KB for the while) gives no text either, whichever write of it fails.
   auto again = TextFile::open((dir / "S.TXT").string(), TextFile::Mode::Read);
   ASSERT_TRUE(again);
-  struct rlimit before {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-  struct rlimit small = before;
-  small.rlim_cur = 4096;
-  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  TidiedSource cut = tidy_notation(*again);
-  setrlimit(RLIMIT_FSIZE, &before);
-  std::signal(SIGXFSZ, old_handler);
+  TidiedSource cut;
+  test::with_file_size_limit(4096, [&] { cut = tidy_notation(*again); });
   EXPECT_FALSE(cut.file);
   EXPECT_EQ(cut.failure, TidiedSource::Failure::ScratchUnwritable);
 }

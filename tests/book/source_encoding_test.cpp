@@ -93,11 +93,11 @@ TEST(SourceEncoding, OpensUtf8FilesInTheirShiftJisForm) {
   std::string utf8 = "\xEF\xBB\xBF" "一行目\r\n二行目\r\n";
   write_file(dir / "u.txt", utf8);
 
-  const char* old_tmpdir = getenv("TMPDIR");
-  std::string saved = old_tmpdir ? old_tmpdir : "";
-  setenv("TMPDIR", scratch.path().c_str(), 1);
-  SourceText source = open_source_text((dir / "u.txt").string());
-  if (old_tmpdir) setenv("TMPDIR", saved.c_str(), 1); else unsetenv("TMPDIR");
+  SourceText source;
+  {
+    test::TemporaryFolder tmp(scratch.path());
+    source = open_source_text((dir / "u.txt").string());
+  }
 
   ASSERT_TRUE(source.file);
   EXPECT_TRUE(source.converted);

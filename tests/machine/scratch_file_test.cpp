@@ -3,12 +3,9 @@
 // cannot take makes it give nothing.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -19,28 +16,7 @@ namespace soran {
 namespace {
 
 using test::TempDir;
-
-// TMPDIR set to a folder of the test's own for as long as it lives.
-class TemporaryFolder {
- public:
-  explicit TemporaryFolder(const std::filesystem::path& folder) {
-    const char* old = getenv("TMPDIR");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv("TMPDIR", folder.c_str(), 1);
-  }
-  ~TemporaryFolder() {
-    if (had_) {
-      setenv("TMPDIR", old_.c_str(), 1);
-    } else {
-      unsetenv("TMPDIR");
-    }
-  }
-
- private:
-  bool had_ = false;
-  std::string old_;
-};
+using test::TemporaryFolder;
 
 std::string read_all(TextFile& file) {
   std::string text, line;
@@ -77,16 +53,11 @@ TEST(ScratchFile, AWriteItCannotTakeMakesItGiveNothing) {
     // A full disk: no file of this process may grow past 4 KB for the while.
     TemporaryFolder tmp(folder.path());
     ScratchFile scratch;
-    struct rlimit before {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    struct rlimit small = before;
-    small.rlim_cur = 4096;
-    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool first = scratch.write(std::string(3000, 'a'));
-    bool second = scratch.write(std::string(3000, 'b'));
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, old_handler);
+    bool first = false, second = false;
+    test::with_file_size_limit(4096, [&] {
+      first = scratch.write(std::string(3000, 'a'));
+      second = scratch.write(std::string(3000, 'b'));
+    });
     EXPECT_TRUE(first);
     EXPECT_FALSE(second);
     EXPECT_FALSE(scratch.write("c")) << "once a write failed the text has a hole";

@@ -2,8 +2,10 @@
 
 #include <stdlib.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <algorithm>
 #include <condition_variable>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -21,6 +23,42 @@ std::filesystem::path corpus_dir() {
 }
 
 std::filesystem::path build_dir() { return SORAN_BUILD_DIR; }
+
+TemporaryFolder::TemporaryFolder(const std::filesystem::path& folder) {
+  const char* old = getenv("TMPDIR");
+  had_ = old != nullptr;
+  if (had_) old_ = old;
+  setenv("TMPDIR", folder.c_str(), 1);
+}
+
+TemporaryFolder::~TemporaryFolder() {
+  if (had_) {
+    setenv("TMPDIR", old_.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+}
+
+void with_file_size_limit(uint64_t bytes, const std::function<void()>& body) {
+  struct rlimit before {};
+  if (getrlimit(RLIMIT_FSIZE, &before) != 0) throw std::runtime_error("the file size limit cannot be read");
+  struct rlimit limited = before;
+  limited.rlim_cur = static_cast<rlim_t>(bytes);
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  if (setrlimit(RLIMIT_FSIZE, &limited) != 0) {
+    std::signal(SIGXFSZ, old_handler);
+    throw std::runtime_error("the file size limit cannot be set");
+  }
+  struct Restore {
+    rlimit limit;
+    void (*handler)(int);
+    ~Restore() {
+      setrlimit(RLIMIT_FSIZE, &limit);
+      std::signal(SIGXFSZ, handler);
+    }
+  } restore{before, old_handler};
+  body();
+}
 
 std::filesystem::path source_dir() { return SORAN_SOURCE_DIR; }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -38,6 +39,24 @@ std::string soran_convert_command(std::initializer_list<std::string> arguments);
 // is left behind, so that a regression fails its test instead of hanging the suite: `work` must
 // therefore own everything it uses (capture by value).
 bool finishes_within(std::chrono::milliseconds limit, std::function<void()> work);
+
+// Runs `body` while no file of this process may grow past `bytes`, as on a disk full beyond
+// them: a write past the limit fails (instead of raising SIGXFSZ). The limit goes afterwards.
+void with_file_size_limit(uint64_t bytes, const std::function<void()>& body);
+
+// TMPDIR set to `folder` for as long as the object lives, so that a test sees the scratch files
+// the code under test makes.
+class TemporaryFolder {
+ public:
+  explicit TemporaryFolder(const std::filesystem::path& folder);
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+ private:
+  bool had_ = false;
+  std::string old_;
+};
 
 // A small disk of its own at `folder` (created when missing): a file system of `bytes` bytes
 // mounted there while the object lives, for tests of free space on a folder that does not lie
