@@ -1,6 +1,7 @@
 // Any bytes as a text of the public-domain library's convention: tidying never fails, and a text
 // of whole Shift-JIS characters stays whole characters line by line; the lines that go out are
-// never more than the lines that came in and the page-break lines made of notes.
+// never more than the lines that came in, the page-break lines made of notes and, above a legend,
+// the empty lines between its title lines.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "book/notation_filter.h"
 #include "text/sjis.h"
+#include "text/system_text.h"
 
 namespace {
 
@@ -31,6 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t lines_out = static_cast<size_t>(std::count(plain.begin(), plain.end(), '\n'));
   size_t notes = 0;
   for (size_t at = bytes.find("\x81\x6D\x81\x94"); at != std::string_view::npos; at = bytes.find("\x81\x6D\x81\x94", at + 1)) ++notes;
-  if (lines_out > lines_in + 2 * notes + 1) abort();
+  // The legend's heading, 【テキスト中に現れる記号について】, in Shift-JIS.
+  static const std::string heading = soran::sj("【テキスト中に現れる記号について】");
+  size_t title_gaps = bytes.find(heading) != std::string_view::npos ? soran::LEGEND_HEAD_LINES : 0;
+  if (lines_out > lines_in + 2 * notes + 1 + title_gaps) abort();
   return 0;
 }
