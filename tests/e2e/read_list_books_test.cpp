@@ -235,6 +235,8 @@ TEST_F(ReadListBooks, WhatCannotBeWrittenToTheHistoryIsToldAndChangesNothing) {
       },
       [&] {
         EXPECT_NE(host.row_text(25).find(history_message), std::string::npos) << host.row_text(25);
+        std::filesystem::create_directories(build_dir() / "screenshots");
+        EXPECT_TRUE(host.save_png(build_dir() / "screenshots" / "read_list_history_not_written.png"));
         type(" ");
       },
       [&] {
