@@ -68,7 +68,7 @@ TEST(ConversionCrashTest, AKilledConversionLeavesTheEarlierOrTheNewBookWhole) {
   std::mt19937 random(2468);
   std::uniform_int_distribution<int> delay_us(0, 60000);
   bool full_width = true;
-  int changed = 0;
+  int waited_rounds = 0, completed_before_kill = 0;
   for (int round = 0; round < 30; ++round) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -80,11 +80,17 @@ TEST(ConversionCrashTest, AKilledConversionLeavesTheEarlierOrTheNewBookWhole) {
       // is bounded only so that a conversion that never ends fails the test instead of hanging.
       // The book as the round found it, not as read after the fork: a quick child may already
       // have replaced it, and a second replacement would take it back.
+      // Whether the book stands changed when the kill comes is not asked: on a loaded machine
+      // the child may replace it again between the look and the kill.
       const std::string& start = books[full_width ? 1 : 0];
       const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-      while (read_file(dir / "NOTE.SRN") == start && std::chrono::steady_clock::now() < give_up) {
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
+      bool completed = false;
+      while (!completed && std::chrono::steady_clock::now() < give_up) {
+        completed = read_file(dir / "NOTE.SRN") != start;
+        if (!completed) std::this_thread::sleep_for(std::chrono::microseconds(500));
       }
+      ++waited_rounds;
+      if (completed) ++completed_before_kill;
     } else {
       std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
     }
@@ -94,11 +100,10 @@ TEST(ConversionCrashTest, AKilledConversionLeavesTheEarlierOrTheNewBookWhole) {
 
     std::string now = read_file(dir / "NOTE.SRN");
     ASSERT_TRUE(now == books[0] || now == books[1]) << "round " << round << ": " << now.size();
-    if ((now == books[1]) != full_width) ++changed;
     full_width = now == books[1];
     ASSERT_EQ(read_file(dir / "NOTE.TXT"), source);
   }
-  EXPECT_GE(changed, 6);
+  EXPECT_EQ(completed_before_kill, waited_rounds) << "a conversion never got through in two minutes";
   EXPECT_TRUE(convert_note(dir.path(), !full_width));
   EXPECT_EQ(read_file(dir / "NOTE.SRN"), books[full_width ? 0 : 1]);
 }
