@@ -1,7 +1,5 @@
 #include "book/source_encoding.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <new>
@@ -27,14 +25,7 @@ enum class Reading { ShiftJis, Utf8, Failed };
 // hang or feed the reading.
 class RawSource {
  public:
-  explicit RawSource(const std::string& host_path)
-      : fd_(::open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
-    struct stat st;
-    if (fd_ >= 0 && (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
-      ::close(fd_);
-      fd_ = -1;
-    }
-  }
+  explicit RawSource(const std::string& host_path) : fd_(open_regular_file_for_reading(host_path)) {}
   RawSource(const RawSource&) = delete;
   RawSource& operator=(const RawSource&) = delete;
   ~RawSource() {

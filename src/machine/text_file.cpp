@@ -44,13 +44,22 @@ const char* find_line_stop(const char* begin, const char* end) {
 
 }  // namespace
 
-bool is_readable_regular_file(const std::string& host_path) {
+int open_regular_file_for_reading(const std::string& host_path) {
   int fd = ::open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return -1;
   struct stat st;
-  bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool is_readable_regular_file(const std::string& host_path) {
+  int fd = open_regular_file_for_reading(host_path);
+  if (fd < 0) return false;
   ::close(fd);
-  return regular;
+  return true;
 }
 
 std::unique_ptr<TextFile> TextFile::open(const std::string& host_path, Mode mode) {

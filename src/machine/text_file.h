@@ -20,6 +20,10 @@ namespace soran {
 // through TextFile::open, which refuses such files itself.
 bool is_readable_regular_file(const std::string& host_path);
 
+// A descriptor of `host_path` open for reading (left in the mode that does not wait), or -1 when
+// it cannot be opened or is not a regular file; for readers of a file's raw bytes.
+int open_regular_file_for_reading(const std::string& host_path);
+
 class TextFile {
  public:
   // Read opens an existing file; Write creates or truncates, Append creates or extends, Create
