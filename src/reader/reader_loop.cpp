@@ -204,6 +204,18 @@ bool act_on_key(Program& program, ReaderState& reader, int key) {
       return false;
     case CR:
       return press_button(program, reader);
+    case KEY_SEARCH:
+    case KEY_SEARCH_CTRL_F:
+      reader.current_page = search_book(program, reader.book, reader.search, reader.current_page);
+      return false;
+    case KEY_NEXT_HIT:
+      reader.current_page =
+          search_again(program, reader.book, reader.search, reader.current_page, SearchDirection::Forward);
+      return false;
+    case KEY_PREVIOUS_HIT:
+      reader.current_page =
+          search_again(program, reader.book, reader.search, reader.current_page, SearchDirection::Backward);
+      return false;
     default:
       return false;
   }

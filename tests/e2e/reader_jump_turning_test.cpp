@@ -115,9 +115,9 @@ TEST_F(ReaderJump, TheNumberBeingChosenStandsWhereThePageNumberStands) {
   };
   const Case cases[] = {
       {"three places", 998, 7,
-       "     Page  998 /   7     ←:前    →:後   ↑:10page後  ↓:10page前   CR:決定    "},
+       "  0% Page  998 /   7     ←:前    →:後   ↑:10page後  ↓:10page前   CR:決定    "},
       {"a book of more than 999 pages widens both numbers", 1234, 1000,
-       "     Page 1234 / 1000    ←:前    →:後   ↑:10page後  ↓:10page前   CR:決定    "},
+       " 81% Page 1234 / 1000    ←:前    →:後   ↑:10page後  ↓:10page前   CR:決定    "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -173,7 +173,7 @@ TEST_F(ReaderAutoPage, TheSliderShowsTheIntervalAsABarInAYellowFrame) {
   EXPECT_EQ(frame_inside, 0);
   EXPECT_EQ(bar_end, 17 + 12);
   EXPECT_EQ(frame_after, 0);
-  EXPECT_EQ(row_after.substr(0, 25), "     Page    5 /   2     ");
+  EXPECT_EQ(row_after.substr(0, 25), " 40% Page    5 /   2     ");
   EXPECT_NE(row_after.find("機　能"), std::string::npos);
 }
 
