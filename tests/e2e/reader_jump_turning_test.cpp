@@ -87,6 +87,13 @@ TEST_F(ReaderJump, ChoosesAPageWithinTheBook) {
       {"RIGHT on the last page", 998, RIGHT_KEY, 998},
       // Were ESC a way out, the reader would act on the keys after it.
       {"ESC and other keys do nothing", 500, std::string(ESC_KEY) + "x " + ROLL_UP_KEY, 500},
+      {"digits type the page", 500, "123", 123},
+      {"a first 0 is no page", 500, "07", 7},
+      {"a digit that would pass the last page starts a new number", 500, "9999", 99},
+      {"a 0 that would pass it is left out", 500, "1000", 100},
+      {"an arrow goes on from the number typed, and the next digit starts afresh", 500,
+       "12" + std::string(RIGHT_KEY) + "45", 45},
+      {"the arrows move a typed number", 500, "12" + std::string(UP_KEY), 22},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
