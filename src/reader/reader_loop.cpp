@@ -10,6 +10,7 @@
 #include "machine/dos_names.h"
 #include "machine/dos_paths.h"
 #include "notes/clipping_menu.h"
+#include "notes/every_note.h"
 #include "notes/set_phrase.h"
 #include "notes/view_phrases.h"
 #include "program/clock_line.h"
@@ -215,6 +216,11 @@ bool act_on_key(Program& program, ReaderState& reader, int key) {
     case KEY_PREVIOUS_HIT:
       reader.current_page =
           search_again(program, reader.book, reader.search, reader.current_page, SearchDirection::Backward);
+      return false;
+    case KEY_EVERY_NOTE:
+      reader.current_page = view_every_note(program, reader.phrases, reader.current_page);
+      redraw_buttons(program);
+      show_current_page(program, reader);
       return false;
     default:
       return false;

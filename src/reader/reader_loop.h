@@ -31,6 +31,8 @@ constexpr int KEY_SEARCH = '/';
 constexpr int KEY_SEARCH_CTRL_F = 0x06;  // CTRL+F
 constexpr int KEY_NEXT_HIT = 'n';
 constexpr int KEY_PREVIOUS_HIT = 'N';
+constexpr int KEY_CONTENTS = 'c';
+constexpr int KEY_EVERY_NOTE = 'm';
 
 // Opens the book at `book_path` (program state) at `start_page` and runs the reader until the
 // user quits.
