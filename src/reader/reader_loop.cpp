@@ -21,6 +21,7 @@
 #include "reader/auto_page_turn.h"
 #include "reader/button_bar.h"
 #include "reader/colour_screens.h"
+#include "reader/contents_window.h"
 #include "reader/function_menu_table.h"
 #include "reader/jump_to_page.h"
 #include "reader/rest_mode.h"
@@ -217,6 +218,11 @@ bool act_on_key(Program& program, ReaderState& reader, int key) {
       reader.current_page =
           search_again(program, reader.book, reader.search, reader.current_page, SearchDirection::Backward);
       return false;
+    case KEY_CONTENTS:
+      reader.current_page = show_contents(program, reader.headings, reader.recorded_page, reader.current_page);
+      redraw_buttons(program);
+      show_current_page(program, reader);
+      return false;
     case KEY_EVERY_NOTE:
       reader.current_page = view_every_note(program, reader.phrases, reader.current_page);
       redraw_buttons(program);
@@ -264,6 +270,7 @@ ReaderResult run_reader(Program& program, int start_page) {
 
   reader.menu_code = 0;
   reader.current_page = open_book(program, reader.book, start_page);
+  reader.recorded_page = reader.current_page;
   if (reader.current_page == 0) {
     reader.book.file.reset();
     report_failure(console, "表示できるページがありません");
