@@ -40,7 +40,7 @@ void restore_bottom_row(Program& program, const OpenBook& book, int page) {
 bool ask_for_text(Console& console, std::string& text) {
   clear_bottom_row(console);
   console.print_at(PROMPT_COLUMN, PAGE_LINE_ROW, "%s", sj(" 検索："));
-  console.print_at(HELP_COLUMN, PAGE_LINE_ROW, "%s", sj("CR:検索  ESC:中止"));
+  console.print_at(HELP_COLUMN, PAGE_LINE_ROW, "%s", sj("CR:検索 ESC:中止 n/N:次/前"));
   console.set_cursor_mode(Console::CURSOR_SHOWN);
   int key = input_line(console, text, static_cast<int>(SEARCH_TEXT_MAX), FIELD_LEFT, PAGE_LINE_ROW, FIELD_RIGHT,
                        PAGE_LINE_ROW, color::YELLOW);
