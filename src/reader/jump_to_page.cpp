@@ -41,6 +41,7 @@ int jump_to_page(Program& program, int page) {
   int typed = 0;  // the number typed since the last arrow; 0 before its first digit
   for (;;) {
     show_page_number(console, total, chosen);
+    show_read_share(console, total, chosen);
     const int key = wait_key(console);
     if (key == CR) break;
     if (key >= '0' && key <= '9') {

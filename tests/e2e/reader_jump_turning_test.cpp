@@ -237,9 +237,9 @@ TEST_F(ReaderAutoPage, TheTurningLineShowsTheIntervalAndThePage) {
   };
   const Case cases[] = {
       {"three places", 5, 1,
-       "     Page    5 /   1        毎15秒 自動改ページ実行中       Anykey:中止         "},
+       " 20% Page    5 /   1        毎15秒 自動改ページ実行中       Anykey:中止         "},
       {"a book of more than 999 pages widens both numbers", 1234, 1000,
-       "     Page 1234 / 1000       毎15秒 自動改ページ実行中       Anykey:中止         "},
+       " 81% Page 1234 / 1000       毎15秒 自動改ページ実行中       Anykey:中止         "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
