@@ -177,6 +177,14 @@ bool press_button(Program& program, ReaderState& reader) {
   }
 }
 
+// The page of an entry of the contents or of the notes, which a file edited by hand (or made for
+// another book of the same name) may put beyond the book: the nearest page of the book is shown.
+void go_to_listed_page(Program& program, ReaderState& reader, int page) {
+  reader.current_page = std::clamp(page, 1, reader.book.total_pages());
+  redraw_buttons(program);
+  show_current_page(program, reader);
+}
+
 // Acts on one key. Returns true when the user chose to leave the reader.
 bool act_on_key(Program& program, ReaderState& reader, int key) {
   switch (key) {
@@ -219,14 +227,11 @@ bool act_on_key(Program& program, ReaderState& reader, int key) {
           search_again(program, reader.book, reader.search, reader.current_page, SearchDirection::Backward);
       return false;
     case KEY_CONTENTS:
-      reader.current_page = show_contents(program, reader.headings, reader.recorded_page, reader.current_page);
-      redraw_buttons(program);
-      show_current_page(program, reader);
+      go_to_listed_page(program, reader,
+                        show_contents(program, reader.headings, reader.recorded_page, reader.current_page));
       return false;
     case KEY_EVERY_NOTE:
-      reader.current_page = view_every_note(program, reader.phrases, reader.current_page);
-      redraw_buttons(program);
-      show_current_page(program, reader);
+      go_to_listed_page(program, reader, view_every_note(program, reader.phrases, reader.current_page));
       return false;
     default:
       return false;

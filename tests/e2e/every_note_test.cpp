@@ -103,6 +103,19 @@ TEST_F(EveryNote, HundredsOfPhrasesScrollAsTheOtherListsDo) {
   EXPECT_EQ(page_after_top, 1);
 }
 
+TEST_F(EveryNote, ANoteBeyondTheBookLeadsToItsNearestPage) {
+  // A phrase file edited by hand, or left by another book of the same name.
+  write_file(dir / "NOVEL.WRD", phrase_line(0, "前") + phrase_line(99, "後"));
+  int before = 0, beyond = 0;
+  read("NOVEL.SRN", 3,
+       {{keys(std::string(NOTES_KEY) + "\x0B\r"), [&] { before = page_shown(); }},
+        {keys(std::string(NOTES_KEY) + "\x0A\r"), [&] { beyond = page_shown(); }}});
+  EXPECT_EQ(before, 1);
+  EXPECT_EQ(beyond, 5);
+  ASSERT_EQ(history().size(), 1u);
+  EXPECT_EQ(history()[0].last_page, 5) << "the page recorded is a page of the book";
+}
+
 TEST_F(EveryNote, ABookWithoutNotesSaysSo) {
   std::string message, after;
   read("NOVEL.SRN", 2,
