@@ -28,6 +28,7 @@
 #include "book/source_encoding.h"
 #include "book/vertical_form_codes.h"
 #include "machine/text_file.h"
+#include "text/printable.h"
 #include "text/sjis.h"
 #include "text/system_text.h"
 #include "text/utf8.h"
@@ -85,8 +86,9 @@ int fail_usage(const std::string& message) {
   return fail(message + " (see soran-convert --help)");
 }
 
+// A name a person gave, quoted, its control characters written out so the terminal shows them.
 std::string in_quotes(const std::string& path) {
-  return "'" + path + "'";
+  return "'" + escape_control_characters(path) + "'";
 }
 
 enum class Notation { Recognised, Tidy, Keep };
