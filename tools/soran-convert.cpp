@@ -62,6 +62,7 @@ constexpr char USAGE[] =
     "                         go on\n"
     "  --show-page N BOOK     prints page N of BOOK as it stands on the page, in UTF-8\n"
     "  --help                 prints this text\n"
+    "  --version              prints the version\n"
     "\n"
     "Without either notation option a text written in the public-domain library's\n"
     "convention (its legend of signs after the title, or readings in 《》 together with\n"
@@ -100,6 +101,7 @@ struct Options {
   std::optional<long> show_page;
   std::optional<std::string> into;  // the folder of the books of many sources
   bool help = false;
+  bool version = false;
 };
 
 // Parses the command line; a message when it is wrong.
@@ -114,6 +116,8 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
     };
     if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else if (arg == "--full-width") {
       options.conversion.to_full_width = 1;
     } else if (arg == "--tidy-notation" || arg == "--keep-notation") {
@@ -459,6 +463,10 @@ int main(int argc, char** argv) {
   if (auto error = parse(argc, argv, options)) return fail_usage(*error);
   if (options.help) {
     std::fputs(USAGE, stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("soran-convert %s\n", SORAN_VERSION);
     return 0;
   }
   if (options.show_page) return show_page(options);
