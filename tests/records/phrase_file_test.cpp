@@ -81,7 +81,6 @@ class PhraseFileTest : public ::testing::Test {
 TEST_F(PhraseFileTest, AMissingFileIsCreatedEmpty) {
   PhraseIndex index = load_phrase_index(dos, BOOK);
   EXPECT_EQ(index.file_path, "A:\\NOVEL.WRD");
-  EXPECT_EQ(index.scratch_path, "A:\\NOVEL.$$$");
   EXPECT_TRUE(index.lines.empty());
   ASSERT_TRUE(std::filesystem::exists(wrd));
   EXPECT_EQ(std::filesystem::file_size(wrd), 0u);
@@ -91,11 +90,13 @@ TEST_F(PhraseFileTest, AMissingFileIsCreatedEmpty) {
 }
 
 TEST_F(PhraseFileTest, LoadingCleansTheFileAndIndexesItsLines) {
-  write_file(wrd, "2,72,3,3\tA\r\r\tx\t\r\n5,9,4,6\tB\t\ty\n2,45,3,3\tC\t\t\r\n\x1A" "9,9,9,9\tlost\t\t\r\n");
+  // A 1Ah byte ends the text: the line after it is not indexed, but it is kept as it stands.
+  const std::string after_text = "\x1A" "9,9,9,9\tkept\r\r\t\t\r\n";
+  write_file(wrd, "2,72,3,3\tA\r\r\tx\t\r\n5,9,4,6\tB\t\ty\n2,45,3,3\tC\t\t\r\n" + after_text);
   PhraseIndex index = load_phrase_index(dos, BOOK);
   const std::string clean = "2,72,3,3\tA\tx\t\r\n5,9,4,6\tB\t\ty\r\n2,45,3,3\tC\t\t\r\n";
-  EXPECT_EQ(read_file(wrd), clean);
-  EXPECT_FALSE(std::filesystem::exists(dir / "NOVEL.$$$"));
+  EXPECT_EQ(read_file(wrd), clean + after_text);
+  EXPECT_TRUE(test::scratch_files_in(dir.path()).empty());
   ASSERT_EQ(index.lines.size(), 3u);
   EXPECT_EQ(index.lines[1].page, 5);
   EXPECT_EQ(index.lines[1].position, 15);
@@ -118,14 +119,14 @@ TEST_F(PhraseFileTest, PhrasesOfPagesBeyond32767AreFoundOnTheirPage) {
 
 TEST_F(PhraseFileTest, AFullDiskLeavesTheOldFileWholeAndIndexed) {
   const std::string dirty = "1,72,3,3\tA\r\r\t\t\r\n1,69,3,3\tB\t\t\r\n\x1A" "junk";
-  const std::string clean = "1,72,3,3\tA\t\t\r\n1,69,3,3\tB\t\t\r\n";
+  const std::string clean = "1,72,3,3\tA\t\t\r\n1,69,3,3\tB\t\t\r\n\x1A" "junk";
   for (uint64_t room : {uint64_t{0}, uint64_t{1}, uint64_t{clean.size() / 2}, uint64_t{clean.size() - 1}}) {
     SCOPED_TRACE(room);
     write_file(wrd, dirty);
     dos.simulate_free_space(1, room);
     PhraseIndex index = load_phrase_index(dos, BOOK);
     EXPECT_EQ(read_file(wrd), dirty);
-    EXPECT_FALSE(std::filesystem::exists(dir / "NOVEL.$$$"));
+    EXPECT_TRUE(test::scratch_files_in(dir.path()).empty());
     std::vector<PagePhrase> phrases = build_page_phrases(dos, index, 1);
     ASSERT_EQ(phrases.size(), 2u);  // read in text mode, the old file shows the same phrases
     EXPECT_EQ(phrases[0].phrase, "A");
@@ -148,7 +149,7 @@ TEST_F(PhraseFileTest, AddedLinesGoAtTheEndEachOnALineOfItsOwn) {
   ASSERT_TRUE(append_phrase(dos, index, PagePhrase{1, 69, 3, 4, "BC", "e\t1", "e2"}));
   ASSERT_TRUE(append_phrase(dos, index, PagePhrase{2, 9, 23, 23, "D", "", ""}));
   EXPECT_EQ(read_file(wrd), "1,72,3,3\tA\t\t\r\n1,69,3,4\tBC\te 1\te2\r\n2,9,23,23\tD\t\t\r\n");
-  EXPECT_FALSE(std::filesystem::exists(dir / "NOVEL.$$$"));
+  EXPECT_TRUE(test::scratch_files_in(dir.path()).empty());
   index = load_phrase_index(dos, BOOK);
   EXPECT_EQ(build_page_phrases(dos, index, 1).size(), 2u);
   EXPECT_EQ(build_page_phrases(dos, index, 2).size(), 1u);
