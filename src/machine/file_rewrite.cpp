@@ -27,7 +27,9 @@ std::string random_scratch_name() {
     return std::mt19937_64(seed);
   }();
   std::string name = "SR";
-  uint64_t bits = random();
+  // The process id is mixed in at every call: a process forked from another starts with the
+  // same random state.
+  uint64_t bits = random() ^ (static_cast<uint64_t>(::getpid()) * 0x9E3779B97F4A7C15u);
   for (int i = 0; i < 6; ++i) {
     name.push_back(NAME_DIGITS[bits % NAME_DIGITS.size()]);
     bits /= NAME_DIGITS.size();
