@@ -1,0 +1,60 @@
+// The places of a text's annotations in its book: the composer marks in a page trace where each
+// cell's character lies in the text, and the placer turns the annotations' spans of the text into
+// parts on the columns of the pages. A reading whose base the composer split across columns or
+// pages gets, in each part, the share of its characters that the part's base cells carry.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "book/page_trace.h"
+#include "book/text_annotation.h"
+
+namespace soran {
+
+class AnnotationPlacer {
+ public:
+  // `annotations` in the order of their begin, as the tidying gives them.
+  explicit AnnotationPlacer(TextAnnotations annotations);
+
+  // The trace for the composer, for every page of the book in turn; it carries the tails of
+  // lines set toward the foot.
+  PageTrace& trace() { return trace_; }
+
+  // After page `page` (from 1) is composed with the trace: `consumed` is the offset of the
+  // first byte of the text not placed yet. Notes the parts of the annotations on the page.
+  void place_page(int page, uint64_t consumed);
+
+  // After the last page: every part placed, in the order in which the annotations were done.
+  PlacedAnnotations finish();
+
+ private:
+  // A filled cell of the page: the offset of its character, where it is.
+  struct Cell {
+    uint64_t offset;
+    int slot;
+    int row;
+  };
+  // An annotation whose span runs past the page composed last, with its parts so far.
+  struct Open {
+    size_t index;
+    PlacedAnnotations parts;
+  };
+
+  void collect_cells();
+  void add_parts(const TextAnnotation& annotation, int page, PlacedAnnotations& parts) const;
+  void close(const TextAnnotation& annotation, PlacedAnnotations parts);
+
+  TextAnnotations annotations_;
+  PageTrace trace_;
+  std::vector<Cell> cells_;  // of the page composed last, in reading order
+  size_t next_ = 0;          // the first annotation no page has reached yet
+  std::vector<Open> open_;
+  PlacedAnnotations placed_;
+};
+
+// Splits `reading` (Shift-JIS) among parts of `bases` base cells each, in proportion, never
+// inside a character: the share of each part, in order.
+std::vector<std::string> split_reading(std::string_view reading, const std::vector<int>& bases);
+
+}  // namespace soran
