@@ -31,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "book/text_annotation.h"
 #include "machine/text_file.h"
 
 namespace soran {
@@ -112,6 +113,7 @@ struct TidiedSource {
   enum class Failure { None, SourceUnreadable, ScratchUnwritable };
   std::unique_ptr<TextFile> file;  // open for reading at its start; null on failure
   uint64_t size = 0;               // bytes of the plain text
+  TextAnnotations annotations;     // what the notation said of spans of the plain text, by begin
   Failure failure = Failure::None;
 };
 TidiedSource tidy_notation(TextFile& source);

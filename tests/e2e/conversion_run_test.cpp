@@ -102,6 +102,8 @@ TEST_F(Conversion, SecondSourceOfTheSameNameReplacesTheBookAndItsRecord) {
   earlier.book_title = sj("前の本");
   earlier.total_pages = 1;
   ASSERT_TRUE(record_reading(dos(), earlier, 2));
+  // The annotations of the earlier book belong to its pages, not to the new book's.
+  write_file(work / "SOURCE.RBY", "R 1 71 0 0 a\r\n");
 
   make_source(sjis_lines(80));
   bool done = run({choose_source(), [&] { type_title("新しい本"); }});
@@ -111,6 +113,7 @@ TEST_F(Conversion, SecondSourceOfTheSameNameReplacesTheBookAndItsRecord) {
   EXPECT_GT(pages, 1);
   ASSERT_EQ(history().size(), 1u);
   EXPECT_EQ(history()[0], (HistoryEntry{1, pages, "SOURCE.SRN", sj("新しい本")}));
+  EXPECT_FALSE(fs::exists(work / "SOURCE.RBY"));
 }
 
 TEST_F(Conversion, Utf8SourceGivesTheBookOfItsShiftJisForm) {
