@@ -272,8 +272,7 @@ std::optional<std::string> tidy_if_asked(const Options& options, const std::stri
 // Writes the annotation file beside the book (or removes an old one when there are none), named
 // as the program names it: after the book's name as the program sees it, so that a book of a
 // long name finds its annotations under the same short name. A message when that fails.
-std::optional<std::string> write_annotations(const fs::path& book_path,
-                                             const PlacedAnnotations& placed) {
+std::optional<std::string> write_annotations(const fs::path& book_path, std::string_view records) {
   std::error_code ec;
   fs::path book = fs::absolute(book_path, ec);
   if (ec) return "its folder cannot be reached";
@@ -281,7 +280,7 @@ std::optional<std::string> write_annotations(const fs::path& book_path,
   DosServices dos(folder, {}, folder);
   std::optional<std::string> dos_book = dos.dos_path_of(book.string());
   if (!dos_book) return "its folder cannot be reached";
-  if (!write_annotation_file(dos, *dos_book, placed)) {
+  if (!write_annotation_records(dos, *dos_book, records)) {
     return "cannot write " + in_quotes((book.parent_path() / annotation_file_path(*dos_book).substr(3)).string());
   }
   return std::nullopt;
@@ -330,17 +329,21 @@ int convert_one(const Options& options, const std::string& source_path, const fs
   }
   auto book = TextFile::open(scratch, TextFile::Mode::Write);
   BookWriteResult result;
-  PlacedAnnotations placed;
+  std::string records;
   bool written = false;
   if (book) {
     uint32_t progress = 0;
     PageGrid grid;
-    // Only a text with annotations is composed with a trace of its cells.
+    // Only a text with annotations is composed with a trace of its cells; their records are
+    // made as the pages are.
     std::optional<AnnotationPlacer> placer;
-    if (!annotations.empty()) placer.emplace(std::move(annotations));
+    if (!annotations.empty()) {
+      placer.emplace(std::move(annotations),
+                     [&records](const PlacedAnnotation& part) { append_annotation_record(records, part); });
+    }
     result = write_book(*source, *book, options.conversion, progress, grid, {},
                         placer ? &*placer : nullptr);
-    if (placer) placed = placer->finish();
+    if (placer) placer->finish();
     // On the disk before it takes the book's name, so that a power cut cannot leave the name
     // on a book whose blocks were never written.
     written = result.ok && book->flush(true) && book->close();
@@ -363,7 +366,7 @@ int convert_one(const Options& options, const std::string& source_path, const fs
   sync_folder_of(book_path);
   std::printf("%s: %d page%s\n", book_path.string().c_str(), result.pages,
               result.pages == 1 ? "" : "s");
-  if (auto problem = write_annotations(book_path, placed)) {
+  if (auto problem = write_annotations(book_path, records)) {
     return fail("the book " + in_quotes(book_path.string()) + " is made, but its readings and marks are not: " + *problem);
   }
   return 0;

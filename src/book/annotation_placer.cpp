@@ -48,42 +48,78 @@ std::vector<std::string> split_reading(std::string_view reading, const std::vect
   return shares;
 }
 
-AnnotationPlacer::AnnotationPlacer(TextAnnotations annotations)
-    : annotations_(std::move(annotations)) {
+AnnotationPlacer::AnnotationPlacer(TextAnnotations annotations, PlacedSink sink)
+    : annotations_(std::move(annotations)), sink_(std::move(sink)) {
   trace_.set_tails(tails_of(annotations_));
 }
 
-void AnnotationPlacer::collect_cells() {
-  cells_.clear();
-  for (int slot : COLUMN_SLOTS) {
-    for (int row = 0; row < GRID_ROWS; ++row) {
-      uint64_t offset = trace_.offset(row, slot);
-      if (offset != PageTrace::NO_CHARACTER) cells_.push_back({offset, slot, row});
+void AnnotationPlacer::give(const PlacedAnnotation& part) {
+  if (sink_) {
+    sink_(part);
+  } else {
+    placed_.push_back(part);
+  }
+}
+
+namespace {
+
+PlacedAnnotation part_of(const TextAnnotation& annotation, int page, const TracedCell& cell) {
+  PlacedAnnotation part;
+  part.kind = annotation.kind;
+  part.style = annotation.style;
+  part.code = annotation.code;
+  part.page = page;
+  part.slot = cell.slot;
+  part.first_row = cell.row;
+  part.last_row = cell.row;
+  return part;
+}
+
+// The first of `cells` (in the order of the text) at or after `offset`, searched from `from`.
+size_t first_cell_from(std::span<const TracedCell> cells, size_t from, uint64_t offset) {
+  while (from < cells.size() && cells[from].offset < offset) ++from;
+  return from;
+}
+
+}  // namespace
+
+// The parts of `annotation` on the page composed last, from its cell `first_cell` on: one for
+// each column that holds cells of its span.
+void AnnotationPlacer::add_parts(const TextAnnotation& annotation, int page, size_t first_cell,
+                                 PlacedAnnotations& parts) const {
+  std::span<const TracedCell> cells = trace_.cells();
+  for (size_t i = first_cell; i < cells.size() && cells[i].offset < annotation.end; ++i) {
+    if (!parts.empty() && parts.back().page == page && parts.back().slot == cells[i].slot) {
+      parts.back().last_row = cells[i].row;
+    } else {
+      parts.push_back(part_of(annotation, page, cells[i]));
     }
   }
 }
 
-// The parts of `annotation` on the page composed last: one for each column that holds cells
-// of its span.
-void AnnotationPlacer::add_parts(const TextAnnotation& annotation, int page,
-                                 PlacedAnnotations& parts) const {
-  auto cell = std::lower_bound(cells_.begin(), cells_.end(), annotation.begin,
-                               [](const Cell& c, uint64_t offset) { return c.offset < offset; });
-  for (; cell != cells_.end() && cell->offset < annotation.end; ++cell) {
-    if (!parts.empty() && parts.back().page == page && parts.back().slot == cell->slot) {
-      parts.back().last_row = cell->row;
-      continue;
-    }
-    PlacedAnnotation part;
-    part.kind = annotation.kind;
-    part.style = annotation.style;
-    part.code = annotation.code;
-    part.page = page;
-    part.slot = cell->slot;
-    part.first_row = cell->row;
-    part.last_row = cell->row;
-    parts.push_back(std::move(part));
+// An annotation that begins and ends on the page composed last. Most lie in one column, and go
+// straight to the placed ones.
+void AnnotationPlacer::place_closed(const TextAnnotation& annotation, int page, size_t first_cell) {
+  std::span<const TracedCell> cells = trace_.cells();
+  if (first_cell >= cells.size() || cells[first_cell].offset >= annotation.end) return;
+  size_t last_cell = first_cell;
+  while (last_cell + 1 < cells.size() && cells[last_cell + 1].offset < annotation.end &&
+         cells[last_cell + 1].slot == cells[first_cell].slot) {
+    ++last_cell;
   }
+  bool one_column = last_cell + 1 == cells.size() || cells[last_cell + 1].offset >= annotation.end;
+  if (!one_column) {
+    PlacedAnnotations parts;
+    add_parts(annotation, page, first_cell, parts);
+    close(annotation, std::move(parts));
+    return;
+  }
+  PlacedAnnotation part = part_of(annotation, page, cells[first_cell]);
+  part.last_row = cells[last_cell].row;
+  if (annotation.kind == AnnotationKind::Ruby || annotation.kind == AnnotationKind::Heading) {
+    part.text = annotation.text;
+  }
+  give(part);
 }
 
 void AnnotationPlacer::close(const TextAnnotation& annotation, PlacedAnnotations parts) {
@@ -96,48 +132,51 @@ void AnnotationPlacer::close(const TextAnnotation& annotation, PlacedAnnotations
       for (size_t i = 0; i < parts.size(); ++i) {
         if (shares[i].empty()) continue;
         parts[i].text = std::move(shares[i]);
-        placed_.push_back(std::move(parts[i]));
+        give(parts[i]);
       }
       return;
     }
     case AnnotationKind::Heading:
       // The contents want one entry for a heading: where it begins, with all its text.
       parts.front().text = annotation.text;
-      placed_.push_back(std::move(parts.front()));
+      give(parts.front());
       return;
     case AnnotationKind::ExternalCharacter:
-      placed_.push_back(std::move(parts.front()));
+      give(parts.front());
       return;
     default:
-      for (PlacedAnnotation& p : parts) placed_.push_back(std::move(p));
+      for (const PlacedAnnotation& p : parts) give(p);
       return;
   }
 }
 
 void AnnotationPlacer::place_page(int page, uint64_t consumed) {
-  collect_cells();
+  std::span<const TracedCell> cells = trace_.cells();
   std::vector<Open> still_open;
   for (Open& open : open_) {
     const TextAnnotation& annotation = annotations_[open.index];
-    add_parts(annotation, page, open.parts);
+    add_parts(annotation, page, first_cell_from(cells, 0, annotation.begin), open.parts);
     if (annotation.end > consumed) {
       still_open.push_back(std::move(open));
     } else {
       close(annotation, std::move(open.parts));
     }
   }
+  // The annotations that begin on this page, in the order of the text as the cells are.
+  size_t cell = 0;
   for (; next_ < annotations_.size() && annotations_[next_].begin < consumed; ++next_) {
     const TextAnnotation& annotation = annotations_[next_];
     if (annotation.kind == AnnotationKind::RaiseFromFoot || annotation.end <= annotation.begin) {
       continue;  // the composer's alone, or nothing to place
     }
-    PlacedAnnotations parts;
-    add_parts(annotation, page, parts);
-    if (annotation.end > consumed) {
-      still_open.push_back({next_, std::move(parts)});
-    } else {
-      close(annotation, std::move(parts));
+    cell = first_cell_from(cells, cell, annotation.begin);
+    if (annotation.end <= consumed) {
+      place_closed(annotation, page, cell);
+      continue;
     }
+    PlacedAnnotations parts;
+    add_parts(annotation, page, cell, parts);
+    still_open.push_back({next_, std::move(parts)});
   }
   open_ = std::move(still_open);
 }

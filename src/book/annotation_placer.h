@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "book/page_trace.h"
@@ -12,10 +13,14 @@
 
 namespace soran {
 
+// Takes each part as it is placed.
+using PlacedSink = std::function<void(const PlacedAnnotation& part)>;
+
 class AnnotationPlacer {
  public:
-  // `annotations` in the order of their begin, as the tidying gives them.
-  explicit AnnotationPlacer(TextAnnotations annotations);
+  // `annotations` in the order of their begin, as the tidying gives them. Each part goes to
+  // `sink` as soon as its annotation is done with; without a sink, finish() gives them all.
+  explicit AnnotationPlacer(TextAnnotations annotations, PlacedSink sink = {});
 
   // The trace for the composer, for every page of the book in turn; it carries the tails of
   // lines set toward the foot.
@@ -25,32 +30,29 @@ class AnnotationPlacer {
   // first byte of the text not placed yet. Notes the parts of the annotations on the page.
   void place_page(int page, uint64_t consumed);
 
-  // After the last page: every part placed, in the order in which the annotations were done.
+  // After the last page: the parts not given yet to the sink, and without a sink, every part
+  // placed, in the order in which the annotations were done.
   PlacedAnnotations finish();
 
  private:
-  // A filled cell of the page: the offset of its character, where it is.
-  struct Cell {
-    uint64_t offset;
-    int slot;
-    int row;
-  };
   // An annotation whose span runs past the page composed last, with its parts so far.
   struct Open {
     size_t index;
     PlacedAnnotations parts;
   };
 
-  void collect_cells();
-  void add_parts(const TextAnnotation& annotation, int page, PlacedAnnotations& parts) const;
+  void add_parts(const TextAnnotation& annotation, int page, size_t first_cell,
+                 PlacedAnnotations& parts) const;
+  void place_closed(const TextAnnotation& annotation, int page, size_t first_cell);
   void close(const TextAnnotation& annotation, PlacedAnnotations parts);
+  void give(const PlacedAnnotation& part);
 
   TextAnnotations annotations_;
   PageTrace trace_;
-  std::vector<Cell> cells_;  // of the page composed last, in reading order
-  size_t next_ = 0;          // the first annotation no page has reached yet
+  size_t next_ = 0;  // the first annotation no page has reached yet
   std::vector<Open> open_;
-  PlacedAnnotations placed_;
+  PlacedSink sink_;
+  PlacedAnnotations placed_;  // without a sink
 };
 
 // Splits `reading` (Shift-JIS) among parts of `bases` base cells each, in proportion, never

@@ -68,13 +68,16 @@ struct Cursor {
   }
 };
 
-// Where the characters of a piece lie in the text, for a traced page: `base` is the offset of
-// the piece's first byte.
+// Where the characters of a piece lie in the text, for a traced page: the room left in the
+// page's trace, and `base`, the offset of the piece's first byte.
 struct Tracer {
-  PageTrace* trace = nullptr;
+  TracedCell* next = nullptr;
+  TracedCell* end = nullptr;
   uint64_t base = 0;
 
-  void mark(int row, int slot, size_t pos) const { trace->mark(row, slot, base + pos); }
+  void mark(int row, int slot, size_t pos) {
+    if (next != end) *next++ = {base + pos, slot, row};
+  }
 };
 
 bool is_opening_ascii(uint8_t b) {
@@ -258,10 +261,11 @@ uint16_t double_byte_cell(uint8_t lead, uint8_t trail) {
 // taken: the line's size when the line is finished, less when the page filled first.
 template <bool KanjiNumerals, bool Traced>
 size_t place_characters(PageGrid& grid, Cursor& cursor, const Rules& rules, const Line& line,
-                        size_t pos, const Tracer& tracer) {
+                        size_t pos, Tracer& tracer) {
   // Working on a copy lets the position live in registers: the grid's bytes could otherwise
-  // alias it, and every cell written would force it to be read again.
+  // alias it, and every cell written would force it to be read again. The same for the trace.
   Cursor at = cursor;
+  Tracer trace = tracer;
   const Rules r = rules;
   // The line's text ends at its line feed or at its end (a NUL, or the end of the piece).
   const size_t text_end =
@@ -274,7 +278,7 @@ size_t place_characters(PageGrid& grid, Cursor& cursor, const Rules& rules, cons
     if (!at.page_full()) {
       size_t run_start = pos;
       while (at.row < COLUMN_ROWS - 1 && pos + 2 < text_end && is_sjis_lead(line.bytes[pos])) {
-        if constexpr (Traced) tracer.mark(at.row, at.column, pos);
+        if constexpr (Traced) trace.mark(at.row, at.column, pos);
         grid.set_cell(at.row, at.column,
                       double_byte_cell<KanjiNumerals>(line.bytes[pos], line.bytes[pos + 1]));
         ++at.row;
@@ -293,7 +297,7 @@ size_t place_characters(PageGrid& grid, Cursor& cursor, const Rules& rules, cons
         const int column = at.column;
         if (size_t taken = hang_below_full_column(grid, at, b, b1)) {
           if constexpr (Traced) {
-            if (*grid.cell(HANG_ROW, column) != ' ') tracer.mark(HANG_ROW, column, pos);
+            if (*grid.cell(HANG_ROW, column) != ' ') trace.mark(HANG_ROW, column, pos);
           }
           pos += taken;
           continue;
@@ -312,13 +316,13 @@ size_t place_characters(PageGrid& grid, Cursor& cursor, const Rules& rules, cons
     }
     if (!is_sjis_lead(b)) [[unlikely]] {
       if constexpr (Traced) {
-        if (b != '\t') tracer.mark(at.row, at.column, pos);
+        if (b != '\t') trace.mark(at.row, at.column, pos);
       }
       pos += place_single_byte(grid, at, r, b, b1);
       continue;
     }
     at.fresh_column = false;
-    if constexpr (Traced) tracer.mark(at.row, at.column, pos);
+    if constexpr (Traced) trace.mark(at.row, at.column, pos);
     if (b1 == 0 || b1 == '\n') [[unlikely]] {
       grid.set_cell(at.row++, at.column, b, ' ');  // a lead byte with nothing after it
       pos += 1;
@@ -339,20 +343,25 @@ size_t place_characters(PageGrid& grid, Cursor& cursor, const Rules& rules, cons
     ++at.row;
   }
   cursor = at;
+  if constexpr (Traced) tracer = trace;
   return result;
 }
 
 size_t place_characters(PageGrid& grid, Cursor& at, const Rules& rules, const Line& line,
                         size_t pos) {
-  const Tracer none;
+  Tracer none;
   return rules.kanji_numerals ? place_characters<true, false>(grid, at, rules, line, pos, none)
                               : place_characters<false, false>(grid, at, rules, line, pos, none);
 }
 
 size_t place_traced(PageGrid& grid, Cursor& at, const Rules& rules, const Line& line, size_t pos,
-                    const Tracer& tracer) {
-  return rules.kanji_numerals ? place_characters<true, true>(grid, at, rules, line, pos, tracer)
-                              : place_characters<false, true>(grid, at, rules, line, pos, tracer);
+                    PageTrace& trace, uint64_t base) {
+  Tracer tracer{trace.room_begin(), trace.room_end(), base};
+  size_t taken = rules.kanji_numerals
+                     ? place_characters<true, true>(grid, at, rules, line, pos, tracer)
+                     : place_characters<false, true>(grid, at, rules, line, pos, tracer);
+  trace.filled_up_to(tracer.next);
+  return taken;
 }
 
 // The cells that bytes [pos, end) of `line` take when placed: one for each character, none for
@@ -404,18 +413,17 @@ void end_tail(Cursor& at) {
 // sets the tails of lines toward the foot. Returns what place_characters returns.
 size_t place_piece_traced(PageGrid& grid, Cursor& at, const Rules& rules, std::string_view piece,
                           size_t pos, PageTrace& trace, uint64_t base) {
-  const Tracer tracer{&trace, base};
   const Line line(piece);
   for (;;) {
     const FootSetTail* tail = trace.tail_after(base + pos);
     if (tail == nullptr || tail->begin >= base + line.size) {
-      return place_traced(grid, at, rules, line, pos, tracer);
+      return place_traced(grid, at, rules, line, pos, trace, base);
     }
     if (tail->begin > base + pos) {
       // The head of the line, as any text. Cut where the tail begins, the piece decides nothing
       // at the foot of a column there.
       size_t cut = static_cast<size_t>(tail->begin - base);
-      size_t taken = place_traced(grid, at, rules, Line(piece.substr(0, cut)), pos, tracer);
+      size_t taken = place_traced(grid, at, rules, Line(piece.substr(0, cut)), pos, trace, base);
       if (taken < cut) return taken;
       pos = cut;
     }
@@ -425,7 +433,7 @@ size_t place_piece_traced(PageGrid& grid, Cursor& at, const Rules& rules, std::s
       if (at.page_full()) return pos;  // the tail begins the next page
       trace.begin_tail();
     }
-    size_t taken = place_traced(grid, at, rules, Line(piece.substr(0, tail_end)), pos, tracer);
+    size_t taken = place_traced(grid, at, rules, Line(piece.substr(0, tail_end)), pos, trace, base);
     if (taken < tail_end || base + tail_end < tail->end) return taken;  // it goes on later
     end_tail(at);
     trace.end_tail();

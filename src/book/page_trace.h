@@ -6,17 +6,12 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "book/page_grid.h"
 
 namespace soran {
-
-// The column of a slot, 0 to PAGE_COLUMNS - 1 in reading order (the inverse of COLUMN_SLOTS).
-constexpr int column_of_slot(int slot) {
-  return slot > GUTTER_SLOT ? (FIRST_SLOT - slot) / SLOT_STEP
-                            : PAGE_COLUMNS / 2 + (LEFT_HALF_FIRST_SLOT - slot) / SLOT_STEP;
-}
 
 // The tail of a line, bytes [begin, end) of the text, that ends `raise` characters above the
 // foot of its column.
@@ -26,23 +21,28 @@ struct FootSetTail {
   int raise = 0;
 };
 
+// A cell the composer filled: the offset in the text of its character, and where it is.
+struct TracedCell {
+  uint64_t offset;
+  int slot;
+  int row;
+};
+
 class PageTrace {
  public:
-  static constexpr uint64_t NO_CHARACTER = UINT64_MAX;
-
-  PageTrace() { clear(); }
-
   // Every cell empty, before a page is composed.
-  void clear() {
-    for (auto& column : offsets_) column.fill(NO_CHARACTER);
-  }
+  void clear() { count_ = 0; }
+  // The composer fills each cell once, in reading order (down a column, then the next column),
+  // so the cells it marks come in the order of the text.
   void mark(int row, int slot, uint64_t offset) {
-    offsets_[static_cast<size_t>(column_of_slot(slot))][static_cast<size_t>(row)] = offset;
+    if (count_ < cells_.size()) cells_[count_++] = {offset, slot, row};
   }
-  // The offset of the character in the cell, or NO_CHARACTER.
-  uint64_t offset(int row, int slot) const {
-    return offsets_[static_cast<size_t>(column_of_slot(slot))][static_cast<size_t>(row)];
-  }
+  // The cells filled on the page, in reading order.
+  std::span<const TracedCell> cells() const { return {cells_.data(), count_}; }
+  // For the composer's tight loops: the room for further cells, and how far it was filled.
+  TracedCell* room_begin() { return cells_.data() + count_; }
+  TracedCell* room_end() { return cells_.data() + cells_.size(); }
+  void filled_up_to(const TracedCell* next) { count_ = static_cast<size_t>(next - cells_.data()); }
 
   // The tails of the text in the order of their `begin`; set before the first page.
   void set_tails(std::vector<FootSetTail> tails) {
@@ -67,7 +67,8 @@ class PageTrace {
   }
 
  private:
-  std::array<std::array<uint64_t, GRID_ROWS>, PAGE_COLUMNS> offsets_;
+  std::array<TracedCell, GRID_ROWS * PAGE_COLUMNS> cells_;
+  size_t count_ = 0;
   std::vector<FootSetTail> tails_;
   size_t next_ = 0;
   bool begun_ = false;

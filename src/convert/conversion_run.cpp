@@ -143,9 +143,14 @@ int convert_book(Program& program) {
   con.print_at(PROGRESS_COLUMN, 12, "%s", sj("只今横縦変換中　　"));
   con.print_at(PROGRESS_COLUMN, 14, "%10lu", source.size);
   PageGrid grid;
-  // Only a text with annotations is composed with a trace of its cells.
+  // Only a text with annotations is composed with a trace of its cells; their records are made
+  // as the pages are.
+  std::string records;
   std::optional<AnnotationPlacer> placer;
-  if (!annotations.empty()) placer.emplace(std::move(annotations));
+  if (!annotations.empty()) {
+    placer.emplace(std::move(annotations),
+                   [&records](const PlacedAnnotation& part) { append_annotation_record(records, part); });
+  }
   BookWriteResult written =
       write_book(*source.file, *book, conversion_options(program.settings), state.progress_count, grid,
                  [&](int, uint32_t progress) { show_remaining(con, source.size, progress); },
@@ -172,7 +177,8 @@ int convert_book(Program& program) {
   }
   state.total_pages = written.pages;
   // The places of the annotations go with the new book; an old book's, of other pages, go.
-  if (!write_annotation_file(dos, state.book_path, placer ? placer->finish() : PlacedAnnotations{})) {
+  if (placer) placer->finish();
+  if (!write_annotation_records(dos, state.book_path, records)) {
     dos.remove_file(annotation_file_path(state.book_path));
     report_annotations_not_written(con);
   }

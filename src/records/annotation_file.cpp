@@ -66,22 +66,28 @@ bool is_clean_text(std::string_view text) {
   return true;
 }
 
-// `text` made fit for a record: control bytes dropped, cut to ANNOTATION_TEXT_BYTES at a
-// character boundary, a lead byte left alone at its end dropped.
-std::string clean_text(std::string_view text) {
-  std::string out;
+// Appends `text` made fit for a record: control bytes dropped, cut to ANNOTATION_TEXT_BYTES at
+// a character boundary, a lead byte without its trail dropped.
+void append_clean_text(std::string& out, std::string_view text) {
+  if (text.size() <= ANNOTATION_TEXT_BYTES && is_clean_text(text)) {
+    out += text;  // what the tidying gives
+    return;
+  }
+  size_t kept = 0;
   for (size_t i = 0; i < text.size();) {
     uint8_t b = static_cast<uint8_t>(text[i]);
     size_t len = is_sjis_lead(b) ? 2 : 1;
-    if (i + len > text.size() || out.size() + len > ANNOTATION_TEXT_BYTES) break;
+    if (i + len > text.size() || kept + len > ANNOTATION_TEXT_BYTES) break;
     if (len == 2 && !is_sjis_trail(static_cast<uint8_t>(text[i + 1]))) {
-      i += 1;  // a lead byte without its trail
+      i += 1;
       continue;
     }
-    if (len == 2 || (b >= 0x20 && b != 0x7F)) out.append(text.substr(i, len));
+    if (len == 2 || (b >= 0x20 && b != 0x7F)) {
+      out.append(text.substr(i, len));
+      kept += len;
+    }
     i += len;
   }
-  return out;
 }
 
 // Reads the space-separated decimal number at the front of `rest`, taking it and the space
@@ -101,11 +107,6 @@ std::optional<int> take_number(std::string_view& rest, char separator = ' ') {
   return value;
 }
 
-std::string code_text(uint32_t code) {
-  return std::to_string(code >> 16) + "-" + std::to_string((code >> 8) & 0xFF) + "-" +
-         std::to_string(code & 0xFF);
-}
-
 // A JIS X 0213 plane-row-cell: plane 1 or 2, row and cell 1 to 94.
 std::optional<uint32_t> parse_code(std::string_view text) {
   auto plane = take_number(text, '-');
@@ -118,36 +119,74 @@ std::optional<uint32_t> parse_code(std::string_view text) {
   return static_cast<uint32_t>(*plane << 16 | *row << 8 | *cell);
 }
 
+// Puts the decimal digits of `value` (negative ones as 0) at `at`; gives the end. At most ten.
+char* put_number(char* at, int value) {
+  char digits[10];
+  int count = 0;
+  unsigned rest = value > 0 ? static_cast<unsigned>(value) : 0;
+  do {
+    digits[count++] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0 && count < 10);
+  while (count > 0) *at++ = digits[--count];
+  return at;
+}
+
+// Writes `text` a line-ended run of about 64 KB at a time, as the file's buffer takes them.
+bool write_in_runs(TextFile& out, std::string_view text) {
+  constexpr size_t RUN_BYTES = 64 * 1024;
+  while (text.size() > RUN_BYTES) {
+    size_t end = text.find('\n', RUN_BYTES);
+    end = end == std::string_view::npos ? text.size() : end + 1;
+    if (!out.write(text.substr(0, end))) return false;
+    text.remove_prefix(end);
+  }
+  return out.write(text);
+}
+
 bool is_own_scratch(std::string_view first_line) {
   return first_line.empty() || first_line == ANNOTATION_FILE_HEADER;
 }
 
 }  // namespace
 
-std::string annotation_record(const PlacedAnnotation& placed) {
+void append_annotation_record(std::string& out, const PlacedAnnotation& placed) {
   char letter = kind_letter(placed.kind);
-  if (letter == 0) return {};
-  std::string line(1, letter);
+  if (letter == 0) return;
+  // The fields before the text, made in a buffer of their own: a large book has many records.
+  char head[96];
+  char* at = head;
+  *at++ = letter;
   for (int field : {placed.page, placed.slot, placed.first_row, placed.last_row}) {
-    line += ' ';
-    line += std::to_string(field);
+    *at++ = ' ';
+    at = put_number(at, field);
   }
-  line += ' ';
+  *at++ = ' ';
   switch (placed.kind) {
+    case AnnotationKind::ExternalCharacter:  // plane-row-cell
+      at = put_number(at, static_cast<int>(placed.code >> 16));
+      *at++ = '-';
+      at = put_number(at, static_cast<int>((placed.code >> 8) & 0xFF));
+      *at++ = '-';
+      at = put_number(at, static_cast<int>(placed.code & 0xFF));
+      break;
     case AnnotationKind::Ruby:
-      line += clean_text(placed.text);
       break;
-    case AnnotationKind::ExternalCharacter:
-      line += code_text(placed.code);
-      break;
-    case AnnotationKind::Heading:
-      line += std::to_string(placed.style) + " " + clean_text(placed.text);
-      break;
-    default:
-      line += std::to_string(placed.style);
+    default:  // the mark, the line or the level
+      at = put_number(at, placed.style);
+      if (placed.kind == AnnotationKind::Heading) *at++ = ' ';
       break;
   }
-  line += '\n';
+  out.append(head, at);
+  if (placed.kind == AnnotationKind::Ruby || placed.kind == AnnotationKind::Heading) {
+    append_clean_text(out, placed.text);
+  }
+  out += '\n';
+}
+
+std::string annotation_record(const PlacedAnnotation& placed) {
+  std::string line;
+  append_annotation_record(line, placed);
   return line;
 }
 
@@ -202,31 +241,24 @@ std::optional<PlacedAnnotation> parse_annotation_record(std::string_view line) {
   return placed;
 }
 
-bool write_annotation_file(DosServices& dos, std::string_view book_path,
-                           const PlacedAnnotations& annotations) {
+bool write_annotation_records(DosServices& dos, std::string_view book_path,
+                              std::string_view records) {
   std::string path = annotation_file_path(book_path);
-  std::vector<std::string> records;
-  bool any = std::any_of(annotations.begin(), annotations.end(), [](const PlacedAnnotation& a) {
-    return kind_letter(a.kind) != 0;
-  });
-  if (!any) {
+  if (records.empty()) {
     if (dos.entry_kind(path) == DosServices::EntryKind::Missing) return true;
     return dos.remove_file(path);
   }
   return rewrite_through_scratch(dos, path, annotation_scratch_path(book_path), is_own_scratch,
                                  [&](TextFile& out) {
-                                   if (!out.write(ANNOTATION_FILE_HEADER)) return false;
-                                   // One write for many records keeps a large book quick.
-                                   std::string run;
-                                   for (const PlacedAnnotation& placed : annotations) {
-                                     run += annotation_record(placed);
-                                     if (run.size() >= 64 * 1024) {
-                                       if (!out.write(run)) return false;
-                                       run.clear();
-                                     }
-                                   }
-                                   return out.write(run);
+                                   return out.write(ANNOTATION_FILE_HEADER) && write_in_runs(out, records);
                                  });
+}
+
+bool write_annotation_file(DosServices& dos, std::string_view book_path,
+                           const PlacedAnnotations& annotations) {
+  std::string records;
+  for (const PlacedAnnotation& placed : annotations) append_annotation_record(records, placed);
+  return write_annotation_records(dos, book_path, records);
 }
 
 }  // namespace soran

@@ -30,8 +30,10 @@ constexpr size_t ANNOTATION_LINE_BYTES = 512;
 // A larger file is no file of the program's making, and is not read at all.
 constexpr uint64_t ANNOTATION_FILE_MAX_BYTES = 32ull * 1024 * 1024;
 
-// One record, its line feed included.
+// One record, its line feed included (nothing for an annotation that has none), on its own or
+// at the end of `out`.
 std::string annotation_record(const PlacedAnnotation& placed);
+void append_annotation_record(std::string& out, const PlacedAnnotation& placed);
 // The annotation that a record line (with or without its line feed) gives, or nothing when the
 // line is not a record or names a place off the page.
 std::optional<PlacedAnnotation> parse_annotation_record(std::string_view line);
@@ -41,5 +43,8 @@ std::optional<PlacedAnnotation> parse_annotation_record(std::string_view line);
 // could not go).
 bool write_annotation_file(DosServices& dos, std::string_view book_path,
                            const PlacedAnnotations& annotations);
+// The same from the records already made (append_annotation_record), line feeds and all.
+bool write_annotation_records(DosServices& dos, std::string_view book_path,
+                              std::string_view records);
 
 }  // namespace soran

@@ -202,17 +202,21 @@ TEST(AnnotationPlacer, TheTraceChangesNothingOnThePageAndNamesEachCellsCharacter
   int checked = 0;
   do {
     compose_page(*file, {}, progress, grid, &trace);
+    // Every filled cell is traced once, in the order of the text.
+    int filled = 0;
     for (int slot : COLUMN_SLOTS) {
-      for (int row = 0; row < GRID_ROWS; ++row) {
-        std::string cell(grid.cell(row, slot), 2);
-        uint64_t offset = trace.offset(row, slot);
-        if (static_cast<uint8_t>(cell[0]) >= 0x89 && static_cast<uint8_t>(cell[0]) < 0xA0) {
-          ASSERT_LT(offset, text.size());
-          ASSERT_EQ(text.substr(offset, 2), cell) << "row " << row << " slot " << slot;
-          ++checked;
-        } else if (cell == "  ") {
-          ASSERT_EQ(offset == PageTrace::NO_CHARACTER || text[offset] == ' ', true);
-        }
+      for (int row = 0; row < GRID_ROWS; ++row) filled += std::string(grid.cell(row, slot), 2) != "  ";
+    }
+    EXPECT_GE(static_cast<int>(trace.cells().size()), filled);
+    uint64_t previous = 0;
+    for (const TracedCell& traced : trace.cells()) {
+      ASSERT_LT(traced.offset, text.size());
+      ASSERT_TRUE(checked == 0 || traced.offset > previous);
+      previous = traced.offset;
+      std::string cell(grid.cell(traced.row, traced.slot), 2);
+      if (static_cast<uint8_t>(cell[0]) >= 0x89 && static_cast<uint8_t>(cell[0]) < 0xA0) {
+        ASSERT_EQ(text.substr(traced.offset, 2), cell) << "row " << traced.row << " slot " << traced.slot;
+        ++checked;
       }
     }
   } while (!file->eof());
