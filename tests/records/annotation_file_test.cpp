@@ -141,6 +141,19 @@ TEST_F(AnnotationFileTest, AFullDiskOrALinkLeavesWhatWasThere) {
   EXPECT_FALSE(std::filesystem::is_symlink(dir / "NOVEL.RBY"));
 }
 
+TEST_F(AnnotationFileTest, AScratchFileLeftByAKilledRunGoesAndAPersonsFileThereStays) {
+  // A run killed while it wrote leaves its scratch file, header and part of its records.
+  write_file(dir / "NOVEL.RB$", "; soran annotations 1\r\nR 1 71 0");
+  ASSERT_TRUE(write_annotation_file(dos, "A:NOVEL.SRN", sample()));
+  EXPECT_FALSE(std::filesystem::exists(dir / "NOVEL.RB$"));
+  EXPECT_EQ(BookAnnotations::load(dos, "A:NOVEL.SRN").page(1).size(), 3u);
+
+  write_file(dir / "NOVEL.RB$", "my own notes\r\n");
+  EXPECT_FALSE(write_annotation_file(dos, "A:NOVEL.SRN", {sample()[0]}));
+  EXPECT_EQ(read_file(dir / "NOVEL.RB$"), "my own notes\r\n");
+  EXPECT_EQ(BookAnnotations::load(dos, "A:NOVEL.SRN").page(1).size(), 3u);  // the old file stays
+}
+
 TEST_F(AnnotationFileTest, AHostileFileGivesOnlyItsWholeRecordsOnThePage) {
   std::string bytes = "; soran annotations 1\r\n";
   bytes += "R 1 71 0 1 " + sj("よみ") + "\r\n";
