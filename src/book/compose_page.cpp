@@ -411,9 +411,9 @@ void end_tail(Cursor& at) {
 
 // Places a piece of a text that has annotations: marks every cell's character in the trace, and
 // sets the tails of lines toward the foot. Returns what place_characters returns.
-size_t place_piece_traced(PageGrid& grid, Cursor& at, const Rules& rules, std::string_view piece,
+size_t place_piece_traced(PageGrid& grid, Cursor& at, const Rules& rules, const Line& line,
                           size_t pos, PageTrace& trace, uint64_t base) {
-  const Line line(piece);
+  const std::string_view piece(reinterpret_cast<const char*>(line.bytes), line.size);
   for (;;) {
     const FootSetTail* tail = trace.tail_after(base + pos);
     if (tail == nullptr || tail->begin >= base + line.size) {
@@ -474,7 +474,7 @@ void compose_page(TextFile& source, const ConversionOptions& options, uint32_t& 
     size_t taken =
         trace == nullptr
             ? place_characters(grid, at, rules, line, first)
-            : place_piece_traced(grid, at, rules, piece, first, *trace, static_cast<uint64_t>(line_start));
+            : place_piece_traced(grid, at, rules, line, first, *trace, static_cast<uint64_t>(line_start));
     if (taken < line.size) {
       // The page is full inside this line: the next page begins at its first byte not taken.
       // The count gives back just the bytes it had added for them (no carriage return was

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <vector>
 
 #include "book/page_grid.h"
@@ -121,15 +122,11 @@ std::optional<uint32_t> parse_code(std::string_view text) {
 
 // Puts the decimal digits of `value` (negative ones as 0) at `at`; gives the end. At most ten.
 char* put_number(char* at, int value) {
-  char digits[10];
-  int count = 0;
-  unsigned rest = value > 0 ? static_cast<unsigned>(value) : 0;
-  do {
-    digits[count++] = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0 && count < 10);
-  while (count > 0) *at++ = digits[--count];
-  return at;
+  char digits[16];
+  auto end = std::to_chars(digits, digits + sizeof digits, value > 0 ? value : 0).ptr;
+  size_t count = static_cast<size_t>(end - digits);
+  std::memcpy(at, digits, count);
+  return at + count;
 }
 
 // Writes `text` a line-ended run of about 64 KB at a time, as the file's buffer takes them.
@@ -177,11 +174,21 @@ void append_annotation_record(std::string& out, const PlacedAnnotation& placed) 
       if (placed.kind == AnnotationKind::Heading) *at++ = ' ';
       break;
   }
-  out.append(head, at);
-  if (placed.kind == AnnotationKind::Ruby || placed.kind == AnnotationKind::Heading) {
-    append_clean_text(out, placed.text);
+  const bool has_text = placed.kind == AnnotationKind::Ruby || placed.kind == AnnotationKind::Heading;
+  if (!has_text || placed.text.size() > ANNOTATION_TEXT_BYTES || !is_clean_text(placed.text)) {
+    out.append(head, at);
+    if (has_text) append_clean_text(out, placed.text);
+    out += '\n';
+    return;
   }
-  out += '\n';
+  // The usual record: the fields, the text and the line end in one append.
+  const size_t head_size = static_cast<size_t>(at - head);
+  const size_t start = out.size();
+  out.resize(start + head_size + placed.text.size() + 1);
+  char* to = out.data() + start;
+  std::memcpy(to, head, head_size);
+  std::memcpy(to + head_size, placed.text.data(), placed.text.size());
+  to[head_size + placed.text.size()] = '\n';
 }
 
 std::string annotation_record(const PlacedAnnotation& placed) {
