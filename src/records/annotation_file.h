@@ -29,6 +29,9 @@ constexpr size_t ANNOTATION_TEXT_BYTES = 400;
 constexpr size_t ANNOTATION_LINE_BYTES = 512;
 // A larger file is no file of the program's making, and is not read at all.
 constexpr uint64_t ANNOTATION_FILE_MAX_BYTES = 32ull * 1024 * 1024;
+// Records past this many are not read: what a book can show is far less, and memory stays
+// bounded whatever the file holds (the longest novels have under 100,000).
+constexpr size_t ANNOTATION_MAX_RECORDS = 1'000'000;
 
 // One record, its line feed included (nothing for an annotation that has none), on its own or
 // at the end of `out`.

@@ -12,9 +12,10 @@ namespace soran {
 namespace {
 
 // Reads the rest of a line that did not fit the record's bound, so that the next read starts a
-// line. False at the end of the file.
-bool skip_rest_of_line(TextFile& file, std::string& scratch) {
-  while (file.gets(scratch, ANNOTATION_LINE_BYTES)) {
+// line, counting what it reads into `read`. False at the end of the file or of the bound.
+bool skip_rest_of_line(TextFile& file, std::string& scratch, uint64_t& read) {
+  while (read <= ANNOTATION_FILE_MAX_BYTES && file.gets(scratch, ANNOTATION_LINE_BYTES)) {
+    read += scratch.size();
     if (scratch.back() == '\n') return true;
   }
   return false;
@@ -46,15 +47,18 @@ BookAnnotations BookAnnotations::load(DosServices& dos, const std::string& book_
   // The bound holds even when the file grows while it is read.
   uint64_t read = 0;
   std::string line;
-  while (read <= ANNOTATION_FILE_MAX_BYTES && file->gets(line, ANNOTATION_LINE_BYTES)) {
+  size_t records = 0;
+  while (read <= ANNOTATION_FILE_MAX_BYTES && records < ANNOTATION_MAX_RECORDS &&
+         file->gets(line, ANNOTATION_LINE_BYTES)) {
     read += line.size();
     if (line.back() != '\n' && line.size() == ANNOTATION_LINE_BYTES) {
-      if (!skip_rest_of_line(*file, line)) break;
+      if (!skip_rest_of_line(*file, line, read)) break;
       continue;  // a record is never this long
     }
     if (line.back() != '\n') break;  // the file was cut inside its last record
     std::optional<PlacedAnnotation> placed = parse_annotation_record(line);
     if (!placed) continue;
+    ++records;
     auto& into = placed->kind == AnnotationKind::Heading ? loaded.headings_ : loaded.parts_;
     into.push_back(std::move(*placed));
   }
