@@ -297,6 +297,25 @@ TEST(AnnotationPlacer, TailsEndTheirRaiseAboveTheFootAndWhatFollowsBeginsAColumn
   }
 }
 
+TEST(AnnotationPlacer, TheLinesOfABlockSetToTheFootTakeAColumnEach) {
+  // Three whole lines raised by two, as a block of them gives: each ends two rows above the foot
+  // of a column of its own, the text before and after them in columns of their own too.
+  const std::string lines[] = {kanji_run(3, 100), kanji_run(5, 200), kanji_run(1, 300)};
+  std::string text = kanji_run(4) + "\n";
+  TextAnnotations tails;
+  for (const std::string& line : lines) {
+    tails.push_back(span(AnnotationKind::RaiseFromFoot, text.size(), text.size() + line.size(), {}, 2));
+    text += line + "\n";
+  }
+  text += kanji_run(2, 400) + "\n";
+  Placed out = compose_placed(text, tails);
+  auto raised = [](const std::string& line) {
+    return std::string(2 * 18 - line.size(), ' ') + line;
+  };
+  expect_columns(out.pages[0], {kanji_run(4) + std::string(2 * 11, ' ') + lines[0],
+                                raised(lines[1]), raised(lines[2]), kanji_run(2, 400)});
+}
+
 TEST(AnnotationPlacer, ATailThatDoesNotFitTheLastColumnGoesToTheFootOnTheNextPage) {
   // Nineteen full columns and 18 kanji: the tail of three needs the next column, on page 2.
   std::string text = kanji_run(19 * 20 + 18);
