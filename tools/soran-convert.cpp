@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "book/annotation_placer.h"
 #include "book/book_file.h"
 #include "book/book_writer.h"
 #include "book/conversion_options.h"
@@ -27,7 +28,10 @@
 #include "book/page_grid.h"
 #include "book/source_encoding.h"
 #include "book/vertical_form_codes.h"
+#include "machine/dos_services.h"
 #include "machine/text_file.h"
+#include "records/annotation_file.h"
+#include "records/companion_files.h"
 #include "text/printable.h"
 #include "text/sjis.h"
 #include "text/system_text.h"
@@ -249,7 +253,8 @@ void sync_folder_of(const fs::path& book) {
 // Puts the plain text of the source in its place when the notation is to be tidied. A message
 // when the source cannot be read or its plain text cannot be written.
 std::optional<std::string> tidy_if_asked(const Options& options, const std::string& source_path,
-                                         std::unique_ptr<TextFile>& source) {
+                                         std::unique_ptr<TextFile>& source,
+                                         TextAnnotations& annotations) {
   if (options.notation == Notation::Keep) return std::nullopt;
   if (options.notation == Notation::Recognised) {
     if (!is_notation_text(*source)) return std::nullopt;
@@ -266,6 +271,24 @@ std::optional<std::string> tidy_if_asked(const Options& options, const std::stri
     return "cannot write the tidied text of " + in_quotes(source_path) + " to a temporary file";
   }
   source = std::move(tidied.file);
+  annotations = std::move(tidied.annotations);
+  return std::nullopt;
+}
+
+// Writes the annotation file beside the book (or removes an old one when there are none), named
+// as the program names it: after the book's name as the program sees it, so that a book of a
+// long name finds its annotations under the same short name. A message when that fails.
+std::optional<std::string> write_annotations(const fs::path& book_path, std::string_view records) {
+  std::error_code ec;
+  fs::path book = fs::absolute(book_path, ec);
+  if (ec) return "its folder cannot be reached";
+  std::string folder = book.parent_path().string();
+  DosServices dos(folder, {}, folder);
+  std::optional<std::string> dos_book = dos.dos_path_of(book.string());
+  if (!dos_book) return "its folder cannot be reached";
+  if (!write_annotation_records(dos, *dos_book, records)) {
+    return "cannot write " + in_quotes((book.parent_path() / annotation_file_path(*dos_book).substr(3)).string());
+  }
   return std::nullopt;
 }
 
@@ -296,7 +319,8 @@ int convert_one(const Options& options, const std::string& source_path, const fs
     return fail("cannot read " + in_quotes(source_path) + ": " +
                 (errno != 0 ? std::strerror(errno) : "not a regular file"));
   }
-  if (auto error = tidy_if_asked(options, source_path, source)) return fail(*error);
+  TextAnnotations annotations;
+  if (auto error = tidy_if_asked(options, source_path, source, annotations)) return fail(*error);
   if (fs::is_directory(book_path, ec))
     return fail("cannot write " + in_quotes(book_path.string()) + ": it is a folder");
   if (fs::exists(book_path, ec) && fs::equivalent(source_path, book_path, ec)) {
@@ -311,11 +335,21 @@ int convert_one(const Options& options, const std::string& source_path, const fs
   }
   auto book = TextFile::open(scratch, TextFile::Mode::Write);
   BookWriteResult result;
+  std::string records;
   bool written = false;
   if (book) {
     uint32_t progress = 0;
     PageGrid grid;
-    result = write_book(*source, *book, options.conversion, progress, grid);
+    // Only a text with annotations is composed with a trace of its cells; their records are
+    // made as the pages are.
+    std::optional<AnnotationPlacer> placer;
+    if (!annotations.empty()) {
+      placer.emplace(std::move(annotations),
+                     [&records](const PlacedAnnotation& part) { append_annotation_record(records, part); });
+    }
+    result = write_book(*source, *book, options.conversion, progress, grid, {},
+                        placer ? &*placer : nullptr);
+    if (placer) placer->finish();
     // On the disk before it takes the book's name, so that a power cut cannot leave the name
     // on a book whose blocks were never written.
     written = result.ok && book->flush(true) && book->close();
@@ -338,6 +372,9 @@ int convert_one(const Options& options, const std::string& source_path, const fs
   sync_folder_of(book_path);
   std::printf("%s: %d page%s\n", book_path.string().c_str(), result.pages,
               result.pages == 1 ? "" : "s");
+  if (auto problem = write_annotations(book_path, records)) {
+    return fail("the book " + in_quotes(book_path.string()) + " is made, but its readings and marks are not: " + *problem);
+  }
   return 0;
 }
 

@@ -212,6 +212,7 @@ std::vector<std::string> files_of_book(std::string_view book_path) {
   files.emplace_back(book_path);
   files.push_back(clipping_file_path(book_path));
   files.push_back(phrase_file_path(book_path));
+  files.push_back(annotation_file_path(book_path));
   return files;
 }
 

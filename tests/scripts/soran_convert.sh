@@ -42,6 +42,17 @@ grep -a -c '<<< Page   4 >>>' BOOK.SRN | grep -qx 1 || fail "no separator of pag
 mkdir sub && (cd sub && "$tool" "$sample" >/dev/null) || fail "conversion by default name failed"
 cmp -s sub/SAMPLE.SRN BOOK.SRN || fail "the default book differs or is missing"
 
+# A book converted again gets the annotation file of its new text: none for a plain text, so
+# an old one goes, and a link in its place goes without its target.
+printf 'R 1 71 0 0 a\r\n' >OLD.RBY
+"$tool" "$sample" OLD.SRN >/dev/null 2>err.txt || fail "conversion over an old annotation file failed: $(cat err.txt)"
+[ -e OLD.RBY ] && fail "the old annotation file was kept with a book that has none"
+echo "mine" >MINE.TXT && ln -s MINE.TXT OLD.RBY
+"$tool" "$sample" OLD.SRN >/dev/null 2>err.txt || fail "conversion over a link at the annotation file failed"
+[ -L OLD.RBY ] && fail "the link at the annotation file was kept"
+[ "$(cat MINE.TXT)" = "mine" ] || fail "the target of the link was touched"
+rm -f OLD.SRN MINE.TXT
+
 # A page shown as vertical text in UTF-8, columns from the right, marks in vertical forms.
 "$tool" --show-page 1 BOOK.SRN >page.txt 2>err.txt || fail "--show-page failed: $(cat err.txt)"
 [ "$(wc -l <page.txt)" -eq 21 ] || fail "--show-page printed $(wc -l <page.txt) lines"
