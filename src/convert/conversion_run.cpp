@@ -19,9 +19,9 @@
 #include "program/panel.h"
 #include "program/saved_files.h"
 #include "reader/reader_loop.h"
+#include "records/annotation_file.h"
+#include "records/companion_files.h"
 #include "records/history_file.h"
-#include "records/own_scratch.h"
-#include "records/scratch_rewrite.h"
 #include "text/system_text.h"
 
 namespace soran {
@@ -40,19 +40,12 @@ void report_unwritable(Program& program) {
 }
 
 // True when the file at `path` is the source itself (a book chosen as the source, with
-// `book_dir` its own folder, or a source whose name is the book's scratch name): writing it
-// would destroy the text being read.
+// `book_dir` its own folder): writing it would destroy the text being read.
 bool is_source(DosServices& dos, const std::string& source_host, std::string_view path) {
   std::optional<std::string> host = dos.host_path(path);
   if (!host) return false;
   std::error_code ec;
   return std::filesystem::equivalent(source_host, *host, ec);
-}
-
-// The book's scratch name: its path with ".$$$" for ".SRN".
-std::string book_scratch_path(std::string_view book_path) {
-  std::string scratch(book_path.substr(0, book_path.size() - std::string_view(BOOK_EXTENSION).size()));
-  return scratch + ".$$$";
 }
 
 void show_remaining(Console& con, uint64_t source_size, uint32_t progress_count) {
@@ -89,7 +82,8 @@ int convert_book(Program& program) {
     return 0;
   }
   dos.apply_simulations(drive_of_path(state.source_path), *source.file, TextFile::Mode::Read);
-  if (!offer_notation_tidying(program, source.file, source.size)) return 0;
+  TextAnnotations annotations;
+  if (!offer_notation_tidying(program, source.file, source.size, &annotations)) return 0;
 
   // Only the file name gives the book its name, so a source deep in a folder tree that the
   // 80 bytes of a path split cannot reach still names its book right.
@@ -125,11 +119,13 @@ int convert_book(Program& program) {
 
   // The book is written under its scratch name and takes its own name only once it is whole,
   // so that a run that fails leaves no half-written book and an earlier book of that name as
-  // it was.
-  std::string scratch = book_scratch_path(state.book_path);
+  // it was. The scratch name is new, so no file of anyone else's is in its way.
+  std::string scratch;
   std::unique_ptr<TextFile> book;
-  if (!is_source(dos, *source_host, state.book_path) && !is_source(dos, *source_host, scratch)) {
-    book = create_scratch(dos, scratch, book_scratch_check(dos, state.book_path));
+  if (!is_source(dos, *source_host, state.book_path)) {
+    DosServices::NewScratch made = dos.create_scratch_beside(state.book_path);
+    scratch = std::move(made.path);
+    book = std::move(made.file);
   }
   if (!book) {
     report_unwritable(program);
@@ -140,9 +136,18 @@ int convert_book(Program& program) {
   con.print_at(PROGRESS_COLUMN, 12, "%s", sj("只今横縦変換中　　"));
   con.print_at(PROGRESS_COLUMN, 14, "%10lu", source.size);
   PageGrid grid;
+  // Only a text with annotations is composed with a trace of its cells; their records are made
+  // as the pages are.
+  std::string records;
+  std::optional<AnnotationPlacer> placer;
+  if (!annotations.empty()) {
+    placer.emplace(std::move(annotations),
+                   [&records](const PlacedAnnotation& part) { append_annotation_record(records, part); });
+  }
   BookWriteResult written =
       write_book(*source.file, *book, conversion_options(program.settings), state.progress_count, grid,
-                 [&](int, uint32_t progress) { show_remaining(con, source.size, progress); });
+                 [&](int, uint32_t progress) { show_remaining(con, source.size, progress); },
+                 placer ? &*placer : nullptr);
   bool source_failed = source.file->error();
   source.file.reset();
   // On the disk before it takes the book's name: after a power cut the name holds either the
@@ -164,6 +169,12 @@ int convert_book(Program& program) {
     return 0;
   }
   state.total_pages = written.pages;
+  // The places of the annotations go with the new book; an old book's, of other pages, go.
+  if (placer) placer->finish();
+  if (!write_annotation_records(dos, state.book_path, records)) {
+    dos.remove_file(annotation_file_path(state.book_path));
+    report_annotations_not_written(con);
+  }
   // Without its record the book can still be read now; the message says it will not be listed.
   if (!record_reading(dos, state, 1)) report_history_not_written(con);
   return run_reader(program, 1);

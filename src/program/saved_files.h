@@ -10,5 +10,7 @@ namespace soran {
 
 void report_settings_not_written(Console& console);
 void report_history_not_written(Console& console);
+// The annotation file of a book just converted (its readings and marks): the book reads without.
+void report_annotations_not_written(Console& console);
 
 }  // namespace soran
