@@ -129,6 +129,7 @@ size_t character_length(std::string_view s, size_t k) {
 
 // The longest start of `s` of at most `limit` bytes that ends on a character boundary.
 std::string_view cut_at_character(std::string_view s, size_t limit) {
+  if (s.size() <= limit) return s;
   size_t end = 0;
   while (end < s.size()) {
     size_t len = character_length(s, end);
@@ -138,15 +139,36 @@ std::string_view cut_at_character(std::string_view s, size_t limit) {
   return s.substr(0, end);
 }
 
-// Where the run of characters that may be the base of a reading begins at the end of `s`.
-size_t reading_base_start(std::string_view s) {
-  size_t start = 0;
-  for (size_t k = 0; k < s.size();) {
-    size_t len = character_length(s, k);
-    if (!is_reading_base_character(s.substr(k, len))) start = k + len;
-    k += len;
+// Where the run of characters that may be the base of a reading begins at the end of `s`, which
+// begins and ends on a character boundary. The search goes back window by window, each starting
+// after a byte outside the lead range (which always ends a character), so that only the end of
+// `s` is read however long it is.
+size_t reading_base_start_by_windows(std::string_view s) {
+  size_t end = s.size();
+  while (end > 0) {
+    size_t window = end - 1;
+    while (window > 0 && is_sjis_lead(byte_at(s, window - 1))) --window;
+    size_t start = window;
+    for (size_t k = window; k < end;) {
+      size_t len = std::min(character_length(s, k), end - k);
+      if (!is_reading_base_character(s.substr(k, len))) start = k + len;
+      k += len;
+    }
+    if (start > window || window == 0) return start;
+    end = window;  // the whole window may be base: the characters before it may be too
   }
-  return start;
+  return 0;
+}
+
+// The same, quickly for the usual case: base characters are two bytes each, so the run is read
+// back two bytes at a time; when its start is a character boundary every pair of it is a
+// character (each begins with a lead byte), otherwise the pairs straddled characters and the
+// search is made again with the boundaries known.
+size_t reading_base_start(std::string_view s) {
+  size_t k = s.size();
+  while (k >= 2 && is_reading_base_character(s.substr(k - 2, 2))) k -= 2;
+  if (k == s.size() || is_boundary(s, 0, k)) return k;
+  return reading_base_start_by_windows(s);
 }
 
 // The heading line of a legend: 【…】, or ［…］ that is no note.
@@ -559,6 +581,10 @@ void NotationFilter::set_external_character(const NoteMeaning& meaning, std::str
 // that followed it on the line.
 void NotationFilter::annotate(TextAnnotation annotation) {
   if (annotations_ == nullptr || annotation.begin >= annotation.end) return;
+  if (annotations_->empty() || annotations_->back().begin <= annotation.begin) {
+    annotations_->push_back(std::move(annotation));
+    return;
+  }
   auto place = annotations_->end();
   while (place != annotations_->begin() && std::prev(place)->begin > annotation.begin) --place;
   annotations_->insert(place, std::move(annotation));
@@ -581,6 +607,7 @@ void NotationFilter::annotate_quoted(const NoteMeaning& meaning, const std::stri
   uint64_t begin = origin_ + floor + found;
   std::string text;
   if (meaning.kind == AnnotationKind::Heading) text = cut_at_character(meaning.text, MAX_HEADING_BYTES);
+  if (meaning.kind == AnnotationKind::Ruby) text = cut_at_character(meaning.reading, MAX_READING_BYTES);
   annotate({meaning.kind, meaning.style, begin, begin + meaning.text.size(), 0, std::move(text)});
 }
 
@@ -636,7 +663,7 @@ bool is_notation_text(TextFile& source) {
   const std::string& colophon = sj("底本：");
   const std::string& explained_ruby = sj("《》：");
   const std::string& explained_note = sj("［＃］：");
-  NotationNotes notes;
+  const NotationNotes& notes = NotationNotes::shared();
   std::string piece;
   std::vector<size_t> signs;
   bool after_dashes = false, found = false;
@@ -666,6 +693,11 @@ TidiedSource tidy_notation(TextFile& source) {
   ScratchFile scratch;
   NotationFilter filter;
   filter.set_annotations(&tidied.annotations);
+  // Room for the annotations of a text dense with readings, taken from the memory as they come
+  // (so that the vector seldom moves), but never more than a bound whatever the size of the text.
+  constexpr int64_t BYTES_PER_ANNOTATION = 24;
+  constexpr int64_t MOST_RESERVED = 1 << 20;
+  tidied.annotations.reserve(static_cast<size_t>(std::clamp<int64_t>(source.size() / BYTES_PER_ANNOTATION, 0, MOST_RESERVED)));
   std::string piece, out;
   // The plain text goes to the scratch file in runs of many lines.
   constexpr size_t WRITE_RUN_BYTES = 64 * 1024;

@@ -103,7 +103,7 @@ class NotationFilter {
   void annotate_quoted(const NoteMeaning& meaning, const std::string& out);
   void annotate_range_close(const NoteMeaning& meaning, const std::string& out);
 
-  NotationNotes notes_;
+  const NotationNotes& notes_ = NotationNotes::shared();
   std::string legend_heading_;
   std::string reference_mark_;  // ※
 

@@ -102,6 +102,11 @@ bool is_reading_base_character(std::string_view c) {
          lead == 0xFB || lead == 0xFC;
 }
 
+const NotationNotes& NotationNotes::shared() {
+  static const NotationNotes notes;
+  return notes;
+}
+
 NotationNotes::NotationNotes()
     : page_breaks_{sj("改ページ"), sj("改丁"), sj("改段"), sj("改見開き")},
       ni_(sj("に")),
@@ -110,6 +115,8 @@ NotationNotes::NotationNotes()
       quote_open_(sj("「")),
       quote_close_(sj("」")),
       end_suffix_(sj("終わり")),
+      quote_between_(sj("」に「")),
+      reading_suffixes_{sj("」のルビ"), sj("」の注記")},
       indent_(sj("字下げ")),
       from_top_(sj("天から")),
       here_from_(sj("ここから")),
@@ -134,6 +141,7 @@ NotationNotes::NotationNotes()
       {"丸傍点", EmphasisMark::Dot},            {"白丸傍点", EmphasisMark::WhiteDot},
       {"黒三角傍点", EmphasisMark::BlackTriangle}, {"二重丸傍点", EmphasisMark::DoubleCircle},
       {"蛇の目傍点", EmphasisMark::Bullseye},   {"ばつ傍点", EmphasisMark::Cross},
+      {"白三角傍点", EmphasisMark::WhiteTriangle},
   };
   for (const auto& [word, mark] : emphasis) marks_[sj(word)] = {AnnotationKind::Emphasis, static_cast<uint8_t>(mark)};
   const std::pair<const char*, SideLineStyle> lines[] = {
@@ -243,6 +251,17 @@ bool NotationNotes::read_raise(std::string_view note, NoteMeaning& meaning) cons
 // 「text」に傍点, 「text」に二重傍線, 「text」は中見出し …
 bool NotationNotes::read_quoted(std::string_view note, NoteMeaning& meaning) const {
   if (!note.starts_with(quote_open_)) return false;
+  for (const std::string& suffix : reading_suffixes_) {
+    size_t between = note.find(quote_between_);
+    if (!note.ends_with(suffix) || between == std::string_view::npos) continue;
+    size_t reading = between + quote_between_.size();
+    if (reading > note.size() - suffix.size()) return false;
+    meaning.what = NoteMeaning::What::Quoted;
+    meaning.kind = AnnotationKind::Ruby;
+    meaning.text = note.substr(quote_open_.size(), between - quote_open_.size());
+    meaning.reading = note.substr(reading, note.size() - suffix.size() - reading);
+    return true;
+  }
   size_t close = note.rfind(quote_close_);
   if (close == std::string_view::npos || close < quote_open_.size()) return false;
   std::string_view rest = note.substr(close + quote_close_.size());
