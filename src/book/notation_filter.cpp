@@ -166,7 +166,7 @@ size_t reading_base_start_by_windows(std::string_view s) {
 // search is made again with the boundaries known.
 size_t reading_base_start(std::string_view s) {
   size_t k = s.size();
-  while (k >= 2 && is_reading_base_character(s.substr(k - 2, 2))) k -= 2;
+  while (k >= 2 && is_reading_base_character(byte_at(s, k - 2), byte_at(s, k - 1))) k -= 2;
   if (k == s.size() || is_boundary(s, 0, k)) return k;
   return reading_base_start_by_windows(s);
 }

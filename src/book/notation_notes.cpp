@@ -91,17 +91,6 @@ bool is_kana(std::string_view text) {
 
 }  // namespace
 
-bool is_reading_base_character(std::string_view c) {
-  if (c.size() != 2) return false;
-  uint8_t lead = byte_at(c, 0), trail = byte_at(c, 1);
-  if (lead == 0x81) return (trail >= 0x57 && trail <= 0x5A) || trail == 0xAC;  // 仝々〆〇 〓
-  if (lead == 0x83) return trail == 0x96;                                       // ヶ
-  if (lead == 0x88) return trail >= 0x9F;
-  if (lead == 0xFA) return trail >= 0x5C;
-  return (lead >= 0x89 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xEA) || lead == 0xED || lead == 0xEE ||
-         lead == 0xFB || lead == 0xFC;
-}
-
 const NotationNotes& NotationNotes::shared() {
   static const NotationNotes notes;
   return notes;

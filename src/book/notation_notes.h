@@ -77,8 +77,20 @@ class NotationNotes {
   std::vector<std::string> known_;
 };
 
-// Whether the character `c` (one or two bytes of Shift-JIS) may stand in the base of a reading
-// that has no ｜: a kanji, 々 〆 〇 仝 ヶ, or the geta mark 〓 of an external character.
-bool is_reading_base_character(std::string_view c);
+// Whether the two-byte character `lead` `trail` may stand in the base of a reading that has no
+// ｜: a kanji, 々 〆 〇 仝 ヶ, or the geta mark 〓 of an external character.
+constexpr bool is_reading_base_character(uint8_t lead, uint8_t trail) {
+  if (lead == 0x81) return (trail >= 0x57 && trail <= 0x5A) || trail == 0xAC;  // 仝々〆〇 〓
+  if (lead == 0x83) return trail == 0x96;                                       // ヶ
+  if (lead == 0x88) return trail >= 0x9F;
+  if (lead == 0xFA) return trail >= 0x5C;
+  return (lead >= 0x89 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xEA) || lead == 0xED || lead == 0xEE ||
+         lead == 0xFB || lead == 0xFC;
+}
+
+// The same for a character of one or two bytes.
+constexpr bool is_reading_base_character(std::string_view c) {
+  return c.size() == 2 && is_reading_base_character(static_cast<uint8_t>(c[0]), static_cast<uint8_t>(c[1]));
+}
 
 }  // namespace soran
