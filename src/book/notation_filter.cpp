@@ -22,6 +22,7 @@ constexpr uint8_t BASE_START = 0x62;    // ｜
 constexpr uint8_t BRACKET_OPEN = 0x6D;  // ［
 constexpr uint8_t BRACKET_CLOSE = 0x6E; // ］
 constexpr uint8_t NOTE_SIGN = 0x94;     // ＃
+constexpr uint8_t REFERENCE_MARK = 0xA6;  // ※
 constexpr size_t MIN_DASHES = 3;  // the legend's rules come in many lengths
 // The colophon (底本：…) counts as the library's when it begins one of the last lines.
 constexpr int COLOPHON_LAST_LINES = 60;
@@ -273,6 +274,7 @@ void NotationFilter::finish(std::string& out) {
     release_head(false, out);
     release_held(out);
   }
+  if (!line_start_) annotate_line_end(out);  // the last line has no line end
   produced_ += out.size() - before;
 }
 
@@ -410,13 +412,17 @@ void NotationFilter::filter_piece(std::string_view piece, std::string& out) {
 // The end of a source line: a raised tail or a line of a raised block is noted; a line that
 // held only notation goes with it; an empty line of the text stays.
 void NotationFilter::end_line(std::string& out) {
+  annotate_line_end(out);
+  if (emitted_ || !removed_) out += '\n';
+}
+
+void NotationFilter::annotate_line_end(const std::string& out) {
   uint64_t end = at(out);
   if (line_raise_ >= 0 && raise_begin_ < end) {
     annotate({AnnotationKind::RaiseFromFoot, static_cast<uint8_t>(line_raise_), raise_begin_, end, 0, {}});
   } else if (block_raise_ >= 0 && line_text_begin_ < end) {
     annotate({AnnotationKind::RaiseFromFoot, static_cast<uint8_t>(block_raise_), line_text_begin_, end, 0, {}});
   }
-  if (emitted_ || !removed_) out += '\n';
 }
 
 // The sign 》 that closes the reading opened at sign `open`: in the same piece, with something
@@ -488,7 +494,7 @@ void NotationFilter::apply_note(std::string_view note, bool after_reference_mark
   static const std::string& paren_open = sj("（");
   static const std::string& paren_close = sj("）");
   using What = NoteMeaning::What;
-  NoteMeaning meaning = notes_.read(note);
+  NoteMeaning meaning = notes_.read(note, after_reference_mark);
   switch (meaning.what) {
     case What::PageBreak:
       if (emitted_) out += '\n';  // the text before the break ends its line
@@ -500,7 +506,7 @@ void NotationFilter::apply_note(std::string_view note, bool after_reference_mark
       open_ranges_.clear();
       return;
     case What::ExternalCode:
-      if (after_reference_mark) set_external_character(meaning, out);
+      set_external_character(meaning, out);
       return;
     case What::LineIndent:
       line_indent_ = meaning.count;
@@ -650,7 +656,8 @@ bool opens_library_note(const NotationNotes& notes, std::string_view piece, cons
     uint8_t trail = byte_at(piece, signs[c] + 1);
     if (trail == BRACKET_OPEN) ++depth;
     if (trail == BRACKET_CLOSE && --depth == 0) {
-      return notes.read(piece.substr(at + 4, signs[c] - (at + 4))).what != NoteMeaning::What::Unknown;
+      bool after_mark = at >= 2 && is_mark(piece, at - 2, piece.size(), REFERENCE_MARK);
+      return notes.read(piece.substr(at + 4, signs[c] - (at + 4)), after_mark).what != NoteMeaning::What::Unknown;
     }
   }
   return false;

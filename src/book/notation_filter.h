@@ -85,6 +85,7 @@ class NotationFilter {
   void apply_note(std::string_view note, bool after_reference_mark, std::string& out);
   void set_external_character(const NoteMeaning& meaning, std::string& out);
   void end_line(std::string& out);
+  void annotate_line_end(const std::string& out);
   // Searches over the signs of the current piece, by their index in `signs_`.
   size_t ruby_close(size_t open);
   bool opens_ruby(size_t bar);

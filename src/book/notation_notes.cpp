@@ -100,6 +100,7 @@ NotationNotes::NotationNotes()
     : page_breaks_{sj("改ページ"), sj("改丁"), sj("改段"), sj("改見開き")},
       ni_(sj("に")),
       comma_(sj("、")),
+      level_of_set_(sj("水準")),
       wa_(sj("は")),
       quote_open_(sj("「")),
       quote_close_(sj("」")),
@@ -147,7 +148,7 @@ NotationNotes::NotationNotes()
   }
 }
 
-NoteMeaning NotationNotes::read(std::string_view note) const {
+NoteMeaning NotationNotes::read(std::string_view note, bool after_reference_mark) const {
   NoteMeaning meaning;
   using What = NoteMeaning::What;
   if (std::find(page_breaks_.begin(), page_breaks_.end(), note) != page_breaks_.end()) {
@@ -156,18 +157,20 @@ NoteMeaning NotationNotes::read(std::string_view note) const {
   }
   // The code follows 水準 (第3水準1-85-54) or stands after a comma of its own (丸1、1-13-1); a page
   // reference (、52-15) is no code.
-  if (size_t at = note.find(sj("水準")); at != std::string_view::npos) {
-    meaning.code = take_plane_row_cell(note.substr(at + 4));
-  }
-  for (size_t at = note.find(comma_); meaning.code == 0 && at != std::string_view::npos; at = note.find(comma_, at + 2)) {
-    meaning.code = take_plane_row_cell(note.substr(at + 2));
-  }
-  if (size_t at = note.find("U+"); meaning.code == 0 && at != std::string_view::npos) {
-    meaning.unicode = take_code_point(note.substr(at + 2));
-  }
-  if (meaning.code != 0 || meaning.unicode != 0) {
-    meaning.what = What::ExternalCode;
-    return meaning;
+  if (after_reference_mark) {
+    if (size_t at = note.find(level_of_set_); at != std::string_view::npos) {
+      meaning.code = take_plane_row_cell(note.substr(at + level_of_set_.size()));
+    }
+    for (size_t at = note.find(comma_); meaning.code == 0 && at != std::string_view::npos; at = note.find(comma_, at + 2)) {
+      meaning.code = take_plane_row_cell(note.substr(at + comma_.size()));
+    }
+    if (size_t at = note.find("U+"); meaning.code == 0 && at != std::string_view::npos) {
+      meaning.unicode = take_code_point(note.substr(at + 2));
+    }
+    if (meaning.code != 0 || meaning.unicode != 0) {
+      meaning.what = What::ExternalCode;
+      return meaning;
+    }
   }
   if (read_indent(note, meaning) || read_raise(note, meaning) || read_quoted(note, meaning) ||
       read_range(note, meaning) || read_figure(note, meaning) || read_inline(note, meaning)) {

@@ -51,7 +51,9 @@ class NotationNotes {
  public:
   // The one vocabulary of the program, made on first use; any thread may read with it.
   static const NotationNotes& shared();
-  NoteMeaning read(std::string_view note) const;
+  // `after_reference_mark`: the note follows a ※, so it may name an external character by its
+  // code (elsewhere a code is only words of a note).
+  NoteMeaning read(std::string_view note, bool after_reference_mark) const;
 
  private:
   NotationNotes();
@@ -69,7 +71,7 @@ class NotationNotes {
 
   std::vector<std::string> page_breaks_;
   std::map<std::string, Mark, std::less<>> marks_;  // 傍点, 二重傍線, 大見出し, 窓小見出し …
-  std::string ni_, comma_, wa_, quote_open_, quote_close_, end_suffix_, quote_between_;
+  std::string ni_, comma_, level_of_set_, wa_, quote_open_, quote_close_, end_suffix_, quote_between_;
   std::vector<std::string> reading_suffixes_;
   std::string indent_, from_top_, here_from_, here_, top_line_, raise_, foot_, from_foot_;
   std::vector<std::string> end_spellings_;

@@ -150,7 +150,7 @@ TEST(NotationFilter, RecordsWhatItDropsAsSpansOfThePlainText) {
       {"an external character's reading", "※［＃「てへん＋劣」、第3水準1-84-77］《れつ》\n",
        {{EXTERNAL, 0, "", "〓", "", 0x1544D}, {RUBY, 0, "", "〓", "れつ"}}},
       {"a foot-set tail", "本文［＃地付き］某\n", {{RAISE, 0, "本文", "某"}}},
-      {"raised by two", "［＃地から２字上げ］明治四十年\n", {{RAISE, 2, "", "明治四十年"}}},
+      {"raised by two, on the last line without a line end", "［＃地から２字上げ］明治四十年", {{RAISE, 2, "", "明治四十年"}}},
       {"a raised block, line by line, up to its end",
        "［＃ここから地付き］\n甲\n\n乙\n［＃ここで地付き終わり］\n丙\n",
        {{RAISE, 0, "", "甲"}, {RAISE, 0, "甲\n\n", "乙"}}},
