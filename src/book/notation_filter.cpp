@@ -195,7 +195,7 @@ bool is_legend_content(std::string_view line) {
 }  // namespace
 
 NotationFilter::NotationFilter()
-    : legend_heading_(sj("【テキスト中に現れる記号について】")), reference_mark_(sj("※")) {}
+    : legend_heading_(sj("【テキスト中に現れる記号について】")), reference_mark_(sj("※")), ruby_open_(sj("《")) {}
 
 void NotationFilter::feed(std::string_view piece, std::string& out) {
   origin_ = produced_ - out.size();
@@ -603,18 +603,27 @@ void NotationFilter::annotate_ruby(uint64_t begin, uint64_t end, std::string_vie
 // 「text」に傍点 and the like name the nearest text before them on the same line.
 void NotationFilter::annotate_quoted(const NoteMeaning& meaning, const std::string& out) {
   if (annotations_ == nullptr || meaning.text.empty()) return;
+  // Quoted text with notation of its own (an external character, a reading) names the text as
+  // the tidying wrote it.
+  std::string tidied;
+  std::string_view quoted = meaning.text;
+  if (quoted.find(reference_mark_) != std::string_view::npos || quoted.find(ruby_open_) != std::string_view::npos) {
+    tidied = tidy_notation_text(quoted);
+    quoted = tidied;
+  }
+  if (quoted.empty()) return;
   size_t floor = line_floor(out);
   std::string_view line(out.data() + floor, out.size() - floor);
-  size_t found = line.rfind(meaning.text);
+  size_t found = line.rfind(quoted);
   while (found != std::string_view::npos && !is_boundary(line, 0, found)) {
-    found = found == 0 ? std::string_view::npos : line.rfind(meaning.text, found - 1);
+    found = found == 0 ? std::string_view::npos : line.rfind(quoted, found - 1);
   }
   if (found == std::string_view::npos) return;
   uint64_t begin = origin_ + floor + found;
   std::string text;
-  if (meaning.kind == AnnotationKind::Heading) text = cut_at_character(meaning.text, MAX_HEADING_BYTES);
+  if (meaning.kind == AnnotationKind::Heading) text = cut_at_character(quoted, MAX_HEADING_BYTES);
   if (meaning.kind == AnnotationKind::Ruby) text = cut_at_character(meaning.reading, MAX_READING_BYTES);
-  annotate({meaning.kind, meaning.style, begin, begin + meaning.text.size(), 0, std::move(text)});
+  annotate({meaning.kind, meaning.style, begin, begin + quoted.size(), 0, std::move(text)});
 }
 
 // 傍点終わり and the like close the last range of their mark opened on the line.

@@ -107,6 +107,7 @@ class NotationFilter {
   const NotationNotes& notes_ = NotationNotes::shared();
   std::string legend_heading_;
   std::string reference_mark_;  // ※
+  std::string ruby_open_;       // 《
 
   Legend legend_ = Legend::Watching;
   int lines_seen_ = 0;

@@ -136,6 +136,8 @@ TEST(NotationFilter, RecordsWhatItDropsAsSpansOfThePlainText) {
        {{RUBY, 0, "", "前", "まえ"}, {SIDE_LINE, style(SideLineStyle::Solid), "", "前の語"}, {RUBY, 0, "前の", "語", "ご"}}},
       {"a reading given by a note", "ここは大事［＃「大事」に「だいじ」のルビ］\n", {{RUBY, 0, "ここは", "大事", "だいじ"}}},
       {"a side note read as a reading", "御飯［＃「御飯」に「ママ」の注記］\n", {{RUBY, 0, "", "御飯", "ママ"}}},
+      {"quoted text with notation of its own", "字※［＃「てへん＋劣」、第3水準1-84-77］［＃「字※［＃「てへん＋劣」、第3水準1-84-77］」に傍点］\n",
+       {{EMPHASIS, 0, "", "字〓"}, {EXTERNAL, 0, "字", "〓", "", 0x1544D}}},
       {"quoted text not on the line", "本文\n別［＃「本文」に傍点］\n", {}},
       {"range of marks", "ここは［＃丸傍点］大事［＃丸傍点終わり］です\n", {{EMPHASIS, style(EmphasisMark::Dot), "ここは", "大事"}}},
       {"range left open at the line end", "［＃傍点］大事\n", {}},
