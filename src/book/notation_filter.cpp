@@ -192,6 +192,16 @@ bool is_legend_content(std::string_view line) {
   return std::any_of(std::begin(explained), std::end(explained), [&](const std::string& e) { return line.starts_with(e); });
 }
 
+// Room for the annotations of a text dense with readings, so that the vector seldom moves; the
+// memory is taken as the annotations come, and never more is asked for than a bound, whatever
+// the size of the text.
+void reserve_annotations(TextAnnotations& annotations, int64_t source_bytes) {
+  constexpr int64_t BYTES_PER_ANNOTATION = 24;
+  constexpr int64_t MOST_RESERVED = 1 << 20;
+  int64_t wanted = std::clamp<int64_t>(source_bytes / BYTES_PER_ANNOTATION, 0, MOST_RESERVED);
+  annotations.reserve(annotations.size() + static_cast<size_t>(wanted));
+}
+
 }  // namespace
 
 NotationFilter::NotationFilter()
@@ -644,6 +654,7 @@ void NotationFilter::annotate_range_close(const NoteMeaning& meaning, const std:
 }
 
 std::string tidy_notation_text(std::string_view text, TextAnnotations* annotations) {
+  if (annotations) reserve_annotations(*annotations, static_cast<int64_t>(text.size()));
   NotationFilter filter;
   filter.set_annotations(annotations);
   std::string out;
@@ -709,11 +720,7 @@ TidiedSource tidy_notation(TextFile& source) {
   ScratchFile scratch;
   NotationFilter filter;
   filter.set_annotations(&tidied.annotations);
-  // Room for the annotations of a text dense with readings, taken from the memory as they come
-  // (so that the vector seldom moves), but never more than a bound whatever the size of the text.
-  constexpr int64_t BYTES_PER_ANNOTATION = 24;
-  constexpr int64_t MOST_RESERVED = 1 << 20;
-  tidied.annotations.reserve(static_cast<size_t>(std::clamp<int64_t>(source.size() / BYTES_PER_ANNOTATION, 0, MOST_RESERVED)));
+  reserve_annotations(tidied.annotations, source.size());
   std::string piece, out;
   // The plain text goes to the scratch file in runs of many lines.
   constexpr size_t WRITE_RUN_BYTES = 64 * 1024;
