@@ -677,7 +677,9 @@ bool opens_library_note(const NotationNotes& notes, std::string_view piece, cons
     if (trail == BRACKET_OPEN) ++depth;
     if (trail == BRACKET_CLOSE && --depth == 0) {
       bool after_mark = at >= 2 && is_mark(piece, at - 2, piece.size(), REFERENCE_MARK);
-      return notes.read(piece.substr(at + 4, signs[c] - (at + 4)), after_mark).what != NoteMeaning::What::Unknown;
+      // A kanbun mark (［＃一］) is too short a note to tell the library's texts from others.
+      NoteMeaning::What what = notes.read(piece.substr(at + 4, signs[c] - (at + 4)), after_mark).what;
+      return what != NoteMeaning::What::Unknown && what != NoteMeaning::What::Inline;
     }
   }
   return false;

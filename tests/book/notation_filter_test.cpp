@@ -277,6 +277,7 @@ TEST(NotationFilter, RecognisesTheConvention) {
       {"colophon far from the end", "底本：「某」\n" + far_note, false},
       {"title brackets and a note of its own", "《吾輩は猫である》を読了。［＃読書記録］\n", false},
       {"a manual's label", "《注意》電源を切ってください。［＃1］\n", false},
+      {"a numbering like a kanbun mark", "第一条［＃一］\n", false},
       {"reading only", "語《ご》\n", false},
       {"web-novel emphasis", "これは《《大事》》な話\n", false},
       {"plain text", "吾輩は猫である。\n", false},
