@@ -10,5 +10,7 @@ namespace soran {
 
 void report_settings_not_written(Console& console);
 void report_history_not_written(Console& console);
+// The reader's choice of the page's look (SORAN.VEW).
+void report_page_look_not_written(Console& console);
 
 }  // namespace soran

@@ -115,7 +115,15 @@ void uncover_page(Program& program, const ReaderState& reader) {
 void switch_page_look(Program& program, ReaderState& reader) {
   reader.book.printed_page = !reader.book.printed_page;
   uncover_page(program, reader);
-  save_page_look(program.machine.dos, reader.book.printed_page ? PageLook::Printed : PageLook::AsTheMachineDrew);
+  if (!save_page_look(program.machine.dos,
+                      reader.book.printed_page ? PageLook::Printed : PageLook::AsTheMachineDrew)) {
+    // The message takes the bottom row, which gets its page line and buttons back.
+    report_page_look_not_written(program.console);
+    show_page_total(program.console, reader.book.total_pages());
+    show_page_number(program.console, reader.book.total_pages(), reader.current_page);
+    program.console.set_color(color::WHITE);
+    redraw_buttons(program);
+  }
 }
 
 void run_function_menu(Program& program, ReaderState& reader) {
