@@ -30,6 +30,7 @@ struct LayerMark {
   int top = 0;         // the mark's first pixel line, from the top of text row 0 (16 a row);
                        // a row's top for Emphasis and SideLine, which fill a row of the strip
   uint16_t code = 0;   // Reading: the character (Shift-JIS, lead byte in the high half)
+  bool first = false;  // Reading: the first character of its reading
 };
 
 // A character drawn in place of the one text memory holds at `column` (its left half) and

@@ -84,7 +84,7 @@ std::vector<ReadingCharacter> place_column_readings(std::span<const PlacedAnnota
     high = std::max(high, base_bottom(base));
     const ReadingRun run = run_within(base, static_cast<int>(codes.size()), low, high);
     for (size_t k = 0; k < codes.size(); ++k) {
-      placed.push_back({run.top + static_cast<int>(k) * run.step, codes[k]});
+      placed.push_back({run.top + static_cast<int>(k) * run.step, codes[k], k == 0});
     }
     drawn_bottom = std::max(drawn_bottom, placed.back().top + HALF_ROW);
   }
@@ -105,13 +105,13 @@ void fill_page_layer(AnnotationLayer& layer, std::span<const PlacedAnnotation> p
     const auto strip_column = static_cast<uint8_t>(slot + 2);
     for (const ReadingCharacter& c : place_column_readings(strip)) {
       layer.add_mark({LayerMarkKind::Reading, 0, colour, strip_column, PAGE_LAYER_FIRST_ROW * LAYER_ROW_LINES + c.top,
-                      c.code});
+                      c.code, c.first});
     }
     for (const PlacedAnnotation& a : strip) {
       if (a.kind == AnnotationKind::Ruby) continue;
       const LayerMarkKind kind = a.kind == AnnotationKind::Emphasis ? LayerMarkKind::Emphasis : LayerMarkKind::SideLine;
       for (int row = a.first_row; row <= a.last_row; ++row) {
-        layer.add_mark({kind, a.style, colour, strip_column, (PAGE_LAYER_FIRST_ROW + row) * LAYER_ROW_LINES, 0});
+        layer.add_mark({kind, a.style, colour, strip_column, (PAGE_LAYER_FIRST_ROW + row) * LAYER_ROW_LINES, 0, false});
       }
     }
   }

@@ -24,6 +24,7 @@ constexpr int COLUMN_LINES = 21 * LAYER_ROW_LINES;  // the pixel lines of a colu
 struct ReadingCharacter {
   int top = 0;
   uint16_t code = 0;  // Shift-JIS, lead byte in the high half
+  bool first = false;  // the first character of its reading
 };
 
 // The characters of the readings of one column: `strip` holds the parts of the page in that
