@@ -1,6 +1,7 @@
 // The `soran` command: opens the window (or takes over the terminal) and runs the program on
 // the substitute machine.
 #include <unistd.h>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "host/sdl/sdl_host.h"
 #include "host/terminal/terminal_host.h"
 #include "program/program.h"
+#include "text/printable.h"
 
 #ifndef SORAN_VERSION
 #define SORAN_VERSION "unknown"
@@ -64,7 +66,7 @@ template <typename Host>
 int run_on(std::unique_ptr<Host> host, const std::string& error, soran::CommandLine::Action action,
            const std::string& start_file) {
   if (host == nullptr) {
-    std::fprintf(stderr, "soran: %s\n", error.c_str());
+    std::fprintf(stderr, "soran: %s\n", soran::escape_control_characters(error).c_str());
     return 1;
   }
   try {
@@ -77,6 +79,9 @@ int run_on(std::unique_ptr<Host> host, const std::string& error, soran::CommandL
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past a file size limit a write then fails as on a full disk, and the program says so, instead
+  // of being ended in the middle of the write.
+  std::signal(SIGXFSZ, SIG_IGN);
   using soran::CommandLine;
   CommandLine command = soran::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
   switch (command.action) {
@@ -87,7 +92,7 @@ int main(int argc, char** argv) {
       std::printf("soran %s\n", SORAN_VERSION);
       return 0;
     case CommandLine::Action::Error:
-      std::fprintf(stderr, "soran: %s\n", command.error.c_str());
+      std::fprintf(stderr, "soran: %s\n", soran::escape_control_characters(command.error).c_str());
       return 2;
     case CommandLine::Action::Run:
     case CommandLine::Action::Demo:
@@ -96,7 +101,7 @@ int main(int argc, char** argv) {
   std::string error;
   std::string start_file;
   if (!prepare_start(command, start_file, error)) {
-    std::fprintf(stderr, "soran: %s\n", error.c_str());
+    std::fprintf(stderr, "soran: %s\n", soran::escape_control_characters(error).c_str());
     return 1;
   }
   if (use_terminal(command)) {

@@ -28,6 +28,7 @@
 #include "book/source_encoding.h"
 #include "book/vertical_form_codes.h"
 #include "machine/text_file.h"
+#include "text/printable.h"
 #include "text/sjis.h"
 #include "text/system_text.h"
 #include "text/utf8.h"
@@ -61,6 +62,7 @@ constexpr char USAGE[] =
     "                         go on\n"
     "  --show-page N BOOK     prints page N of BOOK as it stands on the page, in UTF-8\n"
     "  --help                 prints this text\n"
+    "  --version              prints the version\n"
     "\n"
     "Without either notation option a text written in the public-domain library's\n"
     "convention (its legend of signs after the title, or readings in 《》 together with\n"
@@ -85,8 +87,9 @@ int fail_usage(const std::string& message) {
   return fail(message + " (see soran-convert --help)");
 }
 
+// A name a person gave, quoted, its control characters written out so the terminal shows them.
 std::string in_quotes(const std::string& path) {
-  return "'" + path + "'";
+  return "'" + escape_control_characters(path) + "'";
 }
 
 enum class Notation { Recognised, Tidy, Keep };
@@ -98,6 +101,7 @@ struct Options {
   std::optional<long> show_page;
   std::optional<std::string> into;  // the folder of the books of many sources
   bool help = false;
+  bool version = false;
 };
 
 // Parses the command line; a message when it is wrong.
@@ -112,6 +116,8 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
     };
     if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else if (arg == "--full-width") {
       options.conversion.to_full_width = 1;
     } else if (arg == "--tidy-notation" || arg == "--keep-notation") {
@@ -457,6 +463,10 @@ int main(int argc, char** argv) {
   if (auto error = parse(argc, argv, options)) return fail_usage(*error);
   if (options.help) {
     std::fputs(USAGE, stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("soran-convert %s\n", SORAN_VERSION);
     return 0;
   }
   if (options.show_page) return show_page(options);

@@ -25,7 +25,7 @@ constexpr int CREDITS_COLUMN = 15, CREDITS_FIRST_ROW = 14;
 constexpr std::string_view FIRST_CREDIT_FORMAT = "  %c%c%c%c   %c%c%c%c%c%c%c%c  ";
 constexpr std::string_view CREDIT_FORMAT = "  %c%c%c%c   %c%c%c%c%c%c%c%c%c%c  ";
 constexpr std::array<CreditLine, 4> CREDITS = {{
-    {"種別", "再実装版"},
+    {"種別", "縦書ﾋﾞｭｱ"},
     {"言語", "C++20/SDL2"},
     {"画面", "80x25/16色"},
     {"字形", "東雲16ﾄﾞｯﾄ"},

@@ -1,7 +1,7 @@
 // Source files in UTF-8. Most Japanese text files written today are UTF-8, while the composer
 // and the book speak Shift-JIS. A UTF-8 source is recognised by its byte-order mark, or by being
-// valid UTF-8 through and through with at least one three-byte sequence of Japanese: a kana, a
-// kanji, a Japanese mark (U+3000..U+9FFF, U+F900..U+FAFF, U+FF00..U+FFEF). Shift-JIS text with
+// valid UTF-8 through and through (but for a last character that the end of a file cut short
+// cuts off, which becomes 〓) with at least one three-byte sequence of Japanese: a kana, a kanji, a Japanese mark (U+3000..U+9FFF, U+F900..U+FAFF, U+FF00..U+FFEF). Shift-JIS text with
 // kanji or kana is almost never valid UTF-8, but a few Shift-JIS bytes can be: half-width
 // katakana after a kanji lead ("ﾈｺ" is C8 BA, a two-byte UTF-8 sequence), so a file whose
 // non-ASCII bytes form only two-byte (or four-byte) sequences stays Shift-JIS. A UTF-8 source is
@@ -27,8 +27,9 @@ constexpr char UTF8_BOM[] = "\xEF\xBB\xBF";
 class Utf8Scanner {
  public:
   void feed(std::string_view bytes);
-  // After the last piece: valid to the end (no sequence left unfinished).
-  bool valid() const { return valid_ && pending_ == 0; }
+  // After the last piece: valid to the end. A sequence cut off by the end of the text (a file cut
+  // short in its last character) does not make it invalid: what comes before it decides.
+  bool valid() const { return valid_; }
   bool has_japanese() const { return japanese_; }
   // Once invalid, nothing later can make the stream valid again.
   bool failed() const { return !valid_; }

@@ -1,5 +1,5 @@
-// The substitute machine: the devices the program's toolkit stands on, in place of the
-// machine the program was made for. Plain data and plain functions, no host code, so that
+// The program's own machine: the devices its toolkit stands on, in the style of a Japanese
+// personal computer of the late 1980s under MS-DOS. Plain data and plain functions, no host code, so that
 // every part of it can be tested on its own; a host (src/host) owns a Machine and shows it.
 #pragma once
 

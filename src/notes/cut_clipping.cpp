@@ -109,6 +109,19 @@ void report_failure(Console& console, ClippingAppend result) {
   console.put_spaces(MESSAGE_CLEAR_WIDTH);
 }
 
+// A control character of a column (a book may hold any byte) would act in the program the text
+// is pasted into, or in the terminal that carries it to the clipboard: it goes as a space.
+void blank_control_characters(std::string& utf8) {
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const auto b = static_cast<uint8_t>(utf8[i]);
+    if (b < 0x20 || b == 0x7F) {
+      utf8[i] = ' ';
+    } else if (b == 0xC2 && i + 1 < utf8.size() && static_cast<uint8_t>(utf8[i + 1]) <= 0x9F) {
+      utf8.replace(i, 2, " ");  // U+0080 to U+009F
+    }
+  }
+}
+
 }  // namespace
 
 int column_to_the_right(int x) {
@@ -144,7 +157,9 @@ std::string clipboard_text(const std::vector<std::string>& columns) {
   std::string text;
   for (const std::string& column : columns) {
     if (!text.empty()) text += '\n';
-    text += sjis_to_utf8(column.substr(0, column.find_last_not_of(' ') + 1));
+    std::string line = sjis_to_utf8(column.substr(0, column.find_last_not_of(' ') + 1));
+    blank_control_characters(line);
+    text += line;
   }
   return text;
 }

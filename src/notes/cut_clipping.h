@@ -23,8 +23,8 @@ int column_to_the_left(int x);   // x - 3, over the gutter from 42 to 36, not be
 // horizontal form, 42 bytes.
 std::vector<std::string> read_clipping_columns(const Console& console, int first, int last);
 
-// The column lines as the clipboard takes them: UTF-8, one line per column, without the blank
-// cells at their ends.
+// The column lines as the clipboard takes them: UTF-8, one line per column, control characters
+// as spaces, without the blank cells at their ends.
 std::string clipboard_text(const std::vector<std::string>& columns);
 
 // Lets the person cut columns of `page` into the clipping file at `path` (none when empty).

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "machine/dos_names.h"
 #include "records/field_values.h"
 #include "records/own_scratch.h"
 #include "text/system_text.h"
@@ -97,14 +98,11 @@ std::string_view record_book_path(std::string_view line) {
   return field;
 }
 
-// Paths compared as DOS compares names: ASCII letters without regard to case.
+// Paths compared as DOS compares names: the letters of single-byte characters without regard to
+// case. The trail byte of a double-byte character is no letter, whatever its value: ア (83 41)
+// and ヂ (83 61) are two characters.
 bool same_book_path(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    if (up(a[i]) != up(b[i])) return false;
-  }
-  return true;
+  return a.size() == b.size() && dos_upper(a) == dos_upper(b);
 }
 
 }  // namespace

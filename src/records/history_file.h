@@ -56,8 +56,8 @@ bool create_history_file(DosServices& dos);
 int load_history(DosServices& dos, HistoryList& list);
 
 // Puts `last_page` with `book` (book_path, total_pages, book_title) in place of every record
-// whose book path is that path (ASCII letters compared without regard to case), or appends the
-// record when none is.
+// whose book path is that path (the letters of single-byte characters compared without regard
+// to case), or appends the record when none is.
 bool record_reading(DosServices& dos, const BookIdentity& book, int last_page);
 
 // Writes slot `n` (1 to list.count) of `list` in place of record n.

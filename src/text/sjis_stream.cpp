@@ -2,9 +2,11 @@
 
 #include <iconv.h>
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace soran {
 
@@ -31,6 +33,14 @@ size_t sequence_length(const uint8_t* s, size_t size) {
 }
 
 enum class Decoded { Whole, Invalid, Unfinished };
+
+// Eight bytes as one word, the first in its low byte, in one load.
+uint64_t load_little_endian(const uint8_t* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+  return w;
+}
 
 // Decodes the UTF-8 sequence at `s` (of `size` bytes available) into `code` and its length.
 // Overlong forms, surrogates and code points past U+10FFFF are invalid, as the C library has
@@ -109,6 +119,64 @@ uint16_t SjisFromUtf8Stream::form_of(uint32_t code, const uint8_t* utf8, size_t 
   return form;
 }
 
+// The code point of the three-byte sequence in the low 24 bits of `w`, lead byte lowest.
+uint32_t three_byte_code(uint64_t w) {
+  return static_cast<uint32_t>((w & 0x0Fu) << 12 | (w & 0x3F00u) >> 2 | (w & 0x3F0000u) >> 16);
+}
+
+// The characters of most texts: ASCII, and three-byte sequences whose form is known already
+// (every character goes through `form_of` once, the first time it comes, which also tells
+// whether it is Japanese). Converts from `i` until a character that needs more care, or the
+// last bytes, and returns where it stopped. Eight bytes are looked at together, so that two
+// sequences in a row (most of a Japanese text) are told by one mask.
+size_t SjisFromUtf8Stream::convert_common(const uint8_t* p, size_t i, size_t n, char*& out) const {
+  const uint16_t* forms = forms_.data();
+  char* o = out;
+  while (n - i >= 8) {
+    const uint64_t w = load_little_endian(p + i);
+    // Two sequences of a lead byte 1110xxxx and two continuation bytes 10xxxxxx.
+    if ((w & 0xC0C0F0C0C0F0u) == 0x8080E08080E0u) {
+      const uint32_t first = three_byte_code(w), second = three_byte_code(w >> 24);
+      // Below U+0800 a sequence is an overlong form, which is not UTF-8 whatever the table says.
+      const uint16_t a = forms[first], b = forms[second];
+      if (first >= 0x800 && second >= 0x800 && a > SINGLE_BYTE + 0xFF && b > SINGLE_BYTE + 0xFF) {
+        const char both[4] = {static_cast<char>(a >> 8), static_cast<char>(a & 0xFF),
+                              static_cast<char>(b >> 8), static_cast<char>(b & 0xFF)};
+        std::memcpy(o, both, 4);
+        o += 4;
+        i += 6;
+        continue;
+      }
+    }
+    if ((w & 0x80808080u) == 0) {  // four ASCII bytes, the same in both
+      std::memcpy(o, p + i, 4);
+      o += 4;
+      i += 4;
+      continue;
+    }
+    if ((w & 0x80u) == 0) {
+      *o++ = static_cast<char>(w & 0xFF);
+      ++i;
+      continue;
+    }
+    if ((w & 0xC0C0F0u) != 0x8080E0u) break;
+    const uint32_t code = three_byte_code(w);
+    const uint16_t form = code >= 0x800 ? forms[code] : NOT_LOOKED_UP;
+    if (form > SINGLE_BYTE + 0xFF) {
+      o[0] = static_cast<char>(form >> 8);
+      o[1] = static_cast<char>(form & 0xFF);
+      o += 2;
+    } else if (form >= SINGLE_BYTE) {
+      *o++ = static_cast<char>(form & 0xFF);  // a half-width katakana
+    } else {
+      break;  // not looked up yet, or no form
+    }
+    i += 3;
+  }
+  out = o;
+  return i;
+}
+
 void SjisFromUtf8Stream::convert(bool at_end, std::string& out) {
   const auto* p = reinterpret_cast<const uint8_t*>(pending_.data());
   const size_t n = pending_.size();
@@ -117,28 +185,15 @@ void SjisFromUtf8Stream::convert(bool at_end, std::string& out) {
   room_.resize(std::max(room_.size(), n * std::max<size_t>(1, replacement_.size())));
   char* const begin = room_.data();
   char* o = begin;
-  bool japanese = japanese_;
   size_t i = 0;
   while (i < n) {
+    i = convert_common(p, i, n, o);
+    if (i >= n) break;
     const uint8_t b = p[i];
-    if (b < 0x80) {  // ASCII is the same in both
+    if (b < 0x80) {  // ASCII among the last bytes
       *o++ = static_cast<char>(b);
       ++i;
       continue;
-    }
-    // Most characters of a Japanese text are three-byte sequences: one that lies whole here and
-    // whose form is known is taken at once.
-    if (b >= 0xE1 && b <= 0xEF && b != 0xED && n - i >= 3 && (p[i + 1] & 0xC0) == 0x80 &&
-        (p[i + 2] & 0xC0) == 0x80) {
-      uint32_t code = (b & 0x0Fu) << 12 | (p[i + 1] & 0x3Fu) << 6 | (p[i + 2] & 0x3Fu);
-      uint16_t form = forms_[code];
-      if (form > SINGLE_BYTE + 0xFF) {
-        japanese = japanese || is_japanese_code_point(code);
-        *o++ = static_cast<char>(form >> 8);
-        *o++ = static_cast<char>(form & 0xFF);
-        i += 3;
-        continue;
-      }
     }
     uint32_t code = 0;
     size_t length = 0;
@@ -150,8 +205,10 @@ void SjisFromUtf8Stream::convert(bool at_end, std::string& out) {
         sequence_length(p + i, n - i) < expected_length(b)) {
       break;
     }
-    if (decoded != Decoded::Whole) valid_ = false;
-    if (decoded == Decoded::Whole && length == 3 && is_japanese_code_point(code)) japanese = true;
+    // A sequence cut off by the end of the text is the end of a file cut short, not a sign that
+    // the text is in another encoding: it becomes the replacement and the text stays UTF-8.
+    if (decoded == Decoded::Invalid) valid_ = false;
+    if (decoded == Decoded::Whole && length == 3 && is_japanese_code_point(code)) japanese_ = true;
     uint16_t form = decoded == Decoded::Whole && code < 0x10000 ? form_of(code, p + i, length) : NO_FORM;
     if (form == NO_FORM) {
       clean_ = false;
@@ -167,7 +224,6 @@ void SjisFromUtf8Stream::convert(bool at_end, std::string& out) {
       i += length;
     }
   }
-  japanese_ = japanese;
   out.append(begin, static_cast<size_t>(o - begin));
   pending_.erase(0, i);
 }

@@ -36,14 +36,16 @@ class SjisFromUtf8Stream {
   void finish(std::string& out);
   // No replacement was needed so far.
   bool clean() const { return clean_; }
-  // The bytes so far were valid UTF-8 (after `finish`: to the end, nothing left unfinished), and
-  // one of them was a three-byte sequence of a Japanese character. A source is told from
+  // The bytes so far were valid UTF-8 (after `finish`: to the end; a sequence cut off by the end
+  // of the text, as in a file cut short, does not count against it), and one of them was a
+  // three-byte sequence of a Japanese character. A source is told from
   // Shift-JIS by these while it is converted.
   bool valid_utf8() const { return valid_; }
   bool has_japanese() const { return japanese_; }
 
  private:
   void convert(bool at_end, std::string& out);
+  size_t convert_common(const uint8_t* p, size_t i, size_t n, char*& out) const;
   uint16_t form_of(uint32_t code, const uint8_t* utf8, size_t length);
 
   void* cd_;              // the iconv descriptor

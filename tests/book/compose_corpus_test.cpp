@@ -251,7 +251,7 @@ class CorpusConversion : public testing::TestWithParam<Combination> {};
 
 TEST_P(CorpusConversion, EveryBookIsWholeAndKeepsItsText) {
   std::vector<fs::path> files = corpus_files();
-  if (files.empty()) GTEST_SKIP() << "the corpus is absent";
+  ASSERT_FALSE(files.empty());
   const ConversionOptions& settings = GetParam().settings;
   TempDir dir;
   for (const fs::path& file : files) {

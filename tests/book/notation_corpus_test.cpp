@@ -133,7 +133,7 @@ std::vector<std::string> book_cells(const std::string& book) {
 
 TEST(NotationCorpus, TidiedBooksKeepEveryKanjiAndNoNotation) {
   std::vector<fs::path> files = corpus_files();
-  if (files.empty()) GTEST_SKIP() << "the corpus is absent";
+  ASSERT_FALSE(files.empty());
   const std::string ruby_open = sj("《"), note_open = sj("［"), note_sign = sj("＃");
   const std::string heading = sj("【テキスト中に現れる記号について】");
   TempDir dir;

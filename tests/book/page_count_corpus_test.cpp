@@ -14,19 +14,6 @@
 namespace soran::test {
 namespace {
 
-std::vector<std::filesystem::path> corpus_texts() {
-  std::vector<std::filesystem::path> texts;
-  if (corpus_dir().empty()) return texts;
-  for (const char* folder : {"novels", "sample"}) {
-    std::filesystem::path path = corpus_dir() / folder;
-    if (!std::filesystem::is_directory(path)) continue;
-    for (const auto& entry : std::filesystem::directory_iterator(path))
-      texts.push_back(entry.path());
-  }
-  std::sort(texts.begin(), texts.end());
-  return texts;
-}
-
 // The separator lines of a book: " <<< Page " somewhere in a line of its own.
 int separators(const std::string& bytes) {
   int n = 0;
@@ -37,8 +24,8 @@ int separators(const std::string& bytes) {
 }
 
 TEST(PageCountCorpus, TheReaderCountsThePagesTheConverterWrote) {
-  std::vector<std::filesystem::path> texts = corpus_texts();
-  if (texts.empty()) GTEST_SKIP() << "the corpus is absent";
+  std::vector<std::filesystem::path> texts = corpus_files();
+  ASSERT_FALSE(texts.empty());
   TempDir dir;
   const std::string book_path = (dir / "BOOK.SRN").string();
   for (int rule : {1, 0}) {

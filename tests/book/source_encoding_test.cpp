@@ -37,7 +37,11 @@ TEST(SourceEncoding, TellsUtf8FromShiftJis) {
       {"ASCII only", "plain text\r\n", false},
       {"empty", "", false},
       {"Shift-JIS kanji and kana", "\x8C\xE1\x94\x79\x82\xCD\x94\x4C\x82\xC5\x82\xA0\x82\xE9", false},
-      {"sequence cut at the end", "ab\xE3\x81", false},
+      {"sequence cut at the end, nothing Japanese before it", "ab\xE3\x81", false},
+      // A file cut short in its last character is still the UTF-8 text it was.
+      {"Japanese, then a sequence cut at the end", "\xE5\x90\xBE\xE8\xBC\xA9\xE3\x81", true},
+      {"Japanese, then a four-byte sequence cut at the end", "\xE3\x81\x82\xF0\x9F\x98", true},
+      {"Japanese, then a bad byte before the end", "\xE3\x81\x82\xE3\x81" "a", false},
       {"overlong form of '/'", "\xC0\xAF", false},
       {"overlong three-byte form", "\xE0\x80\xAF", false},
       {"surrogate", "\xED\xA0\x80", false},
@@ -58,10 +62,13 @@ TEST(SourceEncoding, ScannerFollowsSequencesSplitAcrossPieces) {
     EXPECT_TRUE(scanner.valid()) << "cut at " << cut;
     EXPECT_TRUE(scanner.has_japanese()) << "cut at " << cut;
   }
+  // A sequence left unfinished at the end is the end of a file cut short: it does not count.
   Utf8Scanner unfinished;
   unfinished.feed("\xE3\x81");
-  EXPECT_FALSE(unfinished.valid());
-  EXPECT_FALSE(unfinished.failed());  // more bytes could still finish it
+  EXPECT_TRUE(unfinished.valid());
+  EXPECT_FALSE(unfinished.failed());
+  unfinished.feed("a");
+  EXPECT_TRUE(unfinished.failed());  // followed by anything else it is not UTF-8
 }
 
 TEST(SourceEncoding, ConvertsToShiftJisKeepingLineEnds) {
@@ -117,6 +124,23 @@ TEST(SourceEncoding, OpensUtf8FilesInTheirShiftJisForm) {
   ASSERT_TRUE(source.file->gets(line, 80));
   EXPECT_EQ(line, sj("二行目") + "\n");
   EXPECT_EQ(std::string(test::read_file(dir / "u.txt")), utf8);  // the source is left alone
+}
+
+// A UTF-8 text cut off in its last character (a download broken off, a file cut to a size) is
+// read as the UTF-8 it is, with 〓 for the fragment, not as Shift-JIS.
+TEST(SourceEncoding, ReadsAUtf8FileCutInItsLastCharacterAsUtf8) {
+  TempDir dir;
+  std::string utf8;
+  for (int i = 0; i < 20000; ++i) utf8 += "吾輩は猫である。\r\n";  // past the first piece read
+  utf8 += "\xE5\x90";  // the first two bytes of 吾
+  write_file(dir / "cut.txt", utf8);
+  SourceText source = open_source_text((dir / "cut.txt").string());
+  ASSERT_TRUE(source.file);
+  EXPECT_TRUE(source.converted);
+  std::string last;
+  std::string line;
+  while (source.file->gets(line, 1024)) last = line;
+  EXPECT_EQ(last, "\x81\xAC");
 }
 
 TEST(SourceEncoding, MissingFileOrFolderCannotBeOpened) {

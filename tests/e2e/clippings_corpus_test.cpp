@@ -30,7 +30,6 @@ class ClippingsCorpus : public ReaderTest {
 
 TEST_F(ClippingsCorpus, ARangeAcrossTheMiddleOfAPageOfBotchan) {
   std::filesystem::path source = corpus_dir() / "novels" / "botchan.txt";
-  if (corpus_dir().empty() || !std::filesystem::exists(source)) GTEST_SKIP() << "the corpus is absent";
   ASSERT_GT(convert("BOTCHAN.SRN", read_file(source)), 10);
   program.state.selected_button = BUTTON_MENU;
   program.settings.text_color = 1;

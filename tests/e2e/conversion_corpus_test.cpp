@@ -15,7 +15,6 @@ class ConversionCorpus : public ChooserRun {};
 
 TEST_F(ConversionCorpus, Utf8CopyOfABookGivesTheBookOfItsOriginal) {
   fs::path corpus = corpus_dir();
-  if (corpus.empty()) GTEST_SKIP() << "the corpus of books is absent";
   fs::path original = corpus / "novels" / "botchan.txt";
   std::string sjis = read_file(original);
   ASSERT_FALSE(sjis.empty());
@@ -51,7 +50,6 @@ TEST_F(ConversionCorpus, Utf8CopyOfABookGivesTheBookOfItsOriginal) {
 // legend of the notation; a screenshot of it is kept for people to look at.
 TEST_F(ConversionCorpus, TidiedBotchanOpensOnItsStory) {
   fs::path corpus = corpus_dir();
-  if (corpus.empty()) GTEST_SKIP() << "the corpus of books is absent";
   write_file(work / "BOTCHAN.TXT", read_file(corpus / "novels" / "botchan.txt"));
   settings.source_ext = "TXT";
   std::vector<std::string> columns;  // page 1 as it reads, column by column from the right

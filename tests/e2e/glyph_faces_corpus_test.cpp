@@ -12,7 +12,6 @@ class GlyphFacesCorpus : public ReaderTest {};
 
 TEST_F(GlyphFacesCorpus, NekoPage29ShowsItsWhiteCirclesInBothFaces) {
   const std::filesystem::path source = corpus_dir() / "novels" / "neko.txt";
-  if (corpus_dir().empty() || !std::filesystem::exists(source)) GTEST_SKIP() << "the corpus is absent";
   ASSERT_GT(convert("NEKO.SRN", read_file(source)), 29);
   program.state.book_title = sj("吾輩は猫である");
   const uint16_t circle = left_half_word(0x81, 0x9B);

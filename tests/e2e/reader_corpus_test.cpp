@@ -12,11 +12,9 @@ namespace {
 
 class ReaderCorpus : public ReaderTest {
  protected:
-  // Converts a novel of the corpus into `book`; false (and the test skipped) without the corpus.
+  // Converts a novel of the corpus into `book`; false when it makes no page.
   bool convert_novel(const char* file, std::string_view book) {
-    std::filesystem::path source = corpus_dir() / "novels" / file;
-    if (corpus_dir().empty() || !std::filesystem::exists(source)) return false;
-    pages = convert(book, read_file(source));
+    pages = convert(book, read_file(corpus_dir() / "novels" / file));
     return pages > 0;
   }
 
@@ -37,7 +35,7 @@ class ReaderCorpus : public ReaderTest {
 };
 
 TEST_F(ReaderCorpus, BotchanReadsOverTheBookAndTheManuscriptPaper) {
-  if (!convert_novel("botchan.txt", "BOTCHAN.SRN")) GTEST_SKIP() << "the corpus is absent";
+  ASSERT_TRUE(convert_novel("botchan.txt", "BOTCHAN.SRN"));
   program.state.selected_button = BUTTON_NEXT;
   program.state.book_title = sj("坊っちゃん");
   host.set_start(DateTime{2026, 12, 20, 0, 21, 30, 0, 0});  // an evening's reading
@@ -70,7 +68,7 @@ TEST_F(ReaderCorpus, BotchanReadsOverTheBookAndTheManuscriptPaper) {
 }
 
 TEST_F(ReaderCorpus, ABookOfMoreThanAThousandPagesOpensAtItsLastPage) {
-  if (!convert_novel("large-2mb.txt", "LARGE.SRN")) GTEST_SKIP() << "the corpus is absent";
+  ASSERT_TRUE(convert_novel("large-2mb.txt", "LARGE.SRN"));
   ASSERT_GT(pages, 999);
   EXPECT_EQ(pages, plain_page_count("LARGE.SRN"));
   program.state.book_title = sj("長編");

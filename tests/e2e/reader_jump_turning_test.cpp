@@ -106,6 +106,32 @@ TEST_F(ReaderJump, ChoosesAPageWithinTheBook) {
   }
 }
 
+// The page the reader goes on from is the page chosen, not only the page drawn: the next ROLL UP
+// turns from it.
+TEST_F(ReaderJump, TheReaderGoesOnFromThePageChosen) {
+  write_numbered_book("LONG.SRN", 998);
+  struct Case {
+    const char* what;
+    int start;
+    std::string keys;  // CR follows
+    int after_roll_up;
+  };
+  const Case cases[] = {
+      {"LEFT on page 1", 1, LEFT_KEY, 2},
+      {"DOWN near the start", 4, DOWN_KEY, 2},
+      {"UP near the end", 995, UP_KEY, 998},
+      {"RIGHT", 500, RIGHT_KEY, 502},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    program.state.selected_button = BUTTON_MENU;
+    int after = 0;
+    read("LONG.SRN", c.start, {{keys(JUMP + c.keys + "\r"), [] {}},
+                               {keys(ROLL_UP_KEY), [&] { after = page_shown(); }}});
+    EXPECT_EQ(after, c.after_roll_up);
+  }
+}
+
 TEST_F(ReaderJump, TheNumberBeingChosenStandsWhereThePageNumberStands) {
   struct Case {
     const char* what;

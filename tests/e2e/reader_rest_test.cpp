@@ -293,6 +293,22 @@ TEST_P(RestModeEnding, AKeyInTheFirstTickEndsItAfterTheFirstTwoFramesAndThePageC
 INSTANTIATE_TEST_SUITE_P(InBothStyles, RestModeEnding, ::testing::Values(BOOK_STYLE, MANUSCRIPT_STYLE),
                          [](const auto& info) { return info.param == BOOK_STYLE ? "Book" : "Manuscript"; });
 
+// A key ends rest mode in the second act as in the first, and the page comes back.
+TEST_F(RestMode, AKeyInTheSecondActEndsItToo) {
+  bool second_act = false;
+  rest(100, [&](HeadlessHost&) {
+    const View v = look();
+    second_act = v.c.has_value() && !v.a.has_value();
+    return second_act;
+  });
+  EXPECT_TRUE(second_act);
+  // The page as it was; the clock of the bottom line has gone on by a minute meanwhile.
+  auto page_rows = [](const std::string& text) { return text.substr(0, text.rfind('\n', text.size() - 2)); };
+  EXPECT_EQ(page_rows(after.text), page_rows(before.text));
+  EXPECT_EQ(after.attrs, before.attrs);
+  EXPECT_TRUE(after.pixels == before.pixels);
+}
+
 // The x of the views from `first` to `last` (inclusive) of one set, checked to move only in
 // steps of 5 the set's way, and its strides to alternate.
 ::testing::AssertionResult walks(const std::vector<View>& views, size_t first, size_t last,

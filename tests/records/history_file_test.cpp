@@ -107,10 +107,13 @@ TEST_F(HistoryFileTest, PageNumbersOfMoreThanFiveDigitsAreKeptWhole) {
 TEST_F(HistoryFileTest, RecordingReplacesOnlyTheRecordOfTheSameBookPath) {
   const std::string others = "  4, 10,ROBIN.SRN,first\r\n"
                              "  2,  8,A:\\ONE\\BIN.SRN,second\r\n"
-                             "  6,  9,C.SRN,title BIN.SRN\r\n";
-  // A book whose name ends another's, a book of that name in another folder and a title that
-  // holds the name are other books: the record is added after them.
-  for (const char* path : {"BIN.SRN", "A:\\TWO\\BIN.SRN", "A:\\ONE\\BIN.SR"}) {
+                             "  6,  9,C.SRN,title BIN.SRN\r\n"
+                             "  5,  7,A:\\\x83\x41\\BIN.SRN,katakana\r\n";
+  // A book whose name ends another's, a book of that name in another folder, a title that holds
+  // the name, and a folder whose double-byte name differs only in a trail byte that would be a
+  // letter's other case (ア 83 41 and ヂ 83 61) are other books: the record is added after them.
+  for (const char* path : {"BIN.SRN", "A:\\TWO\\BIN.SRN", "A:\\ONE\\BIN.SR",
+                           "A:\\\x83\x61\\BIN.SRN"}) {
     SCOPED_TRACE(path);
     put(HEADER + others);
     ASSERT_TRUE(record_reading(dos, book(path, 3), 1));
@@ -122,7 +125,8 @@ TEST_F(HistoryFileTest, RecordingReplacesOnlyTheRecordOfTheSameBookPath) {
     put(HEADER + others);
     ASSERT_TRUE(record_reading(dos, book(path, 3), 1));
     EXPECT_EQ(dat(), HEADER + "  4, 10,ROBIN.SRN,first\r\n" + "  1,  3," + path + "," + NEKO +
-                         "\r\n" + "  6,  9,C.SRN,title BIN.SRN\r\n");
+                         "\r\n" + "  6,  9,C.SRN,title BIN.SRN\r\n" +
+                         "  5,  7,A:\\\x83\x41\\BIN.SRN,katakana\r\n");
   }
   // A header line is never a record, whatever it holds.
   put("####\r\nX.SRN\r\n,,X.SRN\r\n####\r\n");

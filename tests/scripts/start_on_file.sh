@@ -92,6 +92,27 @@ refuse folder "$work/texts" "is a folder"
 refuse unreadable "$work/texts/locked.txt" "cannot read"
 refuse relative-missing "nothing.txt" "there is no file"
 
+# A name with control characters in it is shown with them written out: an escape sequence in a
+# file name must not reach the terminal (it could set the terminal's title, or worse).
+hostile="$work/texts/"$'\e]0;X\a'".txt"
+(cd "$work/here" && "$soran" "$hostile" >"$work/out-hostile" 2>"$work/err-hostile")
+grep -q $'[\x01-\x08\x0b-\x1f\x7f]' "$work/err-hostile" && fail "a control character of a name reached standard error"
+grep -qF 'there is no file' "$work/err-hostile" && grep -qF '\x1B]0;X\x07.txt' "$work/err-hostile" ||
+  fail "the name with control characters is shown as '$(cat -v "$work/err-hostile")'"
+
+# Under a file size limit the program is not ended by the first write that passes it: the write
+# fails as on a full disk, and the program goes on to say so.
+bash -c 'ulimit -f 0; exec "$@"' limited "$soran" --folder "$work/limited" >"$work/stdout.txt" 2>"$work/stderr.txt" &
+pid=$!
+wait_until 20 sh -c "! kill -0 $pid 2>/dev/null || xdotool search --pid $pid >/dev/null 2>&1"
+sleep 1
+if kill -0 "$pid" 2>/dev/null; then
+  kill "$pid"; wait "$pid" 2>/dev/null
+else
+  wait "$pid"; fail "under a file size limit the program ended with status $?"
+fi
+pid=
+
 # --- --folder on a new folder: made, with the settings in it, and nothing where it started.
 cd "$work/here" && start --folder "$work/new/deeper"; cd "$work"
 wait_until 20 test -f "$work/new/deeper/SORAN.DEF" || fail "--folder: no SORAN.DEF in the new folder"

@@ -10,7 +10,7 @@
 #   terminal_acceptance.sh BUILD_DIR [CORPUS_DIR]
 set -uo pipefail
 build=$(cd "$1" && pwd)
-corpus=${2:-}
+corpus=${2:-$(cd "$(dirname "$0")/../corpus" && pwd)}
 soran="$build/src/soran"
 convert="$build/tools/soran-convert"
 failures=0
@@ -24,9 +24,9 @@ if ! command -v tmux >/dev/null; then
   echo "skipped: tmux is not installed (scripts/install-deps installs it)"
   exit 0
 fi
-if [ -z "$corpus" ] || [ ! -f "$corpus/novels/botchan.txt" ]; then
-  echo "skipped: the corpus text novels/botchan.txt is not there"
-  exit 0
+if [ ! -f "$corpus/novels/botchan.txt" ]; then
+  echo "FAIL: the corpus text $corpus/novels/botchan.txt is not there"
+  exit 1
 fi
 source_file="$corpus/novels/botchan.txt" dos_name=BOTCHAN title='坊っちゃん'
 

@@ -62,7 +62,8 @@ TEST(CommandLine, HelpAndVersionWinOverAFile) {
   EXPECT_EQ(parse_command_line({"a.txt", "--help"}).action, Action::Help);
   EXPECT_EQ(parse_command_line({"--version", "a.txt"}).action, Action::Version);
   std::string help = help_text();
-  for (const char* option : {"[FILE]", "--folder DIR", "--user-folder", "~/.local/share/soran", "F11", "wheel"}) {
+  for (const char* option : {"[FILE]", "UTF-8", "reader", "--folder DIR", "--user-folder",
+                             "~/.local/share/soran", "F11", "wheel"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 }

@@ -15,12 +15,7 @@
 
 namespace soran::test {
 
-std::filesystem::path corpus_dir() {
-  std::filesystem::path dir = SORAN_CORPUS_DIR;
-  std::error_code ec;
-  if (!std::filesystem::is_directory(dir / "novels", ec)) return {};
-  return std::filesystem::weakly_canonical(dir, ec);
-}
+std::filesystem::path corpus_dir() { return SORAN_TEST_CORPUS_DIR; }
 
 std::filesystem::path build_dir() { return SORAN_BUILD_DIR; }
 
@@ -133,8 +128,9 @@ std::string soran_convert_command(std::initializer_list<std::string> arguments) 
 
 std::vector<std::filesystem::path> corpus_files() {
   std::vector<std::filesystem::path> files;
-  std::filesystem::path dir = corpus_dir();
-  if (dir.empty()) return files;
+  std::filesystem::path dir = SORAN_CORPUS_DIR;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir / "novels", ec)) dir = corpus_dir();
   for (const char* sub : {"novels", "sample"}) {
     for (const auto& entry : std::filesystem::directory_iterator(dir / sub)) {
       if (entry.is_regular_file()) files.push_back(entry.path());

@@ -12,10 +12,11 @@
 
 namespace soran::test {
 
-// The folder of real Shift-JIS books (novels/, sample/); empty when it is absent, so that a
-// test can GTEST_SKIP() with a message.
+// The repository's folder of real Shift-JIS books (novels/, sample/): the tests of one named
+// book read it, so they run on every checkout.
 std::filesystem::path corpus_dir();
-// Every text of the corpus (novels/ and sample/), sorted; empty when the corpus is absent.
+// Every text (novels/ and sample/), sorted, of the wider corpus that the build names when it is
+// there, else of the repository's own: what the sweeps over many books read.
 std::vector<std::filesystem::path> corpus_files();
 
 // The build folder, where tests write screenshots for people to look at.

@@ -63,6 +63,15 @@ TEST(SjisStream, TellsWhetherEveryCharacterConverted) {
   cut_off.finish(out);
   EXPECT_EQ(out, "a?");
   EXPECT_FALSE(cut_off.clean());
+  EXPECT_TRUE(cut_off.valid_utf8());  // a text cut short is still UTF-8
+
+  // An overlong three-byte form of a character whose form is known is still not UTF-8.
+  SjisFromUtf8Stream overlong("?");
+  out.clear();
+  overlong.feed("\xC2\xA7\xE0\x82\xA7", out);  // § and an overlong §
+  overlong.finish(out);
+  EXPECT_EQ(out, "\x81\x98?");
+  EXPECT_FALSE(overlong.valid_utf8());
 }
 
 }  // namespace

@@ -98,10 +98,11 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
 
 std::string help_text() {
   return "Usage: soran [OPTION]... [FILE]\n"
-         "A reader that sets Japanese text (Shift-JIS) vertically, as the two facing pages of a book.\n"
+         "A reader that sets Japanese text vertically, as the two facing pages of a book.\n"
          "It starts in the current directory, where it keeps its settings and reading history.\n"
-         "With FILE it opens a book (.SRN) at the page where reading stopped, or asks the title\n"
-         "of a text and converts it, then goes on to the main menu.\n"
+         "With FILE it opens a book (.SRN) at the page where reading stopped; any other FILE, a\n"
+         "text in Shift-JIS or UTF-8, it converts into a book, after asking its title, and opens\n"
+         "that book in the reader at page 1. Leaving the reader goes on to the main menu.\n"
          "\n"
          "  --folder DIR  start in DIR (made when missing) instead of the current directory\n"
          "  --user-folder\n"

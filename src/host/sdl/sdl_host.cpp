@@ -21,7 +21,7 @@ constexpr int MAX_SCALE = 16;
 constexpr int IDLE_SLEEP_MS = 5;
 constexpr int LONGEST_IDLE_SLEEP_MS = 20;
 constexpr int BEEP_RATE = 48000;
-constexpr int BEEP_FREQUENCY = 2000;  // the machine's buzzer sounded at about 2 kHz
+constexpr int BEEP_FREQUENCY = 2000;  // the machine's buzzer sounds at about 2 kHz
 constexpr int BEEP_MS = 100;
 constexpr uint64_t AUDIO_CLOSE_AFTER_MS = 2000;
 // How long the program must have had nothing to take before a screenshot shows where the keys

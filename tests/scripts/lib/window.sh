@@ -153,18 +153,15 @@ expect_exit() {
   pid=
 }
 
-# The book of the run: a real novel when the corpus (CORPUS_DIR, may be empty) is there, else
-# the sample story of the demo folder. Sets source_file, dos_name and title, puts the source in
+# The book of the run: 坊っちゃん from the corpus folder $1 (by default the repository's
+# tests/corpus). Sets source_file, dos_name and title, puts the source in
 # "$start/TEXT", and makes $work/EXPECTED.SRN as the batch converter makes it from the same
 # source with the initial settings, with its number of pages in `pages`: the book the window
 # makes must be the same, and its pages are what the window must show.
 choose_book() {
-  local corpus=$1
-  if [ -n "$corpus" ] && [ -f "$corpus/novels/botchan.txt" ]; then
-    source_file="$corpus/novels/botchan.txt" dos_name=BOTCHAN title='坊っちゃん'
-  else
-    source_file="$source_root/data/demo/SAMPLE.TXT" dos_name=SAMPLE title='見本の話'
-  fi
+  local corpus=${1:-$source_root/tests/corpus}
+  source_file="$corpus/novels/botchan.txt" dos_name=BOTCHAN title='坊っちゃん'
+  [ -f "$source_file" ] || give_up "the corpus text $source_file is not there"
   cp "$source_file" "$start/TEXT/$(basename "$source_file")"
   "$convert" "$source_file" "$work/EXPECTED.SRN" >"$work/convert.txt" 2>"$work/convert_notes.txt" ||
     give_up "soran-convert failed"
