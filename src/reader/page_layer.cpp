@@ -10,6 +10,10 @@ namespace soran {
 namespace {
 
 constexpr int HALF_ROW = LAYER_ROW_LINES / 2;  // one character of a reading
+// More characters than two a row of the column could not be read, and more parts than the
+// cells of a page are not a page's: a companion file made by hand is cut to these.
+constexpr size_t MAX_READING_CHARACTERS = COLUMN_LINES / HALF_ROW;
+constexpr size_t MAX_PAGE_PARTS = 1024;
 
 bool is_strip_kind(AnnotationKind kind) {
   return kind == AnnotationKind::Ruby || kind == AnnotationKind::Emphasis || kind == AnnotationKind::SideLine;
@@ -23,7 +27,7 @@ bool on_grid(const PlacedAnnotation& a) {
 // The characters of a reading, each as one code.
 std::vector<uint16_t> reading_codes(const std::string& text) {
   std::vector<uint16_t> codes;
-  for (size_t i = 0; i < text.size(); ++i) {
+  for (size_t i = 0; i < text.size() && codes.size() < MAX_READING_CHARACTERS; ++i) {
     auto b = static_cast<uint8_t>(text[i]);
     if (is_sjis_lead(b) && i + 1 < text.size()) {
       codes.push_back(static_cast<uint16_t>(b << 8 | static_cast<uint8_t>(text[++i])));
@@ -80,8 +84,8 @@ std::vector<ReadingCharacter> place_column_readings(std::span<const PlacedAnnota
       if (spans[j]->last_row < base.first_row) low = std::max(low, base_bottom(*spans[j]));
       if (spans[j]->first_row > base.last_row) high = std::min(high, base_top(*spans[j]));
     }
-    low = std::min(low, base_top(base));  // a mark that shares the base's rows does not push it
-    high = std::max(high, base_bottom(base));
+    // No room left (bases that share rows, made by hand): the reading that came first keeps it.
+    if (high - low < HALF_ROW) continue;
     const ReadingRun run = run_within(base, static_cast<int>(codes.size()), low, high);
     for (size_t k = 0; k < codes.size(); ++k) {
       placed.push_back({run.top + static_cast<int>(k) * run.step, codes[k], k == 0});
@@ -93,6 +97,7 @@ std::vector<ReadingCharacter> place_column_readings(std::span<const PlacedAnnota
 
 void fill_page_layer(AnnotationLayer& layer, std::span<const PlacedAnnotation> page, uint8_t colour) {
   layer.clear();
+  page = page.first(std::min(page.size(), MAX_PAGE_PARTS));
   layer.set_page_area({0, ROW_TEXT_BYTES - 1, PAGE_LAYER_FIRST_ROW, PAGE_LAYER_FIRST_ROW + HANG_ROW});
   const JisCode geta = sjis_to_jis(0x81, 0xAC);  // 〓
   const auto geta_word = static_cast<uint16_t>((geta.j1 - 0x20) | geta.j2 << 8);

@@ -32,7 +32,9 @@ struct ReadingCharacter {
 std::vector<ReadingCharacter> place_column_readings(std::span<const PlacedAnnotation> strip);
 
 // Puts the annotations of one page into the cleared `layer`, in the page's text colour (the
-// colour bits of a text attribute). Parts outside the page's grid are left out.
+// colour bits of a text attribute). Parts outside the page's grid are left out, and so is what
+// no page could hold (a reading of more characters than the column has half rows, more parts
+// than a page has cells).
 void fill_page_layer(AnnotationLayer& layer, std::span<const PlacedAnnotation> page, uint8_t colour);
 
 }  // namespace soran

@@ -145,6 +145,22 @@ TEST(PageLayer, PutsTheMarksInTheStripOfTheirColumnsRows) {
   EXPECT_FALSE(layer.page_area().contains(10, 1));
 }
 
+// A companion file made by hand may hold anything: what no page holds costs nothing.
+TEST(PageLayer, WhatNoPageHoldsIsCut) {
+  std::vector<PlacedAnnotation> page(5000, ruby(0, 20, kana(1)));
+  page[0].text = std::string(1'000'000, '\x82');  // lead bytes without end
+  AnnotationLayer layer;
+  fill_page_layer(layer, page, 0xE0);
+  EXPECT_EQ(layer.marks().size(), 42u) << "the first reading, cut to two characters a row, then no room";
+  page.assign(1, ruby(0, 0, std::string(1'000'000, 'a')));
+  fill_page_layer(layer, page, 0xE0);
+  EXPECT_EQ(layer.marks().size(), 42u);
+  for (const LayerMark& m : layer.marks()) {
+    EXPECT_GE(m.top, 2 * 16);
+    EXPECT_LE(m.top + 8, 23 * 16);
+  }
+}
+
 TEST(AnnotationLayer, CountsEveryChangeAndKnowsItsRows) {
   AnnotationLayer layer;
   const uint32_t start = layer.version();
