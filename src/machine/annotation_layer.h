@@ -39,7 +39,7 @@ struct LayerCell {
   uint8_t column = 0;
   uint8_t row = 0;
   uint16_t word = 0;    // the left word the page wrote there (〓 for an external character)
-  uint32_t external = 0;  // JIS X 0213: plane << 16 | row << 8 | cell, row and cell as JIS bytes
+  uint32_t external = 0;  // JIS X 0213: plane << 16 | row << 8 | cell, each counted from 1
 };
 
 // The cells of the page: within them the small kana take their vertical place.

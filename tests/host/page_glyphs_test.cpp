@@ -96,14 +96,16 @@ TEST(PageGlyphs, ExternalCharactersOfBothPlanes) {
     bool drawn;
   };
   const Case cases[] = {
-      {0x012E21, true},   // plane 1, row 14 cell 1: a character JIS X 0208 lacks
-      {0x017E79, true},   // plane 1, row 94
-      {0x022121, true},   // plane 2, row 1
-      {0x027E76, true},   // plane 2, row 94
-      {0x032121, false},  // there is no third plane
-      {0x002121, false},  // nor a plane 0
-      {0x012020, false},  // not JIS bytes
-      {0x017F7F, false},
+      {0x010E01, true},   // plane 1, row 14 cell 1: a character JIS X 0208 lacks
+      {0x015E59, true},   // plane 1, row 94 cell 89
+      {0x020101, true},   // plane 2, row 1 cell 1
+      {0x025E56, true},   // plane 2, row 94 cell 86
+      {0x030101, false},  // there is no third plane
+      {0x000101, false},  // nor a plane 0
+      {0x010001, false},  // rows and cells count from 1
+      {0x010100, false},
+      {0x015F01, false},  // to 94
+      {0x01015F, false},
   };
   for (const Case& c : cases) {
     const uint8_t* glyph = external_glyph(c.code);

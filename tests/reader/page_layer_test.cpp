@@ -109,7 +109,7 @@ TEST(PageLayer, PutsTheMarksInTheStripOfTheirColumnsRows) {
       ruby(21, 21, kana(2), 8),  // below the hanging row
       mark(AnnotationKind::Heading, 0, 0, 1, 71),
   };
-  page[3].code = 0x012E21;
+  page[3].code = 0x010E01;
   AnnotationLayer layer;
   fill_page_layer(layer, page, 0x40);
 
@@ -136,7 +136,7 @@ TEST(PageLayer, PutsTheMarksInTheStripOfTheirColumnsRows) {
   EXPECT_EQ(layer.cells()[0].column, 44);
   EXPECT_EQ(layer.cells()[0].row, 11);
   EXPECT_EQ(layer.cells()[0].word, 0x2E02);
-  EXPECT_EQ(layer.cells()[0].external, 0x012E21u);
+  EXPECT_EQ(layer.cells()[0].external, 0x010E01u);
   // The page's cells, where the small kana stand in their vertical place.
   EXPECT_TRUE(layer.page_area().contains(0, 2));
   EXPECT_TRUE(layer.page_area().contains(72, 22));

@@ -41,7 +41,7 @@ class PageMarksTest : public ReaderTest {
     // かん beside 漢, じ beside 字: two readings side by side. The 〓 is plane 1, 1-14-1.
     book.annotations = {part(AnnotationKind::Ruby, 0, 0, "\x82\xA9\x82\xF1"), part(AnnotationKind::Ruby, 1, 1, "\x82\xB6"),
                         part(AnnotationKind::ExternalCharacter, 3, 3)};
-    book.annotations[2].code = 0x012E21;
+    book.annotations[2].code = 0x010E01;
   }
 
   // Whether the 8 x 16 pixels at (x, y) show the rows of `glyph` in `colour` and nothing else
@@ -97,7 +97,7 @@ TEST_F(PageMarksTest, SmallKanaAndExternalCharactersOnThePageOnly) {
     // っ on text row 5 (1-based), columns 72 and 73.
     EXPECT_TRUE(shows(71 * 8, 4 * 16, small_kana_page_glyph(word_of(0x82, 0xC1, false), face), 16, CYAN));
     EXPECT_TRUE(shows(72 * 8, 4 * 16, small_kana_page_glyph(word_of(0x82, 0xC1, true), face), 16, CYAN));
-    const uint8_t* external = external_glyph(0x012E21);
+    const uint8_t* external = external_glyph(0x010E01);
     ASSERT_NE(external, nullptr);
     EXPECT_TRUE(shows(71 * 8, 5 * 16, external, 16, CYAN));
     EXPECT_TRUE(shows(72 * 8, 5 * 16, external + 16, 16, CYAN));

@@ -107,10 +107,10 @@ TEST_F(TerminalAnnotations, AnExternalCharacterIsItself) {
   machine.text.set_code(71, 10, 0x2E02);  // 〓
   machine.text.set_code(72, 10, 0xAE02);
   PlacedAnnotation external = part(AnnotationKind::ExternalCharacter, 8, 8);
-  external.code = 0x012E21;  // plane 1, row 14, cell 1: 俱
+  external.code = 0x010E01;  // plane 1, row 14, cell 1: 俱
   strip({external});
   EXPECT_EQ(screen.cell(71, 10).text, "俱");
-  external.code = 0x032121;  // no such plane: the 〓 stays
+  external.code = 0x030101;  // no such plane: the 〓 stays
   strip({external});
   EXPECT_EQ(screen.cell(71, 10).text, "〓");
 }

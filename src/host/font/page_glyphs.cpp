@@ -27,9 +27,10 @@ const uint8_t* reading_glyph(uint16_t sjis, FontFace face) {
 }
 
 const uint8_t* external_glyph(uint32_t code) {
+  // Row and cell 1..94 are the JIS bytes 21h..7Eh.
   const uint32_t plane = code >> 16;
-  const int row = static_cast<int>((code >> 8) & 0xFF);
-  const int cell = static_cast<int>(code & 0xFF);
+  const int row = static_cast<int>((code >> 8) & 0xFF) + 0x20;
+  const int cell = static_cast<int>(code & 0xFF) + 0x20;
   if (plane < 1 || plane > pd::PLANES || !in_table(row, cell)) return nullptr;
   uint16_t glyph = pd::EXTERNAL_INDEX[plane - 1][row - pd::FIRST_CODE][cell - pd::FIRST_CODE];
   return glyph == 0 ? nullptr : pd::EXTERNAL[glyph];

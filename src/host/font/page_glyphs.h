@@ -15,9 +15,10 @@ constexpr int READING_GLYPH_SIZE = 8;  // a reading's character is 8 x 8 pixels
 // code with its lead byte in the high half, or a single byte. A code without a glyph is blank.
 const uint8_t* reading_glyph(uint16_t sjis, FontFace face);
 
-// The glyph of a JIS X 0213 character, `code` = plane << 16 | row << 8 | cell with the row and
-// the cell as JIS bytes (21h..7Eh): the 16 rows of the left half, then those of the right
-// half. nullptr when the code is outside the planes or the font has no such character.
+// The glyph of a JIS X 0213 character, `code` = plane << 16 | row << 8 | cell, each counted
+// from 1 as the standard numbers them (plane 1 or 2, row and cell 1 to 94): the 16 rows of the
+// left half, then those of the right half. nullptr when the code is outside the planes or the
+// font has no such character.
 const uint8_t* external_glyph(uint32_t code);
 
 // The glyph of a text-memory word on the page: for one half of a small kana its vertical

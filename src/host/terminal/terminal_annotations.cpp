@@ -33,16 +33,16 @@ std::vector<std::string> split_characters(std::string_view utf8) {
   return out;
 }
 
-// The character of a JIS X 0213 code (plane << 16 | row << 8 | cell) as UTF-8; empty when the
-// C library cannot convert it.
+// The character of a JIS X 0213 code (plane << 16 | row << 8 | cell, each from 1) as UTF-8;
+// empty when the C library cannot convert it.
 std::string jisx0213_utf8(uint32_t code) {
   const uint32_t plane = code >> 16;
   const auto row = static_cast<uint8_t>(code >> 8), cell = static_cast<uint8_t>(code);
-  if ((plane != 1 && plane != 2) || row < 0x21 || row > 0x7E || cell < 0x21 || cell > 0x7E) return {};
+  if ((plane != 1 && plane != 2) || row < 1 || row > 94 || cell < 1 || cell > 94) return {};
   std::string euc;
   if (plane == 2) euc += '\x8F';
-  euc += static_cast<char>(row | 0x80);
-  euc += static_cast<char>(cell | 0x80);
+  euc += static_cast<char>(0xA0 + row);
+  euc += static_cast<char>(0xA0 + cell);
   iconv_t cd = iconv_open("UTF-8", "EUC-JISX0213");
   if (cd == reinterpret_cast<iconv_t>(-1)) return {};
   char out[16];
