@@ -14,6 +14,12 @@ void AnnotationLayer::clear() {
   ++version_;
 }
 
+void AnnotationLayer::clear_marks() {
+  if (marks_.empty()) return;
+  marks_.clear();
+  ++version_;
+}
+
 void AnnotationLayer::touch_rows(int first, int last) {
   first_row_ = std::clamp(std::min(first_row_, first), 0, MAX_TEXT_ROWS - 1);
   last_row_ = std::clamp(std::max(last_row_, last), 0, MAX_TEXT_ROWS - 1);

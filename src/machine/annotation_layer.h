@@ -2,9 +2,10 @@
 // draws beside and over its characters, as a printed vertical book sets it. Readings, emphasis
 // marks and side lines go in the 8-pixel strip to the right of a column (the blank cell after
 // the column's two bytes); external characters are drawn in place of the 〓 set for them; the
-// small kana of the page's area stand at the upper right of their cells. Plain data: the reader
-// fills it for the page shown and clears it when the page goes or a screen covers it; the
-// renderer draws it (text cells drawn over the marks win).
+// small kana of the page stand at the upper right of their cells. Plain data: the reader fills
+// it for the page shown, takes the marks away while a screen covers the page and clears it when
+// the page goes; the renderer draws it (text cells drawn over the marks win, and a cell drawn
+// in place of the text's own keeps its form only while it holds what the page wrote there).
 #pragma once
 
 #include <cstdint>
@@ -33,16 +34,18 @@ struct LayerMark {
   bool first = false;  // Reading: the first character of its reading
 };
 
-// A character drawn in place of the one text memory holds at `column` (its left half) and
-// `column + 1`, in that cell's colour, as long as the cell still holds `word` there.
+// A full-width character of the page drawn otherwise than text memory's glyph, at `column` (its
+// left half) and `column + 1`, in that cell's colour, as long as the cell still holds `word`:
+// an external character over its 〓, or a small kana in its vertical place.
 struct LayerCell {
   uint8_t column = 0;
   uint8_t row = 0;
-  uint16_t word = 0;    // the left word the page wrote there (〓 for an external character)
-  uint32_t external = 0;  // JIS X 0213: plane << 16 | row << 8 | cell, each counted from 1
+  uint16_t word = 0;      // the left word the page wrote there
+  uint32_t external = 0;  // JIS X 0213: plane << 16 | row << 8 | cell, each counted from 1;
+                          // 0 for a small kana
 };
 
-// The cells of the page: within them the small kana take their vertical place.
+// The cells of the page's text, within which a terminal finds room for the readings.
 struct LayerArea {
   int first_column = 0;
   int last_column = -1;  // empty unless first_column <= last_column
@@ -57,6 +60,8 @@ struct LayerArea {
 class AnnotationLayer {
  public:
   void clear();
+  // Takes the marks beside the text away and keeps the cells, for a screen over the page.
+  void clear_marks();
   void add_mark(const LayerMark& mark);
   void add_cell(const LayerCell& cell);
   void set_page_area(const LayerArea& area);

@@ -82,7 +82,7 @@ void show_page_layer(Program& program, const OpenBook& book, int page) {
   }
   const auto colour = static_cast<uint8_t>(color_to_attr(static_cast<ColorValue>(program.settings.text_color & 7)) &
                                            attr_bits::COLOUR_MASK);
-  fill_page_layer(layer, book.annotations_of(page), colour);
+  fill_page_layer(layer, book.annotations_of(page), colour, program.machine.text);
 }
 
 void show_page(Program& program, OpenBook& book, int page) {

@@ -1,6 +1,7 @@
 #include "reader/page_layer.h"
 
 #include <algorithm>
+#include <array>
 
 #include "book/page_grid.h"
 #include "text/sjis.h"
@@ -58,7 +59,28 @@ ReadingRun run_within(const PlacedAnnotation& base, int count, int low, int high
   return {low, count > 1 ? (high - low - HALF_ROW) / (count - 1) : 0};
 }
 
+constexpr std::array<uint16_t, 22> SMALL_KANA = {
+    0x829F, 0x82A1, 0x82A3, 0x82A5, 0x82A7, 0x82C1, 0x82E1, 0x82E3, 0x82E5, 0x82EC, 0x8340,
+    0x8342, 0x8344, 0x8346, 0x8348, 0x8362, 0x8383, 0x8385, 0x8387, 0x838E, 0x8395, 0x8396};
+
+// The small kana of the page's cells, each kept in its vertical place while the cell holds it.
+void add_small_kana(AnnotationLayer& layer, const TextMemory& text) {
+  for (int row = PAGE_LAYER_FIRST_ROW; row <= PAGE_LAYER_FIRST_ROW + HANG_ROW && row < text.rows(); ++row) {
+    for (int column = 0; column + 1 < ROW_TEXT_BYTES; ++column) {
+      const uint16_t word = text.cell(column, row).code;
+      if ((word >> 8) == 0 || (word & 0x8000) != 0) continue;  // not the left half of a character
+      const JisCode jis{static_cast<uint8_t>((word & 0xFF) + 0x20), static_cast<uint8_t>(word >> 8)};
+      const SjisPair sjis = jis_to_sjis(jis);
+      if (is_small_kana(static_cast<uint16_t>(sjis.lead << 8 | sjis.trail))) {
+        layer.add_cell({static_cast<uint8_t>(column), static_cast<uint8_t>(row), word, 0});
+      }
+    }
+  }
+}
+
 }  // namespace
+
+bool is_small_kana(uint16_t sjis) { return std::find(SMALL_KANA.begin(), SMALL_KANA.end(), sjis) != SMALL_KANA.end(); }
 
 std::vector<ReadingCharacter> place_column_readings(std::span<const PlacedAnnotation> strip) {
   std::vector<const PlacedAnnotation*> spans;
@@ -95,10 +117,12 @@ std::vector<ReadingCharacter> place_column_readings(std::span<const PlacedAnnota
   return placed;
 }
 
-void fill_page_layer(AnnotationLayer& layer, std::span<const PlacedAnnotation> page, uint8_t colour) {
+void fill_page_layer(AnnotationLayer& layer, std::span<const PlacedAnnotation> page, uint8_t colour,
+                     const TextMemory& text) {
   layer.clear();
   page = page.first(std::min(page.size(), MAX_PAGE_PARTS));
   layer.set_page_area({0, ROW_TEXT_BYTES - 1, PAGE_LAYER_FIRST_ROW, PAGE_LAYER_FIRST_ROW + HANG_ROW});
+  add_small_kana(layer, text);
   const JisCode geta = sjis_to_jis(0x81, 0xAC);  // 〓
   const auto geta_word = static_cast<uint16_t>((geta.j1 - 0x20) | geta.j2 << 8);
 

@@ -14,6 +14,7 @@
 
 #include "book/text_annotation.h"
 #include "machine/annotation_layer.h"
+#include "machine/text_memory.h"
 
 namespace soran {
 
@@ -35,6 +36,12 @@ std::vector<ReadingCharacter> place_column_readings(std::span<const PlacedAnnota
 // colour bits of a text attribute). Parts outside the page's grid are left out, and so is what
 // no page could hold (a reading of more characters than the column has half rows, more parts
 // than a page has cells).
-void fill_page_layer(AnnotationLayer& layer, std::span<const PlacedAnnotation> page, uint8_t colour);
+// `text` holds the page as it was just written: its small kana are found there.
+void fill_page_layer(AnnotationLayer& layer, std::span<const PlacedAnnotation> page, uint8_t colour,
+                     const TextMemory& text);
+
+// Whether a Shift-JIS character is one of the small kana that vertical type sets at the upper
+// right of the cell: ぁぃぅぇぉっゃゅょゎ ァィゥェォッャュョヮヵヶ.
+bool is_small_kana(uint16_t sjis);
 
 }  // namespace soran

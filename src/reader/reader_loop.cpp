@@ -104,8 +104,9 @@ void redraw_background(Program& program, int style) {
   set_standard_palette(graphics, program.settings);
 }
 
-// The marks beside the text go while a screen covers the page, and come back with it.
-void cover_page(Program& program) { program.machine.annotations.clear(); }
+// The marks beside the text go while a screen covers the page, and come back with it; the
+// glyphs in place of the page's own stay where the screen leaves the page's cells alone.
+void cover_page(Program& program) { program.machine.annotations.clear_marks(); }
 void uncover_page(Program& program, const ReaderState& reader) {
   show_page_layer(program, reader.book, reader.current_page);
 }

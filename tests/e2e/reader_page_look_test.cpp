@@ -100,14 +100,19 @@ TEST_F(ReaderPageLook, AChoiceThatCannotBeKeptIsSaid) {
   EXPECT_FALSE(std::filesystem::exists(dir / "SORAN.VEW"));
 }
 
-// The function menu covers the page's marks while it is open; leaving it with 中止 gives them
-// back without redrawing the page.
-TEST_F(ReaderPageLook, TheMenuCoversTheMarksUntilItGoes) {
-  bool during = true, after = false;
+// The function menu over the page: the small kana the menu leaves alone stay in their place,
+// and the page is as it was once the menu goes with 中止.
+TEST_F(ReaderPageLook, TheMenuLeavesTheSmallKanaItDoesNotCover) {
+  bool during = false, after = false, marks_during = true;
   read("NOVEL.SRN", 1,
-       {{keys("\x08\x08\r"), [&] { during = !host.machine().annotations.empty(); }},
+       {{keys("\x08\x08\r"),
+         [&] {
+           during = small_kana_raised();
+           marks_during = !host.machine().annotations.marks().empty();
+         }},
         {keys("\r"), [&] { after = small_kana_raised(); }}});
-  EXPECT_FALSE(during);
+  EXPECT_TRUE(during);
+  EXPECT_FALSE(marks_during);
   EXPECT_TRUE(after);
 }
 

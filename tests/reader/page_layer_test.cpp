@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "reader/page_layer.h"
+#include "text/sjis.h"
 
 namespace soran {
 namespace {
@@ -111,7 +112,8 @@ TEST(PageLayer, PutsTheMarksInTheStripOfTheirColumnsRows) {
   };
   page[3].code = 0x010E01;
   AnnotationLayer layer;
-  fill_page_layer(layer, page, 0x40);
+  TextMemory text;
+  fill_page_layer(layer, page, 0x40, text);
 
   ASSERT_EQ(layer.marks().size(), 5u);
   // The reading: the strip of slot 71 is column 73; page row 0 is text row 2.
@@ -137,12 +139,39 @@ TEST(PageLayer, PutsTheMarksInTheStripOfTheirColumnsRows) {
   EXPECT_EQ(layer.cells()[0].row, 11);
   EXPECT_EQ(layer.cells()[0].word, 0x2E02);
   EXPECT_EQ(layer.cells()[0].external, 0x010E01u);
-  // The page's cells, where the small kana stand in their vertical place.
-  EXPECT_TRUE(layer.page_area().contains(0, 2));
-  EXPECT_TRUE(layer.page_area().contains(72, 22));
-  EXPECT_FALSE(layer.page_area().contains(73, 22));
-  EXPECT_FALSE(layer.page_area().contains(10, 23));
-  EXPECT_FALSE(layer.page_area().contains(10, 1));
+}
+
+uint16_t left_word(uint8_t lead, uint8_t trail) {
+  JisCode jis = sjis_to_jis(lead, trail);
+  return static_cast<uint16_t>((jis.j1 - 0x20) + 0x100 * jis.j2);
+}
+
+// The small kana that the page wrote are kept in their vertical place; other characters, and
+// small kana outside the page's rows and bytes, are not.
+TEST(PageLayer, FindsTheSmallKanaOfThePage) {
+  TextMemory text;
+  auto put = [&text](int column, int row, uint8_t lead, uint8_t trail) {
+    text.set_code(column, row, left_word(lead, trail));
+    text.set_code(column + 1, row, static_cast<uint16_t>(left_word(lead, trail) | 0x8000));
+  };
+  put(71, 2, 0x82, 0xC1);   // っ, the first cell of the page
+  put(8, 22, 0x83, 0x96);   // ヶ, the hanging row of the last column
+  put(35, 10, 0x82, 0xA0);  // あ
+  put(20, 10, 0x83, 0x83);  // ャ
+  put(20, 1, 0x82, 0xC1);   // above the page
+  put(20, 23, 0x82, 0xC1);  // below it
+  put(73, 5, 0x82, 0xC1);   // right of its last byte
+  AnnotationLayer layer;
+  fill_page_layer(layer, {}, 0xE0, text);
+  std::vector<std::pair<int, int>> cells;
+  for (const LayerCell& c : layer.cells()) {
+    EXPECT_EQ(c.external, 0u);
+    EXPECT_EQ(c.word, text.cell(c.column, c.row).code);
+    cells.emplace_back(c.column, c.row);
+  }
+  EXPECT_EQ(cells, (std::vector<std::pair<int, int>>{{71, 2}, {20, 10}, {8, 22}}));
+  EXPECT_TRUE(is_small_kana(0x82C1));
+  EXPECT_FALSE(is_small_kana(0x82C2));  // つ
 }
 
 // A companion file made by hand may hold anything: what no page holds costs nothing.
@@ -150,10 +179,11 @@ TEST(PageLayer, WhatNoPageHoldsIsCut) {
   std::vector<PlacedAnnotation> page(5000, ruby(0, 20, kana(1)));
   page[0].text = std::string(1'000'000, '\x82');  // lead bytes without end
   AnnotationLayer layer;
-  fill_page_layer(layer, page, 0xE0);
+  TextMemory text;
+  fill_page_layer(layer, page, 0xE0, text);
   EXPECT_EQ(layer.marks().size(), 42u) << "the first reading, cut to two characters a row, then no room";
   page.assign(1, ruby(0, 0, std::string(1'000'000, 'a')));
-  fill_page_layer(layer, page, 0xE0);
+  fill_page_layer(layer, page, 0xE0, text);
   EXPECT_EQ(layer.marks().size(), 42u);
   for (const LayerMark& m : layer.marks()) {
     EXPECT_GE(m.top, 2 * 16);

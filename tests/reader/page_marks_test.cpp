@@ -106,9 +106,12 @@ TEST_F(PageMarksTest, SmallKanaAndExternalCharactersOnThePageOnly) {
   program.console.set_color(color::CYAN);
   program.console.print_at(20, 24, "\x82\xC1");
   EXPECT_TRUE(shows(19 * 8, 23 * 16, cell_glyph(word_of(0x82, 0xC1, false), FontFace::Mincho), 16, CYAN));
-  // Nor does the external glyph stand over a character that replaced the 〓.
+  // Nor does the external glyph stand over a character that replaced the 〓, nor the raised
+  // form over one that replaced the っ.
   program.console.print_at(72, 6, "\x88\x9F");
   EXPECT_TRUE(shows(71 * 8, 5 * 16, cell_glyph(word_of(0x88, 0x9F, false), FontFace::Mincho), 16, CYAN));
+  program.console.print_at(72, 5, "\x82\xA0");
+  EXPECT_TRUE(shows(71 * 8, 4 * 16, cell_glyph(word_of(0x82, 0xA0, false), FontFace::Mincho), 16, CYAN));
 }
 
 TEST_F(PageMarksTest, AsTheMachineDrewItThePageHasNoneOfThem) {

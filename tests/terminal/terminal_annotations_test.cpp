@@ -49,7 +49,7 @@ class TerminalAnnotations : public ::testing::Test {
 
   // The strip of slot 71 (column 73) from text row 2, as it stands in the terminal.
   std::vector<std::string> strip(std::vector<PlacedAnnotation> page) {
-    fill_page_layer(machine.annotations, page, 0xE0);
+    fill_page_layer(machine.annotations, page, 0xE0, machine.text);
     screen.update(machine);
     std::vector<std::string> out;
     for (int row = 2; row < 23; ++row) out.push_back(screen.cell(73, row).text);
@@ -98,7 +98,7 @@ TEST_F(TerminalAnnotations, TheReadingIsInTheTextColour) {
   strip({part(AnnotationKind::Ruby, 5, 5, "\x82\xCD")});
   EXPECT_EQ(screen.cell(73, 7).foreground, 0xFFFFFFu);  // colour bits E0h: white
   strip({});
-  fill_page_layer(machine.annotations, std::vector{part(AnnotationKind::Ruby, 5, 5, "\x82\xCD")}, 0x40);
+  fill_page_layer(machine.annotations, std::vector{part(AnnotationKind::Ruby, 5, 5, "\x82\xCD")}, 0x40, machine.text);
   screen.update(machine);
   EXPECT_EQ(screen.cell(73, 7).foreground, 0xFF0000u);
 }

@@ -62,21 +62,20 @@ bool layer_cell_glyphs(const AnnotationLayer& layer, const TextMemory& text, int
   glyphs.fill(nullptr);
   if (row < layer.first_row() || row > layer.last_row()) return false;
   bool any = false;
-  const LayerArea& area = layer.page_area();
-  if (!area.empty() && row >= area.first_row && row <= area.last_row) {
-    const int last = std::min(area.last_column, TEXT_COLUMNS - 1);
-    for (int column = std::max(area.first_column, 0); column <= last; ++column) {
-      glyphs[static_cast<size_t>(column)] = small_kana_page_glyph(text.cell(column, row).code, face);
-      any = any || glyphs[static_cast<size_t>(column)] != nullptr;
-    }
-  }
   for (const LayerCell& cell : layer.cells()) {
-    if (cell.row != row || cell.column + 1 >= TEXT_COLUMNS || text.cell(cell.column, row).code != cell.word) continue;
-    const uint8_t* glyph = external_glyph(cell.external);
-    if (glyph == nullptr) continue;
-    glyphs[cell.column] = glyph;
-    glyphs[static_cast<size_t>(cell.column) + 1] = glyph + 16;
-    any = true;
+    if (cell.row != row || cell.column + 1 >= TEXT_COLUMNS || text.cell(cell.column, row).code != cell.word ||
+        text.cell(cell.column + 1, row).code != (cell.word | 0x8000)) {
+      continue;
+    }
+    const size_t left = cell.column;
+    if (cell.external == 0) {
+      glyphs[left] = small_kana_page_glyph(cell.word, face);
+      glyphs[left + 1] = small_kana_page_glyph(static_cast<uint16_t>(cell.word | 0x8000), face);
+    } else if (const uint8_t* glyph = external_glyph(cell.external); glyph != nullptr) {
+      glyphs[left] = glyph;
+      glyphs[left + 1] = glyph + 16;
+    }
+    any = any || glyphs[left] != nullptr;
   }
   return any;
 }

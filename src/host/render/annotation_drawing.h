@@ -18,8 +18,9 @@ void draw_layer_marks(const AnnotationLayer& layer, int row, uint32_t* band, int
                       FontFace face);
 
 // The glyph each cell of text row `row` shows in place of its own (nullptr where it keeps its
-// own): an external character over the 〓 the page wrote for it, a small kana of the page's
-// area in its vertical place. Returns false when no cell of the row has one.
+// own): an external character over the 〓 the page wrote for it, a small kana of the page in
+// its vertical place, while the cells still hold what the page wrote. Returns false when no
+// cell of the row has one.
 bool layer_cell_glyphs(const AnnotationLayer& layer, const TextMemory& text, int row, FontFace face,
                        std::array<const uint8_t*, TEXT_COLUMNS>& glyphs);
 

@@ -146,7 +146,7 @@ void annotate_terminal_row(const AnnotationLayer& layer, const TextMemory& text,
                            std::span<ScreenCell, TEXT_COLUMNS> cells) {
   if (row < layer.first_row() || row > layer.last_row()) return;
   for (const LayerCell& c : layer.cells()) {
-    if (c.row != row || c.column + 1 >= TEXT_COLUMNS || text.cell(c.column, row).code != c.word) continue;
+    if (c.external == 0 || c.row != row || c.column + 1 >= TEXT_COLUMNS || text.cell(c.column, row).code != c.word) continue;
     ScreenCell& cell = cells[c.column];
     if (cell.columns != 2) continue;
     std::string utf8 = jisx0213_utf8(c.external);
