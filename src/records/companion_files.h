@@ -1,5 +1,5 @@
-// The files that belong to a book beside its .SRN: its reference phrases (.WRD), the scratch
-// file through which they are rewritten (.$$$) and its clippings (.CUT). Each is named after
+// The files that belong to a book beside its .SRN: its reference phrases (.WRD) and its
+// clippings (.CUT). Each is named after
 // the book's path cut before the first '.' of its last name, so that books in a folder whose
 // name holds a dot keep notes of their own.
 #pragma once
@@ -18,7 +18,6 @@ std::string companion_base(std::string_view book_path);
 bool names_companions(std::string_view book_path);
 
 std::string phrase_file_path(std::string_view book_path);          // base + ".WRD"
-std::string phrase_scratch_path(std::string_view book_path);       // base + ".$$$"
 std::string clipping_file_path(std::string_view book_path);        // base + ".CUT"
 
 }  // namespace soran

@@ -11,13 +11,12 @@
 namespace soran {
 
 constexpr std::string_view PAGE_LOOK_FILE_NAME = "SORAN.VEW";
-constexpr std::string_view PAGE_LOOK_SCRATCH_NAME = "SORAN.VW$";
 
 enum class PageLook : uint8_t { Printed, AsTheMachineDrew };
 
 PageLook load_page_look(DosServices& dos);
 
-// Rewrites SORAN.VEW through its scratch file; false when it could not be written.
+// Rewrites SORAN.VEW whole through a scratch file; false when it could not be written.
 bool save_page_look(DosServices& dos, PageLook look);
 
 }  // namespace soran

@@ -64,7 +64,6 @@ TEST_F(ReaderPageLook, VSwitchesThePageAndTheChoiceIsKept) {
   EXPECT_EQ(file_switched, "page=machine\r\n");
   EXPECT_TRUE(back);
   EXPECT_EQ(file_back, "page=printed\r\n");
-  EXPECT_FALSE(std::filesystem::exists(dir / "SORAN.VW$"));
 
   // The next run opens the book as it was left: as the machine drew it.
   bool next_run = true;
@@ -80,10 +79,10 @@ TEST_F(ReaderPageLook, AnUnknownFileMeansPrintedAndIsLeftAsItIs) {
   EXPECT_EQ(look_file(), "page=sideways\r\n");
 }
 
-// A user's file at the scratch name keeps the choice from being written: the page switches for
-// this run, the person is told, and the bottom row comes back.
+// A folder in the file's place keeps the choice from being written: the page switches for this
+// run, the person is told, and the bottom row comes back.
 TEST_F(ReaderPageLook, AChoiceThatCannotBeKeptIsSaid) {
-  write_file(dir / "SORAN.VW$", "my notes\r\n");
+  std::filesystem::create_directory(dir / "SORAN.VEW");
   std::string message, row_after;
   bool raised = true;
   read("NOVEL.SRN", 1,
@@ -96,8 +95,7 @@ TEST_F(ReaderPageLook, AChoiceThatCannotBeKeptIsSaid) {
   EXPECT_NE(message.find("書き込めません"), std::string::npos) << message;
   EXPECT_FALSE(raised);
   EXPECT_NE(row_after.find("Page"), std::string::npos) << row_after;
-  EXPECT_EQ(read_file(dir / "SORAN.VW$"), "my notes\r\n");
-  EXPECT_FALSE(std::filesystem::exists(dir / "SORAN.VEW"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "SORAN.VEW"));
 }
 
 // The function menu over the page: the small kana the menu leaves alone stay in their place,

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "records/page_look_file.h"
 #include "support/test_support.h"
@@ -14,6 +16,14 @@ namespace fs = std::filesystem;
 using test::read_file;
 using test::TempDir;
 using test::write_file;
+
+// The names in a folder, sorted.
+std::vector<std::string> files_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 class PageLookFileTest : public ::testing::Test {
  protected:
@@ -30,7 +40,7 @@ TEST_F(PageLookFileTest, KeepsTheChoiceInOneLine) {
   ASSERT_TRUE(save_page_look(dos, PageLook::Printed));
   EXPECT_EQ(read_file(file), "page=printed\r\n");
   EXPECT_EQ(load_page_look(dos), PageLook::Printed);
-  EXPECT_FALSE(fs::exists(dir / "SORAN.VW$"));
+  EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"SORAN.VEW"}) << "no scratch file stays";
 }
 
 // What is not one of the two lines reads as printed, and the reading takes no more than a line.
@@ -52,10 +62,9 @@ TEST_F(PageLookFileTest, AnyOtherContentIsPrinted) {
 TEST_F(PageLookFileTest, APipeIsNotWaitedOn) {
   ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
   EXPECT_EQ(load_page_look(dos), PageLook::Printed);
-  // Written, the choice takes the name as a file of its own: nothing is written into the pipe.
-  EXPECT_TRUE(save_page_look(dos, PageLook::AsTheMachineDrew));
-  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
-  EXPECT_EQ(load_page_look(dos), PageLook::AsTheMachineDrew);
+  // Nor written into, nor put aside: the choice is not kept, and the pipe stays.
+  EXPECT_FALSE(save_page_look(dos, PageLook::AsTheMachineDrew));
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(file)));
 }
 
 TEST_F(PageLookFileTest, AFullDiskKeepsTheOldChoice) {
@@ -63,19 +72,16 @@ TEST_F(PageLookFileTest, AFullDiskKeepsTheOldChoice) {
   dos.simulate_free_space(1, 4);
   EXPECT_FALSE(save_page_look(dos, PageLook::Printed));
   EXPECT_EQ(read_file(file), "page=machine\r\n");
-  EXPECT_FALSE(fs::exists(dir / "SORAN.VW$"));
+  EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"SORAN.VEW"});
 }
 
-// A scratch file that a killed run left behind is the program's own and goes; a user's file
-// at that name stays, and the choice is not written.
-TEST_F(PageLookFileTest, AScratchFileLeftBehind) {
-  write_file(dir / "SORAN.VW$", "page=printed\r\n");
-  EXPECT_TRUE(save_page_look(dos, PageLook::AsTheMachineDrew));
-  EXPECT_EQ(read_file(file), "page=machine\r\n");
-  write_file(dir / "SORAN.VW$", "a letter\r\n");
-  EXPECT_FALSE(save_page_look(dos, PageLook::Printed));
-  EXPECT_EQ(read_file(dir / "SORAN.VW$"), "a letter\r\n");
-  EXPECT_EQ(read_file(file), "page=machine\r\n");
+// A folder where the file would be: nothing to read, nothing written, the folder stays.
+TEST_F(PageLookFileTest, AFolderInTheWay) {
+  fs::create_directory(file);
+  EXPECT_EQ(load_page_look(dos), PageLook::Printed);
+  EXPECT_FALSE(save_page_look(dos, PageLook::AsTheMachineDrew));
+  EXPECT_TRUE(fs::is_directory(file));
+  EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"SORAN.VEW"});
 }
 
 }  // namespace
