@@ -175,6 +175,7 @@ BENCHMARK(page_turn)->Unit(benchmark::kMicrosecond);
 // Readings on every page, as many as a Meiji novel gives: three in each column, of two to five
 // kana, and an emphasised span in every other column.
 void annotate_every_page(OpenBook& book) {
+  std::vector<PlacedAnnotation> parts;
   const std::string kana = "\x82\xA0\x82\xA2\x82\xA4\x82\xA6\x82\xA8";  // あいうえお
   for (int page = 1; page <= book.total_pages(); ++page) {
     for (size_t c = 0; c < COLUMN_SLOTS.size(); ++c) {
@@ -185,7 +186,7 @@ void annotate_every_page(OpenBook& book) {
         ruby.first_row = row;
         ruby.last_row = row + static_cast<int>(c % 2);
         ruby.text = kana.substr(0, 4 + 2 * ((c + static_cast<size_t>(row)) % 4));
-        book.annotations.push_back(ruby);
+        parts.push_back(ruby);
       }
       if (c % 2 == 0) {
         PlacedAnnotation mark;
@@ -194,10 +195,11 @@ void annotate_every_page(OpenBook& book) {
         mark.slot = COLUMN_SLOTS[c];
         mark.first_row = 4;
         mark.last_row = 6;
-        book.annotations.push_back(mark);
+        parts.push_back(mark);
       }
     }
   }
+  book.annotations = BookAnnotations::of(std::move(parts));
 }
 
 // The same turn with the readings of every page drawn beside the text.

@@ -19,6 +19,8 @@
 #include "program/panel.h"
 #include "program/saved_files.h"
 #include "reader/reader_loop.h"
+#include "records/annotation_file.h"
+#include "records/companion_files.h"
 #include "records/history_file.h"
 #include "text/system_text.h"
 
@@ -80,7 +82,8 @@ int convert_book(Program& program) {
     return 0;
   }
   dos.apply_simulations(drive_of_path(state.source_path), *source.file, TextFile::Mode::Read);
-  if (!offer_notation_tidying(program, source.file, source.size)) return 0;
+  TextAnnotations annotations;
+  if (!offer_notation_tidying(program, source.file, source.size, &annotations)) return 0;
 
   // Only the file name gives the book its name, so a source deep in a folder tree that the
   // 80 bytes of a path split cannot reach still names its book right.
@@ -133,9 +136,18 @@ int convert_book(Program& program) {
   con.print_at(PROGRESS_COLUMN, 12, "%s", sj("只今横縦変換中　　"));
   con.print_at(PROGRESS_COLUMN, 14, "%10lu", source.size);
   PageGrid grid;
+  // Only a text with annotations is composed with a trace of its cells; their records are made
+  // as the pages are.
+  std::string records;
+  std::optional<AnnotationPlacer> placer;
+  if (!annotations.empty()) {
+    placer.emplace(std::move(annotations),
+                   [&records](const PlacedAnnotation& part) { append_annotation_record(records, part); });
+  }
   BookWriteResult written =
       write_book(*source.file, *book, conversion_options(program.settings), state.progress_count, grid,
-                 [&](int, uint32_t progress) { show_remaining(con, source.size, progress); });
+                 [&](int, uint32_t progress) { show_remaining(con, source.size, progress); },
+                 placer ? &*placer : nullptr);
   bool source_failed = source.file->error();
   source.file.reset();
   // On the disk before it takes the book's name: after a power cut the name holds either the
@@ -157,6 +169,12 @@ int convert_book(Program& program) {
     return 0;
   }
   state.total_pages = written.pages;
+  // The places of the annotations go with the new book; an old book's, of other pages, go.
+  if (placer) placer->finish();
+  if (!write_annotation_records(dos, state.book_path, records)) {
+    dos.remove_file(annotation_file_path(state.book_path));
+    report_annotations_not_written(con);
+  }
   // Without its record the book can still be read now; the message says it will not be listed.
   if (!record_reading(dos, state, 1)) report_history_not_written(con);
   return run_reader(program, 1);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "book/text_annotation.h"
 #include "machine/text_file.h"
 #include "program/program.h"
 
@@ -19,6 +20,8 @@ bool ask_tidy_notation(Program& program);
 // text in place of `source` with its size in `size`. Gives false when the run has to stop: the
 // source could not be read, or its plain text could not be written (the message is shown and a
 // key waited for). A source not of the convention is left as it is, and nothing is asked.
-bool offer_notation_tidying(Program& program, std::unique_ptr<TextFile>& source, uint64_t& size);
+// What the notation said of spans of the plain text goes to `annotations` when one is given.
+bool offer_notation_tidying(Program& program, std::unique_ptr<TextFile>& source, uint64_t& size,
+                            TextAnnotations* annotations = nullptr);
 
 }  // namespace soran

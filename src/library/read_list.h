@@ -39,11 +39,12 @@ int confirm_and_delete_book(Program& program, HistoryList& list, int slot);
 
 // The files that deleting the book recorded under `book_path` removes, and nothing else: when
 // the last name of the path is an 8.3 name whose extension is exactly SRN, the book itself and,
-// beside it, its clippings and reference phrases, named after the path cut before the dot of its
-// last name with ".CUT" and ".WRD". A path that names no book file names nothing to delete: a
-// hand-edited record never takes a source text, a hidden file or another program's file.
-// Deleting removes the companions only with the book, or when nothing at all is left at its name;
-// a folder or anything else that is not a regular file at the book's name keeps them.
+// beside it, its clippings, reference phrases and annotations, named after the path cut before
+// the dot of its last name with ".CUT", ".WRD" and ".RBY". A path that names no book file names
+// nothing to delete: a hand-edited record never takes a source text, a hidden file or another
+// program's file. Deleting removes the companions only with the book, or when nothing at all is
+// left at its name; a folder or anything else that is not a regular file at the book's name
+// keeps them.
 std::vector<std::string> files_of_book(std::string_view book_path);
 
 }  // namespace soran

@@ -67,13 +67,6 @@ void show_page_number(Console& console, int total_pages, int page) {
   console.print_at(PAGE_NUMBER_COLUMN, PAGE_LINE_ROW, "%*d", page_places(total_pages), page);
 }
 
-std::span<const PlacedAnnotation> OpenBook::annotations_of(int page) const {
-  auto by_page = [](const PlacedAnnotation& a, int p) { return a.page < p; };
-  auto first = std::lower_bound(annotations.begin(), annotations.end(), page, by_page);
-  auto last = std::lower_bound(first, annotations.end(), page + 1, by_page);
-  return {first, last};
-}
-
 void show_page_layer(Program& program, const OpenBook& book, int page) {
   AnnotationLayer& layer = program.machine.annotations;
   if (!book.printed_page) {
@@ -82,7 +75,7 @@ void show_page_layer(Program& program, const OpenBook& book, int page) {
   }
   const auto colour = static_cast<uint8_t>(color_to_attr(static_cast<ColorValue>(program.settings.text_color & 7)) &
                                            attr_bits::COLOUR_MASK);
-  fill_page_layer(layer, book.annotations_of(page), colour, program.machine.text);
+  fill_page_layer(layer, book.annotations.page(page), colour, program.machine.text);
 }
 
 void show_page(Program& program, OpenBook& book, int page) {

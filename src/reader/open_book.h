@@ -9,6 +9,7 @@
 
 #include "book/page_table.h"
 #include "book/text_annotation.h"
+#include "records/book_annotations.h"
 #include "machine/text_file.h"
 #include "program/program.h"
 
@@ -20,12 +21,10 @@ struct OpenBook {
   PageTable pages;
   int total_pages() const { return pages.total_pages(); }
 
-  // What the page draws beside and over its text, in the order of their pages; none for a
-  // book without a companion file.
-  PlacedAnnotations annotations;
+  // What the page draws beside and over its text; none for a book without an annotation file.
+  BookAnnotations annotations;
   // Whether the page is drawn as a printed book sets it, or as the machine drew it.
   bool printed_page = true;
-  std::span<const PlacedAnnotation> annotations_of(int page) const;
 };
 
 constexpr int PAGE_FIRST_ROW = 3;      // screen row of the first text row of a page

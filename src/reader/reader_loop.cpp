@@ -23,6 +23,7 @@
 #include "reader/function_menu_table.h"
 #include "reader/jump_to_page.h"
 #include "reader/rest_mode.h"
+#include "records/book_annotations.h"
 #include "records/history_file.h"
 #include "records/page_look_file.h"
 #include "records/settings_file.h"
@@ -282,8 +283,9 @@ ReaderResult run_reader(Program& program, int start_page) {
 
   reader.menu_code = 0;
   reader.book.printed_page = load_page_look(program.machine.dos) == PageLook::Printed;
-  // The annotations of the pages (readings, marks, external characters) come from the book's
-  // companion file: the one place where reader.book.annotations is filled.
+  // The annotations of the pages (readings, marks, external characters) from the book's
+  // annotation file; a book without one reads as before.
+  reader.book.annotations = BookAnnotations::load(program.machine.dos, program.state.book_path);
   reader.current_page = open_book(program, reader.book, start_page);
   if (reader.current_page == 0) {
     reader.book.file.reset();

@@ -102,6 +102,8 @@ TEST_F(Conversion, SecondSourceOfTheSameNameReplacesTheBookAndItsRecord) {
   earlier.book_title = sj("前の本");
   earlier.total_pages = 1;
   ASSERT_TRUE(record_reading(dos(), earlier, 2));
+  // The annotations of the earlier book belong to its pages, not to the new book's.
+  write_file(work / "SOURCE.RBY", "R 1 71 0 0 a\r\n");
 
   make_source(sjis_lines(80));
   bool done = run({choose_source(), [&] { type_title("新しい本"); }});
@@ -111,6 +113,33 @@ TEST_F(Conversion, SecondSourceOfTheSameNameReplacesTheBookAndItsRecord) {
   EXPECT_GT(pages, 1);
   ASSERT_EQ(history().size(), 1u);
   EXPECT_EQ(history()[0], (HistoryEntry{1, pages, "SOURCE.SRN", sj("新しい本")}));
+  EXPECT_FALSE(fs::exists(work / "SOURCE.RBY"));
+}
+
+TEST_F(Conversion, AnAnnotationFileThatCannotGoIsToldAndTheBookStillOpens) {
+  // A folder where the book's annotation file would be: the old annotations cannot be taken
+  // away, which is said on row 25 before the reader opens the new book.
+  fs::create_directories(dir / "BOOKS" / "SOURCE.RBY");
+  settings.book_dir = "A:\\BOOKS\\";
+  make_source(sjis_lines(30));
+  bool done = run({
+      choose_source(),
+      [&] { type_title("本"); },
+      [&] {
+        EXPECT_NE(host.row_text(25).find("ルビ情報ファイルを書き込めません！"), std::string::npos)
+            << host.row_text(25);
+        type(" ");
+      },
+      [&] {
+        EXPECT_EQ(text(18, 25, 3), "  1") << line(1, 25);  // the reader, at page 1
+        type("\x08\x08\x08\r\r");
+      },
+      [&] { EXPECT_TRUE(main_menu_shown()); },
+  });
+  EXPECT_TRUE(done);
+  EXPECT_TRUE(fs::is_directory(dir / "BOOKS" / "SOURCE.RBY"));
+  EXPECT_TRUE(fs::exists(dir / "BOOKS" / "SOURCE.SRN"));
+  EXPECT_EQ(history().size(), 1u);
 }
 
 TEST_F(Conversion, Utf8SourceGivesTheBookOfItsShiftJisForm) {

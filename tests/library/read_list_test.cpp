@@ -25,12 +25,12 @@ TEST(FilesOfBook, TheBookAndTheCompanionsNamedAfterItsLastNameCutAtItsFirstFullS
     std::vector<std::string> files;
   };
   const Case cases[] = {
-      {"C:\\BOOKS\\NOVEL.SRN", {"C:\\BOOKS\\NOVEL.SRN", "C:\\BOOKS\\NOVEL.CUT", "C:\\BOOKS\\NOVEL.WRD"}},
-      {"NOVEL.SRN", {"NOVEL.SRN", "NOVEL.CUT", "NOVEL.WRD"}},
-      {"c:\\books\\novel.srn", {"c:\\books\\novel.srn", "c:\\books\\novel.CUT", "c:\\books\\novel.WRD"}},
+      {"C:\\BOOKS\\NOVEL.SRN", {"C:\\BOOKS\\NOVEL.SRN", "C:\\BOOKS\\NOVEL.CUT", "C:\\BOOKS\\NOVEL.WRD", "C:\\BOOKS\\NOVEL.RBY"}},
+      {"NOVEL.SRN", {"NOVEL.SRN", "NOVEL.CUT", "NOVEL.WRD", "NOVEL.RBY"}},
+      {"c:\\books\\novel.srn", {"c:\\books\\novel.srn", "c:\\books\\novel.CUT", "c:\\books\\novel.WRD", "c:\\books\\novel.RBY"}},
       // A book in a folder whose name holds a full stop has companions of its own beside it.
-      {"C:\\MY.DIR\\NOVEL.SRN", {"C:\\MY.DIR\\NOVEL.SRN", "C:\\MY.DIR\\NOVEL.CUT", "C:\\MY.DIR\\NOVEL.WRD"}},
-      {"..\\W3\\V\\KEEP.SRN", {"..\\W3\\V\\KEEP.SRN", "..\\W3\\V\\KEEP.CUT", "..\\W3\\V\\KEEP.WRD"}},
+      {"C:\\MY.DIR\\NOVEL.SRN", {"C:\\MY.DIR\\NOVEL.SRN", "C:\\MY.DIR\\NOVEL.CUT", "C:\\MY.DIR\\NOVEL.WRD", "C:\\MY.DIR\\NOVEL.RBY"}},
+      {"..\\W3\\V\\KEEP.SRN", {"..\\W3\\V\\KEEP.SRN", "..\\W3\\V\\KEEP.CUT", "..\\W3\\V\\KEEP.WRD", "..\\W3\\V\\KEEP.RBY"}},
       // A path whose last name is no 8.3 name with the extension SRN names no book, and nothing
       // beside it is a book's: the program's own files, a source, a folder, another extension
       // that begins with SRN, a name DOS would cut to another book's, the hidden files of a folder.

@@ -75,11 +75,13 @@ TEST_F(ReaderTest, BotchanWithItsReadingsInBothFaces) {
       {"栗", "くり"},       {"背戸", "せど"},       {"山城屋", "やましろや"}, {"勘太郎", "かんたろう"},
       {"倅", "せがれ"},     {"癖", "くせ"},         {"盗", "ぬす"},         {"折戸", "おりど"},
   };
-  OpenBook book;
+  std::vector<PlacedAnnotation> placed;
   for (const auto& [base, reading] : readings) {
-    for (const PlacedAnnotation& a : place(rows, page, sj(base), sj(reading))) book.annotations.push_back(a);
+    for (const PlacedAnnotation& a : place(rows, page, sj(base), sj(reading))) placed.push_back(a);
   }
-  ASSERT_GE(book.annotations.size(), 10u) << "the words of the page stand in its columns";
+  ASSERT_GE(placed.size(), 10u) << "the words of the page stand in its columns";
+  OpenBook book;
+  book.annotations = BookAnnotations::of(placed);
 
   book.file = TextFile::open((dir / "BOTCHAN.SRN").string(), TextFile::Mode::Read);
   ASSERT_EQ(open_book(program, book, page), page);
@@ -99,15 +101,15 @@ TEST_F(ReaderTest, BotchanWithItsReadingsInBothFaces) {
     book.printed_page = false;
     show_page(program, book, page);
     std::vector<std::vector<uint32_t>> bare;
-    for (const PlacedAnnotation& a : book.annotations) bare.push_back(strip_pixels(a));
+    for (const PlacedAnnotation& a : placed) bare.push_back(strip_pixels(a));
     book.printed_page = true;
     show_page(program, book, page);
     // Beside each base, in the text colour, something of its reading.
-    for (size_t i = 0; i < book.annotations.size(); ++i) {
-      const std::vector<uint32_t> printed = strip_pixels(book.annotations[i]);
+    for (size_t i = 0; i < placed.size(); ++i) {
+      const std::vector<uint32_t> printed = strip_pixels(placed[i]);
       int drawn = 0;
       for (size_t p = 0; p < printed.size(); ++p) drawn += printed[p] != bare[i][p] && printed[p] == text_colour;
-      EXPECT_GT(drawn, 4) << "slot " << book.annotations[i].slot << " row " << book.annotations[i].first_row;
+      EXPECT_GT(drawn, 4) << "slot " << placed[i].slot << " row " << placed[i].first_row;
     }
     EXPECT_TRUE(host.save_png(shots / (face == FontFace::Gothic ? "reader_botchan_readings_gothic.png"
                                                                 : "reader_botchan_readings_mincho.png")));

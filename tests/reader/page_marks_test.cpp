@@ -39,9 +39,10 @@ class PageMarksTest : public ReaderTest {
     program.settings.text_color = color::CYAN;
     book.file = TextFile::open((dir / "BOOK.SRN").string(), TextFile::Mode::Read);
     // かん beside 漢, じ beside 字: two readings side by side. The 〓 is plane 1, 1-14-1.
-    book.annotations = {part(AnnotationKind::Ruby, 0, 0, "\x82\xA9\x82\xF1"), part(AnnotationKind::Ruby, 1, 1, "\x82\xB6"),
-                        part(AnnotationKind::ExternalCharacter, 3, 3)};
-    book.annotations[2].code = 0x010E01;
+    PlacedAnnotation external = part(AnnotationKind::ExternalCharacter, 3, 3);
+    external.code = 0x010E01;
+    book.annotations = BookAnnotations::of(
+        {part(AnnotationKind::Ruby, 0, 0, "\x82\xA9\x82\xF1"), part(AnnotationKind::Ruby, 1, 1, "\x82\xB6"), external});
   }
 
   // Whether the 8 x 16 pixels at (x, y) show the rows of `glyph` in `colour` and nothing else

@@ -29,6 +29,7 @@ TEST(CompanionFiles, NamedAfterTheLastNameCutAtItsFirstFullStop) {
   }
   EXPECT_EQ(phrase_file_path("A:\\MY.DIR\\NOVEL.SRN"), "A:\\MY.DIR\\NOVEL.WRD");
   EXPECT_EQ(clipping_file_path("A:\\MY.DIR\\NOVEL.SRN"), "A:\\MY.DIR\\NOVEL.CUT");
+  EXPECT_EQ(annotation_file_path("A:\\MY.DIR\\NOVEL.SRN"), "A:\\MY.DIR\\NOVEL.RBY");
 }
 
 }  // namespace
