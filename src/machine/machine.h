@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "machine/annotation_layer.h"
 #include "machine/date_time.h"
 #include "machine/dos_services.h"
 #include "machine/graphics_plane.h"
@@ -38,6 +39,8 @@ class Machine {
   Keyboard keyboard;
   Mouse mouse;
   GraphicsPlane plane;
+  // What the page of a book draws beside and over its text (readings, marks, external glyphs).
+  AnnotationLayer annotations;
   // Drives, folders and files. A test may put others in their place.
   DosServices dos;
   bool function_key_line_shown = true;  // the console's own line of function-key labels

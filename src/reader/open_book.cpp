@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "program/page_background.h"
 #include "reader/button_bar.h"
+#include "reader/page_layer.h"
 #include "text/sjis.h"
 #include "text/system_text.h"
 
@@ -80,6 +81,17 @@ void show_read_share(Console& console, int total_pages, int page) {
   console.print_at(READ_SHARE_COLUMN, PAGE_LINE_ROW, "%3d%%", read_share_percent(total_pages, page));
 }
 
+void show_page_layer(Program& program, const OpenBook& book, int page) {
+  AnnotationLayer& layer = program.machine.annotations;
+  if (!book.printed_page) {
+    layer.clear();
+    return;
+  }
+  const auto colour = static_cast<uint8_t>(color_to_attr(static_cast<ColorValue>(program.settings.text_color & 7)) &
+                                           attr_bits::COLOUR_MASK);
+  fill_page_layer(layer, book.annotations.page(page), colour, program.machine.text);
+}
+
 void show_page(Program& program, OpenBook& book, int page) {
   Console& console = program.console;
   const int total = book.total_pages();
@@ -97,6 +109,7 @@ void show_page(Program& program, OpenBook& book, int page) {
     console.locate(1, row);
     console.put_string(row_bytes(line));
   }
+  show_page_layer(program, book, page);
 
   show_page_total(console, total);
   show_page_number(console, total, page);

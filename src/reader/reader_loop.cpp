@@ -25,13 +25,18 @@
 #include "reader/function_menu_table.h"
 #include "reader/jump_to_page.h"
 #include "reader/rest_mode.h"
+#include "records/book_annotations.h"
 #include "records/history_file.h"
+#include "records/page_look_file.h"
 #include "records/settings_file.h"
 #include "text/system_text.h"
 
 namespace soran {
 
 namespace {
+
+// V switches the page between the look of a printed book and the look the machine gave it.
+constexpr int PAGE_LOOK_KEY = 'V';
 
 // A message in the cleared panel of the screen that led here, and one key.
 void report_failure(Console& console, std::string_view utf8) {
@@ -51,6 +56,7 @@ void show_book_title(Program& program) {
 // the settings are saved.
 void leave_book(Program& program, ReaderState& reader) {
   program.machine.set_book_title("");
+  program.machine.annotations.clear();
   reader.book.file.reset();
   reader.phrases = PhraseIndex{};
   // Both files are written before either failure is told, so that a window closed at the
@@ -101,8 +107,32 @@ void redraw_background(Program& program, int style) {
   set_standard_palette(graphics, program.settings);
 }
 
+// The marks beside the text go while a screen covers the page, and come back with it; the
+// glyphs in place of the page's own stay where the screen leaves the page's cells alone.
+void cover_page(Program& program) { program.machine.annotations.clear_marks(); }
+void uncover_page(Program& program, const ReaderState& reader) {
+  show_page_layer(program, reader.book, reader.current_page);
+}
+
+// The page as a printed book sets it, or as the machine drew it; the choice is kept for the
+// next run.
+void switch_page_look(Program& program, ReaderState& reader) {
+  reader.book.printed_page = !reader.book.printed_page;
+  uncover_page(program, reader);
+  if (!save_page_look(program.machine.dos,
+                      reader.book.printed_page ? PageLook::Printed : PageLook::AsTheMachineDrew)) {
+    // The message takes the bottom row, which gets its page line and buttons back.
+    report_page_look_not_written(program.console);
+    show_page_total(program.console, reader.book.total_pages());
+    show_page_number(program.console, reader.book.total_pages(), reader.current_page);
+    program.console.set_color(color::WHITE);
+    redraw_buttons(program);
+  }
+}
+
 void run_function_menu(Program& program, ReaderState& reader) {
   Graphics& graphics = program.graphics;
+  cover_page(program);
   graphics.gr_color2(LINES_ENTRY, MENU_DIM_COLOUR);
   graphics.gr_color2(PAPER_ENTRY, MENU_DIM_COLOUR);
   run_menu(program.console, function_menu(), reader.menu_code, FUNCTION_MENU_X, FUNCTION_MENU_Y);
@@ -112,6 +142,7 @@ void run_function_menu(Program& program, ReaderState& reader) {
 
   switch (reader.menu_code) {
     case CMD_CANCEL:
+      uncover_page(program, reader);
       return;  // the page stays as it is, not even redrawn
     case CMD_REST:
       rest_from_reading(program);
@@ -160,7 +191,9 @@ void run_function_menu(Program& program, ReaderState& reader) {
 bool press_button(Program& program, ReaderState& reader) {
   switch (program.state.selected_button) {
     case BUTTON_QUIT:
+      cover_page(program);
       if (confirm_quit(program) == 0) return true;
+      uncover_page(program, reader);
       redraw_buttons(program);
       return false;
     case BUTTON_MENU:
@@ -233,6 +266,10 @@ bool act_on_key(Program& program, ReaderState& reader, int key) {
     case KEY_EVERY_NOTE:
       go_to_listed_page(program, reader, view_every_note(program, reader.phrases, reader.current_page));
       return false;
+    case PAGE_LOOK_KEY:
+    case PAGE_LOOK_KEY + ('a' - 'A'):
+      switch_page_look(program, reader);
+      return false;
     default:
       return false;
   }
@@ -274,6 +311,10 @@ ReaderResult run_reader(Program& program, int start_page) {
   }
 
   reader.menu_code = 0;
+  reader.book.printed_page = load_page_look(program.machine.dos) == PageLook::Printed;
+  // The annotations of the pages (readings, marks, external characters) from the book's
+  // annotation file; a book without one reads as before.
+  reader.book.annotations = BookAnnotations::load(program.machine.dos, program.state.book_path);
   reader.current_page = open_book(program, reader.book, start_page);
   reader.recorded_page = reader.current_page;
   if (reader.current_page == 0) {

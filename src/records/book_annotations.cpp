@@ -67,6 +67,16 @@ BookAnnotations BookAnnotations::load(DosServices& dos, const std::string& book_
   return loaded;
 }
 
+BookAnnotations BookAnnotations::of(std::vector<PlacedAnnotation> annotations) {
+  BookAnnotations given;
+  for (PlacedAnnotation& a : annotations) {
+    (a.kind == AnnotationKind::Heading ? given.headings_ : given.parts_).push_back(std::move(a));
+  }
+  std::stable_sort(given.parts_.begin(), given.parts_.end(), before_on_page);
+  std::stable_sort(given.headings_.begin(), given.headings_.end(), before_in_book);
+  return given;
+}
+
 std::span<const PlacedAnnotation> BookAnnotations::page(int page) const {
   auto first = std::partition_point(parts_.begin(), parts_.end(),
                                     [page](const PlacedAnnotation& a) { return a.page < page; });
