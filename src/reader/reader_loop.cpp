@@ -228,7 +228,7 @@ bool act_on_key(Program& program, ReaderState& reader, int key) {
       return false;
     case KEY_CONTENTS:
       go_to_listed_page(program, reader,
-                        show_contents(program, reader.headings, reader.recorded_page, reader.current_page));
+                        show_contents(program, reader.annotations.headings(), reader.recorded_page, reader.current_page));
       return false;
     case KEY_EVERY_NOTE:
       go_to_listed_page(program, reader, view_every_note(program, reader.phrases, reader.current_page));
@@ -282,6 +282,7 @@ ReaderResult run_reader(Program& program, int start_page) {
     return READER_NOT_OPENED;
   }
   reader.phrases = load_phrase_index(program.machine.dos, program.state.book_path);
+  reader.annotations = BookAnnotations::load(program.machine.dos, program.state.book_path);
   show_book_title(program);
 
   // A window closed while the book is open loses nothing: the page reached is recorded and the
