@@ -261,7 +261,8 @@ bool act_on_key(Program& program, ReaderState& reader, int key) {
       return false;
     case KEY_CONTENTS:
       go_to_listed_page(program, reader,
-                        show_contents(program, reader.headings, reader.recorded_page, reader.current_page));
+                        show_contents(program, reader.book.annotations.headings(), reader.recorded_page,
+                                      reader.current_page));
       return false;
     case KEY_EVERY_NOTE:
       go_to_listed_page(program, reader, view_every_note(program, reader.phrases, reader.current_page));

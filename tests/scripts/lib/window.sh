@@ -45,6 +45,9 @@ window_script_begin() {
   shots="$work/shots"
   kept="$build/screenshots/$name"
   mkdir -p "$start/TEXT" "$shots" "$kept"
+  # The page as the machine drew it, without readings beside the text: the screen is read back
+  # glyph by glyph and compared with the book's text (the printed look has tests of its own).
+  printf 'page=machine\r\n' >"$start/SORAN.VEW"
   trap window_script_cleanup EXIT
 }
 
