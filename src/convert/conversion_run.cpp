@@ -20,10 +20,8 @@
 #include "program/saved_files.h"
 #include "reader/reader_loop.h"
 #include "records/annotation_file.h"
-#include "records/history_file.h"
 #include "records/companion_files.h"
-#include "records/own_scratch.h"
-#include "records/scratch_rewrite.h"
+#include "records/history_file.h"
 #include "text/system_text.h"
 
 namespace soran {
@@ -42,19 +40,12 @@ void report_unwritable(Program& program) {
 }
 
 // True when the file at `path` is the source itself (a book chosen as the source, with
-// `book_dir` its own folder, or a source whose name is the book's scratch name): writing it
-// would destroy the text being read.
+// `book_dir` its own folder): writing it would destroy the text being read.
 bool is_source(DosServices& dos, const std::string& source_host, std::string_view path) {
   std::optional<std::string> host = dos.host_path(path);
   if (!host) return false;
   std::error_code ec;
   return std::filesystem::equivalent(source_host, *host, ec);
-}
-
-// The book's scratch name: its path with ".$$$" for ".SRN".
-std::string book_scratch_path(std::string_view book_path) {
-  std::string scratch(book_path.substr(0, book_path.size() - std::string_view(BOOK_EXTENSION).size()));
-  return scratch + ".$$$";
 }
 
 void show_remaining(Console& con, uint64_t source_size, uint32_t progress_count) {
@@ -128,11 +119,13 @@ int convert_book(Program& program) {
 
   // The book is written under its scratch name and takes its own name only once it is whole,
   // so that a run that fails leaves no half-written book and an earlier book of that name as
-  // it was.
-  std::string scratch = book_scratch_path(state.book_path);
+  // it was. The scratch name is new, so no file of anyone else's is in its way.
+  std::string scratch;
   std::unique_ptr<TextFile> book;
-  if (!is_source(dos, *source_host, state.book_path) && !is_source(dos, *source_host, scratch)) {
-    book = create_scratch(dos, scratch, book_scratch_check(dos, state.book_path));
+  if (!is_source(dos, *source_host, state.book_path)) {
+    DosServices::NewScratch made = dos.create_scratch_beside(state.book_path);
+    scratch = std::move(made.path);
+    book = std::move(made.file);
   }
   if (!book) {
     report_unwritable(program);

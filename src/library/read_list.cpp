@@ -216,6 +216,29 @@ std::vector<std::string> files_of_book(std::string_view book_path) {
   return files;
 }
 
+namespace {
+
+// Removes the book of a record and its companions, and says what went. A book is a regular file:
+// its companions go with it, or, when nothing is left at its name (a book removed by hand), as
+// the notes of a book that is gone; anything else at its name (a folder, a device) is no book,
+// and nothing beside it is touched.
+const char* remove_files_of_book(DosServices& dos, std::string_view book_path) {
+  std::vector<std::string> files = files_of_book(book_path);
+  if (files.empty()) return "記録だけ削除しました";
+  DosServices::EntryKind kind = dos.entry_kind(files.front());
+  bool is_book = kind == DosServices::EntryKind::File ||
+                 (kind == DosServices::EntryKind::Link && dos.file_size(files.front()));
+  if (kind != DosServices::EntryKind::Missing && !is_book) return "記録だけ削除しました";
+  bool book_removed = is_book && dos.remove_file(files.front());
+  if (is_book && !book_removed) return "記録だけ削除しました";
+  bool companions_removed = false;
+  for (size_t i = 1; i < files.size(); ++i) companions_removed = dos.remove_file(files[i]) || companions_removed;
+  if (book_removed) return "削除しました　";
+  return companions_removed ? "記録と付属ﾌｧｲﾙを削除" : "記録だけ削除しました";
+}
+
+}  // namespace
+
 int confirm_and_delete_book(Program& program, HistoryList& list, int slot) {
   Console& console = program.console;
   const HistoryEntry& entry = list.slots[static_cast<size_t>(slot)];
@@ -243,11 +266,11 @@ int confirm_and_delete_book(Program& program, HistoryList& list, int slot) {
     report_history_not_written(console);
     return 0;
   }
-  for (const std::string& file : files_of_book(entry.book_path)) program.machine.dos.remove_file(file);
+  const char* done = remove_files_of_book(program.machine.dos, entry.book_path);
 
   clear_panel(console);
   console.print_at(DELETE_TITLE_COLUMN, DELETE_TITLE_ROW, "%s", entry.title);
-  console.print_at_color(MESSAGE_COLUMN, DELETE_QUESTION_ROW, color::YELLOW, "%s", sj("削除しました　"));
+  console.print_at_color(MESSAGE_COLUMN, DELETE_QUESTION_ROW, color::YELLOW, "%s", sj(done));
   console.print_at_color(MESSAGE_COLUMN, DELETE_DONE_KEY_ROW, color::WHITE, "%s", sj(PRESS_ANY_KEY));
   wait_key(console);
   clear_panel(console);

@@ -173,6 +173,23 @@ bool TextFile::gets(std::string& line, size_t max_bytes) {
   return !line.empty();
 }
 
+bool TextFile::read_bytes(std::string& bytes, size_t max_bytes) {
+  bytes.clear();
+  if (mode_ != Mode::Read || max_bytes == 0) return false;
+  if (read_pos_ >= buffer_.size()) {
+    if (error_) return false;
+    ended_ = false;  // a 1Ah byte ends the text, not the bytes
+    if (!fill()) {
+      eof_ = true;
+      return false;
+    }
+  }
+  size_t n = std::min(max_bytes, buffer_.size() - read_pos_);
+  bytes.assign(buffer_.data() + read_pos_, n);
+  read_pos_ += n;
+  return true;
+}
+
 int64_t TextFile::tell() const {
   if (fd_ < 0) return -1;
   if (mode_ == Mode::Read) return buffer_start_ + static_cast<int64_t>(read_pos_);
@@ -217,6 +234,13 @@ bool TextFile::write(std::string_view bytes) {
     buffer_.push_back('\n');
     bytes.remove_prefix(run + 1);
   }
+  if (buffer_.size() >= WRITE_CHUNK) return flush();
+  return !error_;
+}
+
+bool TextFile::write_bytes(std::string_view bytes) {
+  if (fd_ < 0 || mode_ == Mode::Read) return false;
+  buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
   if (buffer_.size() >= WRITE_CHUNK) return flush();
   return !error_;
 }

@@ -155,10 +155,6 @@ bool write_in_runs(TextFile& out, std::string_view text) {
   return out.write(text);
 }
 
-bool is_own_scratch(std::string_view first_line) {
-  return first_line.empty() || first_line == ANNOTATION_FILE_HEADER;
-}
-
 }  // namespace
 
 void append_annotation_record(std::string& out, const PlacedAnnotation& placed) {
@@ -269,10 +265,9 @@ bool write_annotation_records(DosServices& dos, std::string_view book_path,
     if (dos.entry_kind(path) == DosServices::EntryKind::Missing) return true;
     return dos.remove_file(path);
   }
-  return rewrite_through_scratch(dos, path, annotation_scratch_path(book_path), is_own_scratch,
-                                 [&](TextFile& out) {
-                                   return out.write(ANNOTATION_FILE_HEADER) && write_in_runs(out, records);
-                                 });
+  return rewrite_through_scratch(dos, path, [&](TextFile& out) {
+    return out.write(ANNOTATION_FILE_HEADER) && write_in_runs(out, records);
+  });
 }
 
 bool write_annotation_file(DosServices& dos, std::string_view book_path,

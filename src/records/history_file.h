@@ -1,6 +1,6 @@
 // The history file SORAN.DAT in the start-up folder: for every converted book the page at which
 // reading last stopped, its number of pages, the path of the book file and its title. Every
-// change rewrites the whole file through SORAN.$$$.
+// change rewrites the whole file through a scratch file.
 #pragma once
 
 #include <array>
@@ -14,7 +14,6 @@
 namespace soran {
 
 constexpr std::string_view HISTORY_FILE_NAME = "SORAN.DAT";
-constexpr std::string_view HISTORY_SCRATCH_NAME = "SORAN.$$$";
 constexpr int HISTORY_CAPACITY = 100;  // records loaded at most; the rest stay in the file
 constexpr int HISTORY_HEADER_LINES = 4;
 // Bytes of a line looked at when it is read; a longer line is still one line, its rest copied

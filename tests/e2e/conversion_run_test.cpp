@@ -235,7 +235,7 @@ TEST_F(Conversion, DiskThatFillsWhileTheBookIsWrittenLeavesNoBook) {
   });
   EXPECT_TRUE(done);
   EXPECT_FALSE(fs::exists(work / "SOURCE.SRN"));
-  EXPECT_FALSE(fs::exists(work / "SOURCE.$$$"));
+  EXPECT_TRUE(test::scratch_files_in(work).empty());
   EXPECT_TRUE(history().empty());
 }
 
@@ -250,7 +250,7 @@ TEST_F(Conversion, FailedRunKeepsTheEarlierBookOfThatName) {
   bool done = run({choose_source(), [&] { type_title("t"); }, [&] { type(" "); }});
   EXPECT_TRUE(done);
   EXPECT_TRUE(same_bytes(read_file(work / "SOURCE.SRN"), earlier));
-  EXPECT_FALSE(fs::exists(work / "SOURCE.$$$"));
+  EXPECT_TRUE(test::scratch_files_in(work).empty());
 }
 
 TEST_F(Conversion, BookDriveThatIsNotReadyIsReported) {

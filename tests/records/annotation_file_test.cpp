@@ -87,6 +87,13 @@ class AnnotationFileTest : public ::testing::Test {
   test::TempDir dir;
   DosServices dos{dir.path().string(), {}, dir.path().string()};
 
+  bool no_scratch_left() const {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+      if (entry.path().extension() == ".$$$") return false;
+    }
+    return true;
+  }
+
   PlacedAnnotations sample() const {
     return {placed(AnnotationKind::Ruby, 2, 71, 0, 1, sj("ふた")),
             placed(AnnotationKind::Heading, 1, 68, 0, 3, sj("上"), 1),
@@ -101,7 +108,7 @@ TEST_F(AnnotationFileTest, WrittenWholeWithCrLfAndLoadedByPage) {
   ASSERT_TRUE(write_annotation_file(dos, "A:NOVEL.SRN", sample()));
   std::string bytes = read_file(dir / "NOVEL.RBY");
   EXPECT_TRUE(bytes.starts_with("; soran annotations 1\r\nR 2 71 0 1 " + sj("ふた") + "\r\n"));
-  EXPECT_FALSE(std::filesystem::exists(dir / "NOVEL.RB$"));
+  EXPECT_TRUE(no_scratch_left());
 
   BookAnnotations book = BookAnnotations::load(dos, "A:NOVEL.SRN");
   ASSERT_FALSE(book.empty());
@@ -124,34 +131,30 @@ TEST_F(AnnotationFileTest, WrittenWholeWithCrLfAndLoadedByPage) {
   EXPECT_TRUE(BookAnnotations::load(dos, "A:NOVEL.SRN").empty());
 }
 
-TEST_F(AnnotationFileTest, AFullDiskOrALinkLeavesWhatWasThere) {
-  write_file(dir / "NOVEL.RBY", "; soran annotations 1\r\nR 1 71 0 0 a\r\n");
+TEST_F(AnnotationFileTest, AFullDiskOrAReadOnlyFileLeavesWhatWasThereAndALinkStays) {
+  const std::string old = "; soran annotations 1\r\nR 1 71 0 0 a\r\n";
+  write_file(dir / "NOVEL.RBY", old);
   dos.simulate_free_space(1, 30);
   EXPECT_FALSE(write_annotation_file(dos, "A:NOVEL.SRN", sample()));
-  EXPECT_EQ(read_file(dir / "NOVEL.RBY"), "; soran annotations 1\r\nR 1 71 0 0 a\r\n");
-  EXPECT_FALSE(std::filesystem::exists(dir / "NOVEL.RB$"));
+  EXPECT_EQ(read_file(dir / "NOVEL.RBY"), old);
+  EXPECT_TRUE(no_scratch_left());
   dos.simulate_free_space(1, std::nullopt);
 
-  // A link in the file's place is replaced, never written through.
-  write_file(dir / "OTHER.TXT", "the user's own");
+  std::filesystem::permissions(dir / "NOVEL.RBY", std::filesystem::perms::owner_read);
+  EXPECT_FALSE(write_annotation_file(dos, "A:NOVEL.SRN", sample()));
+  EXPECT_EQ(read_file(dir / "NOVEL.RBY"), old);
   std::filesystem::remove(dir / "NOVEL.RBY");
-  std::filesystem::create_symlink(dir / "OTHER.TXT", dir / "NOVEL.RBY");
-  ASSERT_TRUE(write_annotation_file(dos, "A:NOVEL.SRN", sample()));
-  EXPECT_EQ(read_file(dir / "OTHER.TXT"), "the user's own");
-  EXPECT_FALSE(std::filesystem::is_symlink(dir / "NOVEL.RBY"));
-}
 
-TEST_F(AnnotationFileTest, AScratchFileLeftByAKilledRunGoesAndAPersonsFileThereStays) {
-  // A run killed while it wrote leaves its scratch file, header and part of its records.
-  write_file(dir / "NOVEL.RB$", "; soran annotations 1\r\nR 1 71 0");
+  // A link in the file's place is where the person keeps it: the file it leads to is written,
+  // and read again with the book.
+  std::filesystem::create_directories(dir / "KEPT");
+  write_file(dir / "KEPT" / "NOVEL.RBY", old);
+  std::filesystem::create_symlink(dir / "KEPT" / "NOVEL.RBY", dir / "NOVEL.RBY");
   ASSERT_TRUE(write_annotation_file(dos, "A:NOVEL.SRN", sample()));
-  EXPECT_FALSE(std::filesystem::exists(dir / "NOVEL.RB$"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "NOVEL.RBY"));
+  EXPECT_TRUE(read_file(dir / "KEPT" / "NOVEL.RBY").starts_with("; soran annotations 1\r\nR 2 71"));
   EXPECT_EQ(BookAnnotations::load(dos, "A:NOVEL.SRN").page(1).size(), 3u);
-
-  write_file(dir / "NOVEL.RB$", "my own notes\r\n");
-  EXPECT_FALSE(write_annotation_file(dos, "A:NOVEL.SRN", {sample()[0]}));
-  EXPECT_EQ(read_file(dir / "NOVEL.RB$"), "my own notes\r\n");
-  EXPECT_EQ(BookAnnotations::load(dos, "A:NOVEL.SRN").page(1).size(), 3u);  // the old file stays
+  EXPECT_TRUE(no_scratch_left());
 }
 
 TEST_F(AnnotationFileTest, AHostileFileGivesOnlyItsWholeRecordsOnThePage) {
@@ -173,18 +176,18 @@ TEST_F(AnnotationFileTest, AHostileFileGivesOnlyItsWholeRecordsOnThePage) {
   std::filesystem::resize_file(dir / "NOVEL.RBY", ANNOTATION_FILE_MAX_BYTES + 1);
   EXPECT_TRUE(BookAnnotations::load(dos, "A:NOVEL.SRN").empty());
 
-  write_file(dir / "GOOD.RBY", "R 1 71 0 0 a\r\n");
+  // A pipe, or a link to a pipe or to a device that never ends, is not waited for.
   std::filesystem::remove(dir / "NOVEL.RBY");
-  std::filesystem::create_symlink(dir / "GOOD.RBY", dir / "NOVEL.RBY");
-  EXPECT_FALSE(BookAnnotations::load(dos, "A:GOOD.SRN").empty());
-  EXPECT_TRUE(BookAnnotations::load(dos, "A:NOVEL.SRN").empty());
-
-  std::filesystem::remove(dir / "NOVEL.RBY");
-  ASSERT_EQ(mkfifo((dir / "NOVEL.RBY").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((dir / "PIPE").c_str(), 0600), 0);
+  std::filesystem::create_symlink(dir / "PIPE", dir / "NOVEL.RBY");
+  std::filesystem::create_symlink("/dev/zero", dir / "ZERO.RBY");
+  ASSERT_EQ(mkfifo((dir / "FIFO.RBY").c_str(), 0600), 0);
   std::string root = dir.path().string();
   EXPECT_TRUE(test::finishes_within(std::chrono::seconds(5), [root] {
     DosServices own{root, {}, root};
-    EXPECT_TRUE(BookAnnotations::load(own, "A:NOVEL.SRN").empty());
+    for (const char* book : {"A:NOVEL.SRN", "A:ZERO.SRN", "A:FIFO.SRN"}) {
+      EXPECT_TRUE(BookAnnotations::load(own, book).empty()) << book;
+    }
   }));
 }
 
