@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <thread>
@@ -22,7 +23,7 @@ namespace {
 constexpr char BOOK[] = "A:\\NOVEL.SRN";
 constexpr int PARTS = 6000;
 
-// Two versions of a book's annotations, told apart by their readings.
+// The versions of a book's annotations, told apart by the number in their readings.
 PlacedAnnotations version(int which) {
   PlacedAnnotations parts;
   for (int i = 0; i < PARTS; ++i) {
@@ -30,7 +31,7 @@ PlacedAnnotations version(int which) {
     part.page = 1 + i / 40;
     part.slot = COLUMN_SLOTS[static_cast<size_t>(i % PAGE_COLUMNS)];
     part.first_row = part.last_row = i % 20;
-    part.text = sj(which == 0 ? "ふるいよみ" : "あたらしいよみ");
+    part.text = sj("よみ") + std::to_string(which);
     parts.push_back(part);
   }
   return parts;
@@ -46,15 +47,18 @@ std::string file_of(int which) {
   return bytes;
 }
 
-// Which version the file holds: 0 or 1, -1 for neither.
+// Which version the file holds whole, or -1.
 int version_in(const std::string& bytes) {
-  if (bytes == file_of(0)) return 0;
-  if (bytes == file_of(1)) return 1;
-  return -1;
+  const std::string reading = sj("よみ");
+  size_t at = bytes.find(reading);
+  if (at == std::string::npos) return -1;
+  int which = std::atoi(bytes.c_str() + at + reading.size());
+  return bytes == file_of(which) ? which : -1;
 }
 
-[[noreturn]] void write_for_ever(DosServices dos) {
-  for (int which = 1;; which = 1 - which) write_annotation_file(dos, BOOK, version(which));
+// Writes the versions after `last` one after another until it is killed.
+[[noreturn]] void write_for_ever(DosServices dos, int last) {
+  for (int which = last + 1;; ++which) write_annotation_file(dos, BOOK, version(which));
 }
 
 TEST(AnnotationCrashTest, AKilledWriteLeavesTheOldOrTheNewFileWhole) {
@@ -67,7 +71,7 @@ TEST(AnnotationCrashTest, AKilledWriteLeavesTheOldOrTheNewFileWhole) {
   for (int round = 0; round < 40; ++round) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0) write_for_ever(dos);
+    if (child == 0) write_for_ever(dos, last);
     if (round % 8 == 7) {  // now and then a kill after a completed write
       const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
       while (version_in(test::read_file(dir / "NOVEL.RBY")) == last &&
@@ -81,10 +85,11 @@ TEST(AnnotationCrashTest, AKilledWriteLeavesTheOldOrTheNewFileWhole) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     int now = version_in(test::read_file(dir / "NOVEL.RBY"));
     ASSERT_NE(now, -1) << "round " << round << ": neither the old file nor the new one";
+    ASSERT_GE(now, last) << "round " << round;
     if (now != last) ++changes;
     last = now;
   }
-  EXPECT_GE(changes, 4);
+  EXPECT_GE(changes, 5);  // at least the rounds that waited for a completed write
   BookAnnotations loaded = BookAnnotations::load(dos, BOOK);
   size_t parts = 0;
   for (int page = 1; page <= PARTS / 40; ++page) parts += loaded.page(page).size();
