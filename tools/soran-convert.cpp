@@ -29,6 +29,7 @@
 #include "book/source_encoding.h"
 #include "book/vertical_form_codes.h"
 #include "machine/dos_services.h"
+#include "machine/file_rewrite.h"
 #include "machine/text_file.h"
 #include "records/annotation_file.h"
 #include "records/companion_files.h"
@@ -166,14 +167,6 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
 
 // --- converting -----------------------------------------------------------------------------
 
-// The book's scratch file, named as the program names it: the book path with ".$$$" for its
-// extension. A run writes the book there and renames it into place once it is whole.
-fs::path scratch_path_for(const fs::path& book) {
-  fs::path scratch = book;
-  scratch.replace_extension(".$$$");
-  return scratch;
-}
-
 // The scratch files that a signal must not leave behind, one slot for each conversion running at
 // once. A signal handler can reach nothing else, so they stand outside any object; a slot holds a
 // path only while that file is this run's own.
@@ -198,45 +191,20 @@ void remove_scratch_on_signals() {
   for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
 }
 
-// Whether `path` is a scratch file that an earlier run left when it was stopped: a regular file
-// (not a link) that is empty or begins as a book begins, with a row of 73 bytes and CR LF.
-// Anything else of that name is a person's file and stays.
-bool is_stale_scratch(const fs::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  char head[ROW_TEXT_BYTES + 2];
-  bool stale = false;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    ssize_t n = ::read(fd, head, sizeof head);
-    std::string_view row(head, n > 0 ? static_cast<size_t>(n) : 0);
-    stale = n == 0 || (row.size() == sizeof head && row.ends_with("\r\n") &&
-                       row.substr(0, ROW_TEXT_BYTES).find_first_of("\r\n") == std::string_view::npos);
-  }
-  ::close(fd);
-  return stale;
-}
-
-// Creates the scratch file afresh and exclusively, never through a link, once a stale one is
-// removed; it is then this run's own until it is renamed. An error message when it cannot be.
-std::optional<std::string> create_scratch(const fs::path& scratch, const fs::path& book,
-                                          const std::string& source_path) {
-  std::error_code ec;
-  if (scratch == book) return std::string("a book cannot have the scratch file's name");
-  if (fs::equivalent(scratch, source_path, ec)) {
-    return "its scratch file " + in_quotes(scratch.string()) + " would be the source";
-  }
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      ::close(fd);
-      std::snprintf(scratch_to_remove[scratch_slot], sizeof scratch_to_remove[scratch_slot], "%s", scratch.c_str());
-      return std::nullopt;
-    }
-    if (errno != EEXIST) return std::string(std::strerror(errno));
-    if (attempt > 0 || !is_stale_scratch(scratch) || unlink(scratch.c_str()) != 0) break;
-  }
-  return "its scratch file " + in_quotes(scratch.string()) + " is in the way";
+// Makes the book's scratch file beside it, under a name that no file has (as the program names
+// its scratch files), exclusively and never through a link; it is then this run's own until it
+// is renamed. Nothing of anyone else's is ever in its way, and a scratch file that a run killed
+// outright left behind stays where it is. An error message when it cannot be made.
+std::optional<std::string> create_scratch(const fs::path& book, std::unique_ptr<TextFile>& file,
+                                          std::string& scratch) {
+  const fs::path folder = book.parent_path().empty() ? fs::path(".") : book.parent_path();
+  std::string name;
+  errno = 0;
+  file = soran::create_unique_scratch(folder.string(), name);
+  if (!file) return std::string(errno != 0 ? std::strerror(errno) : "no scratch file could be made");
+  scratch = (folder / name).string();
+  std::snprintf(scratch_to_remove[scratch_slot], sizeof scratch_to_remove[scratch_slot], "%s", scratch.c_str());
+  return std::nullopt;
 }
 
 void forget_scratch() { scratch_to_remove[scratch_slot][0] = '\0'; }
@@ -329,11 +297,11 @@ int convert_one(const Options& options, const std::string& source_path, const fs
 
   // The book is written under a scratch name and renamed at the end, so that a failure leaves
   // no half-written book and an earlier book of that name stays as it was.
-  const std::string scratch = scratch_path_for(book_path).string();
-  if (auto problem = create_scratch(scratch, book_path, source_path)) {
+  std::string scratch;
+  std::unique_ptr<TextFile> book;
+  if (auto problem = create_scratch(book_path, book, scratch)) {
     return fail("cannot write " + in_quotes(book_path.string()) + ": " + *problem);
   }
-  auto book = TextFile::open(scratch, TextFile::Mode::Write);
   BookWriteResult result;
   std::string records;
   bool written = false;

@@ -232,7 +232,9 @@ const char* remove_files_of_book(DosServices& dos, std::string_view book_path) {
   bool book_removed = is_book && dos.remove_file(files.front());
   if (is_book && !book_removed) return "記録だけ削除しました";
   bool companions_removed = false;
-  for (size_t i = 1; i < files.size(); ++i) companions_removed = dos.remove_file(files[i]) || companions_removed;
+  for (size_t i = 1; i < files.size(); ++i) {
+    companions_removed = dos.remove_file(files[i]) || companions_removed;
+  }
   if (book_removed) return "削除しました　";
   return companions_removed ? "記録と付属ﾌｧｲﾙを削除" : "記録だけ削除しました";
 }

@@ -17,9 +17,10 @@ namespace {
 constexpr int SCRATCH_NAME_TRIES = 100;
 constexpr std::string_view NAME_DIGITS = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-// Names differ from process to process and from call to call.
+// Names differ from process to process and from call to call; each thread has a generator of
+// its own (the batch converter makes books on several at once).
 std::string random_scratch_name() {
-  static std::mt19937_64 random = [] {
+  thread_local std::mt19937_64 random = [] {
     std::random_device device;
     std::seed_seq seed{
         device(), device(), static_cast<unsigned>(::getpid()),

@@ -36,11 +36,11 @@ BookAnnotations BookAnnotations::load(DosServices& dos, const std::string& book_
   BookAnnotations loaded;
   if (!names_companions(book_path)) return loaded;
   std::string path = annotation_file_path(book_path);
-  // Only a plain file is read (a link leads to the file it names, as for the program's other
-  // files), opened without waiting, so a pipe or a device never holds the book up; nor is a
-  // file too large to have been written for a book.
-  DosServices::EntryKind kind = dos.entry_kind(path);
-  if (kind != DosServices::EntryKind::File && kind != DosServices::EntryKind::Link) return loaded;
+  // A link or anything else that is not a plain file is not ours; nor is a file too large to
+  // have been written for a book.
+  if (dos.entry_kind(path) != DosServices::EntryKind::File) return loaded;
+  std::optional<uint32_t> size = dos.file_size(path);
+  if (!size || *size > ANNOTATION_FILE_MAX_BYTES) return loaded;
   std::unique_ptr<TextFile> file = dos.open_text(path, TextFile::Mode::Read);
   if (!file || file->size() > static_cast<int64_t>(ANNOTATION_FILE_MAX_BYTES)) return loaded;
 

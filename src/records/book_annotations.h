@@ -14,8 +14,8 @@ namespace soran {
 class BookAnnotations {
  public:
   // The annotations of the book at `book_path`. A book without an annotation file, or with one
-  // that is not a regular file (nor a link to one), is too large or cannot be read, gets none;
-  // records that are damaged are passed over. Loading never fails the book.
+  // that is not a regular file, is too large or cannot be read, gets none; records that are
+  // damaged are passed over. Loading never fails the book.
   static BookAnnotations load(DosServices& dos, const std::string& book_path);
 
   // The readings, marks, side lines and external characters on `page` (from 1), in order of

@@ -67,7 +67,8 @@ bool rewrite_history(DosServices& dos, WhenMissing missing, const LineEdit& edit
     auto in = dos.open_text(HISTORY_FILE_NAME, TextFile::Mode::Read);
     bool ends_line = true;  // what was written last ends with a line end (or nothing was)
     if (!in) {
-      if (missing == WhenMissing::GiveUp || dos.last_error() != DosError::FileNotFound) return false;
+      bool not_there = dos.last_error() == DosError::FileNotFound;
+      if (missing == WhenMissing::GiveUp || !not_there) return false;
       if (!out.write(history_header())) return false;
     }
     std::string start;

@@ -111,7 +111,9 @@ PhraseIndex load_phrase_index(DosServices& dos, std::string_view book_path) {
   if (!in) {
     // Only a file that is not there is created: one that exists but cannot be read (or a
     // folder of that name) is never truncated, nor one another copy has just made.
-    if (dos.last_error() == DosError::FileNotFound) dos.open_text(index.file_path, TextFile::Mode::Append);
+    if (dos.last_error() == DosError::FileNotFound) {
+      dos.open_text(index.file_path, TextFile::Mode::Append);
+    }
     return index;
   }
   in.reset();

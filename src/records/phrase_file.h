@@ -79,9 +79,10 @@ PhraseIndex load_phrase_index(DosServices& dos, std::string_view book_path);
 std::vector<PagePhrase> build_page_phrases(DosServices& dos, const PhraseIndex& index, int page);
 
 // Adds the line of `phrase` at the end of the phrase file's text (before a 1Ah byte, when one
-// ends it). The file is written anew through a scratch file, so that a failure or a crash at any moment leaves it as it was or with the whole
-// line added; a last line without its line end (a file edited by hand) gets one first. False when
-// the line could not be added; the file is then unchanged.
+// ends it). The file is written anew through a scratch file, so that a failure or a crash at any
+// moment leaves it as it was or with the whole line added; a last line without its line end (a
+// file edited by hand) gets one first. False when the line could not be added; the file is then
+// unchanged.
 bool append_phrase(DosServices& dos, const PhraseIndex& index, const PagePhrase& phrase);
 
 }  // namespace soran

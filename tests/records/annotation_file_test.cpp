@@ -1,9 +1,13 @@
 // The annotation file beside a book: its records byte for byte, its rewrite, and a loader that
 // takes from a damaged or hostile file only the records that are whole and on the page.
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "records/annotation_file.h"
 #include "records/book_annotations.h"
@@ -87,11 +91,12 @@ class AnnotationFileTest : public ::testing::Test {
   test::TempDir dir;
   DosServices dos{dir.path().string(), {}, dir.path().string()};
 
-  bool no_scratch_left() const {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
-      if (entry.path().extension() == ".$$$") return false;
-    }
-    return true;
+  // The names in the folder, sorted.
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   PlacedAnnotations sample() const {
@@ -108,7 +113,7 @@ TEST_F(AnnotationFileTest, WrittenWholeWithCrLfAndLoadedByPage) {
   ASSERT_TRUE(write_annotation_file(dos, "A:NOVEL.SRN", sample()));
   std::string bytes = read_file(dir / "NOVEL.RBY");
   EXPECT_TRUE(bytes.starts_with("; soran annotations 1\r\nR 2 71 0 1 " + sj("ふた") + "\r\n"));
-  EXPECT_TRUE(no_scratch_left());
+  EXPECT_EQ(entries(), std::vector<std::string>{"NOVEL.RBY"});  // no scratch file left
 
   BookAnnotations book = BookAnnotations::load(dos, "A:NOVEL.SRN");
   ASSERT_FALSE(book.empty());
@@ -131,30 +136,41 @@ TEST_F(AnnotationFileTest, WrittenWholeWithCrLfAndLoadedByPage) {
   EXPECT_TRUE(BookAnnotations::load(dos, "A:NOVEL.SRN").empty());
 }
 
-TEST_F(AnnotationFileTest, AFullDiskOrAReadOnlyFileLeavesWhatWasThereAndALinkStays) {
-  const std::string old = "; soran annotations 1\r\nR 1 71 0 0 a\r\n";
-  write_file(dir / "NOVEL.RBY", old);
+TEST_F(AnnotationFileTest, AFullDiskOrALinkLeavesWhatWasThere) {
+  write_file(dir / "NOVEL.RBY", "; soran annotations 1\r\nR 1 71 0 0 a\r\n");
   dos.simulate_free_space(1, 30);
   EXPECT_FALSE(write_annotation_file(dos, "A:NOVEL.SRN", sample()));
-  EXPECT_EQ(read_file(dir / "NOVEL.RBY"), old);
-  EXPECT_TRUE(no_scratch_left());
+  EXPECT_EQ(read_file(dir / "NOVEL.RBY"), "; soran annotations 1\r\nR 1 71 0 0 a\r\n");
+  EXPECT_EQ(entries(), std::vector<std::string>{"NOVEL.RBY"});
   dos.simulate_free_space(1, std::nullopt);
 
+  // A file marked read-only stays as it is.
   std::filesystem::permissions(dir / "NOVEL.RBY", std::filesystem::perms::owner_read);
   EXPECT_FALSE(write_annotation_file(dos, "A:NOVEL.SRN", sample()));
-  EXPECT_EQ(read_file(dir / "NOVEL.RBY"), old);
-  std::filesystem::remove(dir / "NOVEL.RBY");
+  EXPECT_EQ(read_file(dir / "NOVEL.RBY"), "; soran annotations 1\r\nR 1 71 0 0 a\r\n");
+  std::filesystem::permissions(dir / "NOVEL.RBY", std::filesystem::perms::owner_all);
 
-  // A link in the file's place is where the person keeps it: the file it leads to is written,
-  // and read again with the book.
-  std::filesystem::create_directories(dir / "KEPT");
-  write_file(dir / "KEPT" / "NOVEL.RBY", old);
+  // A link in the file's place is where the person keeps the file: the file it leads to gets
+  // the records, and the link stays, as for the program's other files. (The reader takes no
+  // annotations through a link: a page never shows what a file elsewhere says of it.)
+  std::filesystem::create_directory(dir / "KEPT");
+  write_file(dir / "KEPT" / "NOVEL.RBY", "; soran annotations 1\r\n");
+  std::filesystem::remove(dir / "NOVEL.RBY");
   std::filesystem::create_symlink(dir / "KEPT" / "NOVEL.RBY", dir / "NOVEL.RBY");
   ASSERT_TRUE(write_annotation_file(dos, "A:NOVEL.SRN", sample()));
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "NOVEL.RBY"));
-  EXPECT_TRUE(read_file(dir / "KEPT" / "NOVEL.RBY").starts_with("; soran annotations 1\r\nR 2 71"));
+  EXPECT_TRUE(read_file(dir / "KEPT" / "NOVEL.RBY").starts_with("; soran annotations 1\r\nR 2 71 0 1 "));
+}
+
+// Files the program did not make in this run are never removed, whatever they hold: a person's
+// file, or one that looks like the program's own.
+TEST_F(AnnotationFileTest, FilesItDidNotMakeStayWhereTheyAre) {
+  write_file(dir / "NOVEL.RB$", "; soran annotations 1\r\nR 1 71 0");
+  write_file(dir / "NOVEL.$$$", "my own notes\r\n");
+  ASSERT_TRUE(write_annotation_file(dos, "A:NOVEL.SRN", sample()));
+  EXPECT_EQ(read_file(dir / "NOVEL.RB$"), "; soran annotations 1\r\nR 1 71 0");
+  EXPECT_EQ(read_file(dir / "NOVEL.$$$"), "my own notes\r\n");
   EXPECT_EQ(BookAnnotations::load(dos, "A:NOVEL.SRN").page(1).size(), 3u);
-  EXPECT_TRUE(no_scratch_left());
 }
 
 TEST_F(AnnotationFileTest, AHostileFileGivesOnlyItsWholeRecordsOnThePage) {
@@ -176,18 +192,18 @@ TEST_F(AnnotationFileTest, AHostileFileGivesOnlyItsWholeRecordsOnThePage) {
   std::filesystem::resize_file(dir / "NOVEL.RBY", ANNOTATION_FILE_MAX_BYTES + 1);
   EXPECT_TRUE(BookAnnotations::load(dos, "A:NOVEL.SRN").empty());
 
-  // A pipe, or a link to a pipe or to a device that never ends, is not waited for.
+  write_file(dir / "GOOD.RBY", "R 1 71 0 0 a\r\n");
   std::filesystem::remove(dir / "NOVEL.RBY");
-  ASSERT_EQ(mkfifo((dir / "PIPE").c_str(), 0600), 0);
-  std::filesystem::create_symlink(dir / "PIPE", dir / "NOVEL.RBY");
-  std::filesystem::create_symlink("/dev/zero", dir / "ZERO.RBY");
-  ASSERT_EQ(mkfifo((dir / "FIFO.RBY").c_str(), 0600), 0);
+  std::filesystem::create_symlink(dir / "GOOD.RBY", dir / "NOVEL.RBY");
+  EXPECT_FALSE(BookAnnotations::load(dos, "A:GOOD.SRN").empty());
+  EXPECT_TRUE(BookAnnotations::load(dos, "A:NOVEL.SRN").empty());
+
+  std::filesystem::remove(dir / "NOVEL.RBY");
+  ASSERT_EQ(mkfifo((dir / "NOVEL.RBY").c_str(), 0600), 0);
   std::string root = dir.path().string();
   EXPECT_TRUE(test::finishes_within(std::chrono::seconds(5), [root] {
     DosServices own{root, {}, root};
-    for (const char* book : {"A:NOVEL.SRN", "A:ZERO.SRN", "A:FIFO.SRN"}) {
-      EXPECT_TRUE(BookAnnotations::load(own, book).empty()) << book;
-    }
+    EXPECT_TRUE(BookAnnotations::load(own, "A:NOVEL.SRN").empty());
   }));
 }
 

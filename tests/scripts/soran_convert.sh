@@ -178,59 +178,59 @@ cp BOOK.SRN KEEP.SRN
 failures=$((failures + $?))
 cmp -s KEEP.SRN BOOK.SRN || fail "the earlier book was damaged by a failed conversion"
 
-# The scratch file: BOOK.$$$ beside BOOK.SRN, as the program names it. A run stopped by a
-# signal removes it and leaves the earlier book as it was; a stale one left by a run that could
-# not remove it (killed outright) is replaced by the next run; a file of that name that is not a
-# scratch file (a person's file, a link) is never touched, and neither is the source.
+# The scratch file: beside the book, under a name of its own (SR, six letters or digits, $$$), as
+# the program names it. A run stopped by a signal removes it and leaves the earlier book as it
+# was; a stale one left by a run killed outright stays where it is, and so does every file at a
+# name that an older scratch file had (a person's file, a link, the source itself).
 for i in $(seq 250); do cat "$sample"; done >CHUNK.TXT
 for i in $(seq 100); do cat CHUNK.TXT; done >HUGE.TXT  # about 100 MB: time to stop the run
 rm -f CHUNK.TXT
+scratch_now() { ls | grep -E '^SR[0-9A-Z]{6}\.\$\$\$$' | head -1; }
 for signal in INT TERM HUP; do
   cp BOOK.SRN HUGE.SRN
   "$tool" HUGE.TXT HUGE.SRN >/dev/null 2>&1 &
   pid=$!
-  for _ in $(seq 2000); do [ -s 'HUGE.$$$' ] && break; sleep 0.005; done
-  [ -e 'HUGE.$$$' ] || fail "SIG$signal: the run made no scratch file HUGE.\$\$\$ to stop in"
+  for _ in $(seq 2000); do s=$(scratch_now); [ -n "$s" ] && [ -s "$s" ] && break; sleep 0.005; done
+  [ -n "$(scratch_now)" ] || fail "SIG$signal: the run made no scratch file to stop in"
   kill -s "$signal" "$pid"
   wait "$pid" 2>/dev/null
   status=$?
   [ "$status" -gt 128 ] || fail "SIG$signal: the run ended with status $status, not by the signal"
-  [ -e 'HUGE.$$$' ] && fail "SIG$signal: the scratch file was left behind"
+  [ -n "$(scratch_now)" ] && fail "SIG$signal: the scratch file was left behind"
   cmp -s HUGE.SRN BOOK.SRN || fail "SIG$signal: the earlier book was touched"
 done
-head -c 5000 BOOK.SRN >'STALE.$$$'  # what a run killed outright leaves
-"$tool" "$sample" STALE.SRN >/dev/null 2>err.txt || fail "a stale scratch file stopped the run: $(cat err.txt)"
-cmp -s STALE.SRN BOOK.SRN || fail "the book written over a stale scratch file differs"
-[ -e 'STALE.$$$' ] && fail "the stale scratch file is still there"
+head -c 5000 BOOK.SRN >'SR000000.$$$'  # what a run killed outright leaves
 echo "my own notes" >'MINE.$$$'
-"$tool" "$sample" MINE.SRN >/dev/null 2>err.txt && fail "a person's file at the scratch name was replaced"
-grep -q "its scratch file 'MINE.\$\$\$' is in the way" err.txt || fail "the scratch name in the way: $(cat err.txt)"
-[ "$(cat 'MINE.$$$')" = "my own notes" ] || fail "a person's file at the scratch name was touched"
-[ -e MINE.SRN ] && fail "a book was written past a file in the way"
-rm -f 'MINE.$$$'
 cp BOOK.SRN TARGET.TXT
 ln -s TARGET.TXT 'LINK.$$$'
-"$tool" "$sample" LINK.SRN >/dev/null 2>err.txt && fail "a link at the scratch name was followed"
-cmp -s TARGET.TXT BOOK.SRN || fail "the target of a link at the scratch name was touched"
-[ -L 'LINK.$$$' ] || fail "the link at the scratch name was removed"
-rm -f 'LINK.$$$' TARGET.TXT
-cp BOOK.SRN 'NOTE.$$$'  # a source that is itself named as the book's scratch file
-"$tool" 'NOTE.$$$' >/dev/null 2>err.txt && fail "the source was taken as the book's scratch file"
-grep -q "would be the source" err.txt || fail "the source as scratch file: $(cat err.txt)"
-cmp -s 'NOTE.$$$' BOOK.SRN || fail "the source named as the scratch file was touched"
-rm -f 'NOTE.$$$'
-cp BOOK.SRN 'OLD.$$$'  # a book named as its own scratch file would be lost to a failed run
-"$tool" "$sample" 'OLD.$$$' >/dev/null 2>err.txt && fail "a book was named as its scratch file"
-grep -q "cannot have the scratch file's name" err.txt || fail "the book as scratch file: $(cat err.txt)"
-cmp -s 'OLD.$$$' BOOK.SRN || fail "the book named as its scratch file was touched"
+cp BOOK.SRN 'NOTE.$$$'  # a source named as an older scratch name of its book
+for book in STALE MINE LINK; do
+  "$tool" "$sample" "$book.SRN" >/dev/null 2>err.txt || fail "$book: a file at a scratch name stopped the run: $(cat err.txt)"
+  cmp -s "$book.SRN" BOOK.SRN || fail "$book: the book differs"
+done
+"$tool" 'NOTE.$$$' >/dev/null 2>err.txt || fail "a source named NOTE.\$\$\$ was not converted: $(cat err.txt)"
+[ -s NOTE.SRN ] || fail "the book of NOTE.\$\$\$ was not written"
+cmp -s 'NOTE.$$$' BOOK.SRN || fail "the source named as a scratch file was touched"
+[ "$(head -c 5000 BOOK.SRN)" = "$(cat 'SR000000.$$$')" ] || fail "the stale scratch file was touched"
+[ "$(cat 'MINE.$$$')" = "my own notes" ] || fail "a person's file at a scratch name was touched"
+[ -L 'LINK.$$$' ] || fail "the link at a scratch name was removed"
+cmp -s TARGET.TXT BOOK.SRN || fail "the target of a link at a scratch name was touched"
+[ "$(ls | grep -c '\.\$\$\$$')" -eq 4 ] || fail "scratch files were left: $(ls)"
+rm -f 'SR000000.$$$' 'MINE.$$$' 'LINK.$$$' 'NOTE.$$$' TARGET.TXT STALE.SRN MINE.SRN LINK.SRN NOTE.SRN
+cp BOOK.SRN 'OLD.$$$'  # a book may have any name, that of an older scratch file too
+"$tool" "$sample" 'OLD.$$$' >/dev/null 2>err.txt || fail "a book named OLD.\$\$\$ was not written: $(cat err.txt)"
+cmp -s 'OLD.$$$' BOOK.SRN || fail "the book named OLD.\$\$\$ differs"
 rm -f 'OLD.$$$'
 
 # The book is on the disk before it takes its name: its scratch file is flushed, then renamed.
 # (The leak checker of a sanitizer build cannot work under a tracer.)
 if ASAN_OPTIONS=detect_leaks=0 strace -f -qq -y -e trace=fsync,fdatasync,rename,renameat,renameat2 -o trace.txt \
     "$tool" "$sample" SYNCED.SRN >/dev/null 2>&1; then
-  synced=$(grep -n -E 'f(data)?sync\([0-9]+<[^>]*SYNCED\.\$\$\$>' trace.txt | head -1 | cut -d: -f1)
-  renamed=$(grep -n -E 'rename.*SYNCED\.\$\$\$.*SYNCED\.SRN' trace.txt | head -1 | cut -d: -f1)
+  renamed=$(grep -n -E 'rename.*SR[0-9A-Z]{6}\.\$\$\$".*SYNCED\.SRN' trace.txt | head -1)
+  scratch=$(printf '%s' "$renamed" | grep -o -E 'SR[0-9A-Z]{6}\.\$\$\$' | head -1)
+  renamed=${renamed%%:*}
+  synced=
+  [ -n "$scratch" ] && synced=$(grep -n -F "/$scratch>" trace.txt | grep -E 'f(data)?sync\(' | head -1 | cut -d: -f1)
   [ -n "$synced" ] || fail "the book was never flushed to the disk: $(cat trace.txt)"
   [ -n "$renamed" ] || fail "no rename of the scratch file seen: $(cat trace.txt)"
   [ -n "$synced" ] && [ -n "$renamed" ] && [ "$synced" -lt "$renamed" ] ||
