@@ -317,6 +317,7 @@ int convert_one(const Options& options, const std::string& source_path, const fs
     // made as the pages are.
     std::optional<AnnotationPlacer> placer;
     if (!annotations.empty()) {
+      records.reserve(annotations.size() * 24);  // about the length of a record
       placer.emplace(std::move(annotations),
                      [&records](const PlacedAnnotation& part) { append_annotation_record(records, part); });
     }

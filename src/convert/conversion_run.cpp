@@ -141,6 +141,7 @@ int convert_book(Program& program) {
   std::string records;
   std::optional<AnnotationPlacer> placer;
   if (!annotations.empty()) {
+    records.reserve(annotations.size() * 24);  // about the length of a record
     placer.emplace(std::move(annotations),
                    [&records](const PlacedAnnotation& part) { append_annotation_record(records, part); });
   }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "book/notation_filter.h"
+#include "records/book_annotations.h"
 #include "e2e/chooser_fixture.h"
 
 namespace soran::test {
@@ -24,13 +25,16 @@ std::string convention_text() {
   return sj(text);
 }
 
-// The book the batch converter makes with `notation_option` and the initial settings.
-std::string batch_book(const fs::path& source, const std::string& notation_option) {
+// The book the batch converter makes with `notation_option` and the initial settings, and the
+// annotation file beside it when it has one.
+std::string batch_book(const fs::path& source, const std::string& notation_option,
+                       std::string* annotations = nullptr) {
   TempDir scratch;
   std::string command =
       soran_convert_command({source.string(), (scratch / "BOOK.SRN").string(), notation_option}) +
       " >/dev/null 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  if (annotations) *annotations = read_file(scratch / "BOOK.RBY");
   return read_file(scratch / "BOOK.SRN");
 }
 
@@ -95,9 +99,32 @@ TEST_F(NotationQuestion, YesTidiesTheNotationAwayBeforeTheConversion) {
   });
   EXPECT_TRUE(run(std::move(steps)));
 
-  std::string tidied = batch_book(work / "SOURCE.TXT", "--tidy-notation");
+  std::string batch_annotations;
+  std::string tidied = batch_book(work / "SOURCE.TXT", "--tidy-notation", &batch_annotations);
   ASSERT_FALSE(tidied.empty());
   EXPECT_TRUE(same_bytes(book(), tidied));
+  // The readings and marks are beside the book, as soran-convert puts them, each reading at the
+  // cells of its base in the book.
+  EXPECT_FALSE(batch_annotations.empty());
+  EXPECT_EQ(read_file(work / "SOURCE.RBY"), batch_annotations);
+  BookAnnotations annotations = BookAnnotations::load(dos(), "SOURCE.SRN");
+  int readings = 0, marks = 0;
+  for (const PlacedAnnotation& part : annotations.page(1)) {
+    std::string base;
+    for (int row = part.first_row; row <= part.last_row; ++row) {
+      base += book().substr(static_cast<size_t>(row * 75 + part.slot), 2);
+    }
+    if (part.kind == AnnotationKind::Ruby && part.text == sj("おやゆず")) {
+      EXPECT_EQ(base, sj("親譲"));
+      ++readings;
+    }
+    if (part.kind == AnnotationKind::Emphasis) {
+      EXPECT_TRUE(sj("無鉄砲").find(base) != std::string::npos) << sjis_to_utf8(base);
+      ++marks;
+    }
+  }
+  EXPECT_GT(readings, 3);
+  EXPECT_GT(marks, 3);
   EXPECT_EQ(book().find(sj("《")), std::string::npos);
   ASSERT_EQ(history().size(), 1u);
   EXPECT_EQ(history()[0].title, sj("題名"));
@@ -114,6 +141,7 @@ TEST_F(NotationQuestion, NoConvertsTheTextAsItStands) {
   ASSERT_FALSE(kept.empty());
   EXPECT_TRUE(same_bytes(book(), kept));
   EXPECT_FALSE(same_bytes(kept, batch_book(work / "SOURCE.TXT", "--tidy-notation")));
+  EXPECT_FALSE(fs::exists(work / "SOURCE.RBY")) << "a text as it stands has no annotations";
   ASSERT_EQ(history().size(), 1u);
 }
 

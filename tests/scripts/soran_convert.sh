@@ -80,6 +80,18 @@ grep -q "notation" err.txt || fail "no line on stderr says the notation was tidi
 [ -s err.txt ] && fail "--keep-notation still explains itself: $(cat err.txt)"
 cmp -s AUTO.SRN TIDY.SRN || fail "the recognised text was not tidied as --tidy-notation tidies it"
 cmp -s KEEP.SRN TIDY.SRN && fail "--keep-notation made no difference"
+# The tidied book has its readings and marks beside it, in NAME.RBY; the kept one has none, and
+# a book made again without them loses the old file.
+[ -f TIDY.RBY ] || fail "no annotation file beside the tidied book"
+head -1 TIDY.RBY | grep -q '^; soran annotations 1'$'\r''$' || fail "TIDY.RBY does not begin with its header line"
+iconv -f CP932 -t UTF-8 TIDY.RBY | grep -q '^R 1 [0-9]* [0-9]* [0-9]* かんじ'$'\r''$' || fail "no reading in TIDY.RBY: $(cat TIDY.RBY)"
+grep -q '^E 1 [0-9]* [0-9]* [0-9]* 0'$'\r''$' TIDY.RBY || fail "no emphasis marks in TIDY.RBY: $(cat TIDY.RBY)"
+cmp -s AUTO.RBY TIDY.RBY || fail "the recognised text got other annotations than --tidy-notation gives"
+[ -e KEEP.RBY ] && fail "a book of the text as it stands has an annotation file"
+cp TIDY.RBY AGAIN.RBY
+"$tool" --keep-notation NOTE.TXT AGAIN.SRN >/dev/null 2>&1 || fail "converting again failed"
+[ -e AGAIN.RBY ] && fail "the old annotation file stayed with a book made without annotations"
+rm -f AGAIN.SRN
 # On the page 《 and ［ stand in their vertical forms ︽ and ﹇.
 "$tool" --show-page 1 TIDY.SRN | grep -q '︽\|﹇\|記' && fail "notation is left in the tidied book"
 "$tool" --show-page 1 KEEP.SRN | grep -q '︽' || fail "the readings are not in the kept book"

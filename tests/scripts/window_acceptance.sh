@@ -124,6 +124,10 @@ has_record || fail "SORAN.DAT lost the page reached: $(iconv -f CP932 -t UTF-8 S
 values=$(tr -d '\r' <SORAN.DEF | LC_ALL=C sed -n 's/.*=//p' | paste -sd ' ')
 [ "$values" = " * 15 14 12 0 0 15 0 0 0 0 1" ] || fail "SORAN.DEF holds the values '$values'"
 [ "$(head -c 28 SORAN.DEF | tail -c 2 | od -An -tx1 | tr -d ' ')" = "0d0a" ] || fail "SORAN.DEF lines do not end in CR LF"
+# A tidied book has its readings beside it.
+if [ -f "$work/convert_notes.txt" ] && grep -q "notation" "$work/convert_notes.txt"; then
+  grep -aq '^R 1 ' "$dos_name.RBY" || fail "no readings in $dos_name.RBY beside the tidied book"
+fi
 leftover=$(ls -A | grep -vxE "SORAN\\.DAT|SORAN\\.DEF|SORAN\\.VEW|$dos_name\\.SRN|$dos_name\\.WRD|$dos_name\\.RBY|TEXT" | paste -sd ' ')
 [ -z "$leftover" ] || fail "the start-up folder holds more: $leftover"
 cmp -s "TEXT/$(basename "$source_file")" "$source_file" || fail "the source was changed"
