@@ -88,8 +88,8 @@ BookAnnotations BookAnnotations::of(std::vector<PlacedAnnotation> annotations) {
   for (PlacedAnnotation& a : annotations) {
     (a.kind == AnnotationKind::Heading ? given.headings_ : given.parts_).push_back(std::move(a));
   }
-  std::stable_sort(given.parts_.begin(), given.parts_.end(), before_on_page);
-  std::stable_sort(given.headings_.begin(), given.headings_.end(), before_in_book);
+  sort_parts(given.parts_, false);
+  sort_parts(given.headings_, true);
   return given;
 }
 
