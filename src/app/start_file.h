@@ -28,7 +28,7 @@ bool names_book(std::string_view dos_path);
 
 // Opens the file of `dos_path` as the program's first activity, over the opening screen with
 // the panel of the main menu's lists. A book without a record in the history starts at page 1
-// and gets a record titled with its base name when the reader is left.
+// and gets a record titled with the text of its first column when the reader is left.
 void open_start_file(Program& program, std::string_view dos_path);
 
 }  // namespace soran

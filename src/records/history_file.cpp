@@ -97,7 +97,8 @@ std::string_view record_book_path(std::string_view line) {
   return field;
 }
 
-// Paths compared as DOS compares names: ASCII letters without regard to case.
+}  // namespace
+
 bool same_book_path(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -106,8 +107,6 @@ bool same_book_path(std::string_view a, std::string_view b) {
   }
   return true;
 }
-
-}  // namespace
 
 HistoryEntry parse_history_record(std::string_view line) {
   line = up_to_nul(line);

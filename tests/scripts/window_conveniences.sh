@@ -90,7 +90,8 @@ wait_until 10 size_is 1280x800 || fail "the window did not open at 1280 x 800"
 shot page_1
 expect_row page_1 25 "Page    5 /   1"
 name=$(xprop -id "$window" _NET_WM_NAME | sed 's/^[^"]*"//; s/"$//')
-[ "$name" = "NOVEL - そらん！" ] || fail "the title bar shows '$name' while NOVEL.SRN is read"
+# A book with no record takes the title its first column holds.
+[ "$name" = "第1行です。 - そらん！" ] || fail "the title bar shows '$name' while NOVEL.SRN is read"
 wheel 5 1
 shot wheel_towards
 expect_row wheel_towards 25 "Page    5 /   2"
@@ -153,8 +154,8 @@ else
 fi
 # The book given by its name is recorded under its full DOS path (the temporary folder as its
 # alias) at the page reached.
-records=$(tail -n +5 SORAN.DAT | tr -d '\r')
-[[ "$records" == '  3,  5,A:\'*'\START\NOVEL.SRN,NOVEL' ]] || fail "the history holds '$records'"
+records=$(tail -n +5 SORAN.DAT | tr -d '\r' | iconv -f CP932 -t UTF-8)
+[[ "$records" == '  3,  5,A:\'*'\START\NOVEL.SRN,第1行です。' ]] || fail "the history holds '$records'"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed; the screenshots are in $kept"
