@@ -8,6 +8,7 @@
 #include "chooser/file_chooser.h"
 #include "chooser/text_viewer.h"
 #include "console/keys.h"
+#include "console/mouse.h"
 #include "console/window.h"
 #include "machine/dos_names.h"
 #include "convert/conversion_run.h"
@@ -129,10 +130,20 @@ ChooserNext select_chooser_entry(Program& program, std::string& chooser_path, Ch
     show_status(con, chooser_path);
     show_host_name(program, chooser_path, list, bar.slot);
     con.color_rect(CHOOSER_COLUMN, bar.row, CHOOSER_BAR_LAST_COLUMN, bar.row, CHOOSER_BAR_COLOR);
-    int key = wait_key(con);
-    bool directory = list.is_directory(bar.slot);
+    ScreenCell click;
+    int key = wait_key_or_click(con, click);
     con.color_rect(CHOOSER_COLUMN, bar.row, CHOOSER_BAR_LAST_COLUMN, bar.row,
-                   directory ? CHOOSER_DIR_COLOR : CHOOSER_FILE_COLOR);
+                   list.is_directory(bar.slot) ? CHOOSER_DIR_COLOR : CHOOSER_FILE_COLOR);
+    if (key == MOUSE_CLICK) {
+      // A click on an entry takes it, as CR on it does; a click elsewhere does nothing.
+      int slot = bar.top_slot() + (click.row - CHOOSER_TOP_ROW);
+      bool on_entry = click.row >= CHOOSER_TOP_ROW && click.row <= CHOOSER_BOTTOM_ROW &&
+                      click.column >= CHOOSER_COLUMN && click.column <= CHOOSER_BAR_LAST_COLUMN && slot <= list.last;
+      if (!on_entry) continue;
+      bar = Bar{slot, click.row};
+      key = CR;
+    }
+    bool directory = list.is_directory(bar.slot);
     switch (key) {
       case SPACE:
         if (!directory) {

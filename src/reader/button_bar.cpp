@@ -24,6 +24,7 @@ constexpr std::array<Button, BUTTON_COUNT> BUTTONS = {{
     {" 次　頁 ", 68},
 }};
 
+constexpr int BUTTON_WIDTH = 8;  // columns of a button's label
 constexpr int MOUSE_MARK_COLUMN = 36;
 constexpr ColorValue MOUSE_MARK_COLOUR = 0x22;  // reverse red
 constexpr int SELECTED_COLOUR = color::YELLOW;
@@ -48,6 +49,15 @@ bool is_arrow(int key) {
 }
 
 }  // namespace
+
+int button_at(int column, int row) {
+  if (row != BUTTON_ROW) return -1;
+  for (int i = 0; i < BUTTON_COUNT; ++i) {
+    int first = BUTTONS[static_cast<size_t>(i)].column;
+    if (column >= first && column < first + BUTTON_WIDTH) return i;
+  }
+  return -1;
+}
 
 int draw_button_bar(Program& program, int selected) {
   Console& console = program.console;
