@@ -153,6 +153,8 @@ TEST_P(KeptBook, ANewTextOfItsNameTakesTheFirstFreeNameAndRow25SaysWhich) {
       choose_source(),
       [&] {
         EXPECT_EQ(line(1, 25), "  SOURCE.SRN は別の本です。この本は SOURCE2.SRN に作ります");
+        EXPECT_EQ(line(47, 16, 71), "吾輩は猫である。名前はま") << "the text's first line, cut to the field";
+        if (GetParam() == KeptBy::Record) screenshot("conversion_title_of_a_book_kept_apart.png");
         type_title("新しい本");
       },
       [&] {
