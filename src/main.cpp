@@ -14,7 +14,6 @@
 #include "host/sdl/command_line.h"
 #include "host/sdl/sdl_host.h"
 #include "host/terminal/terminal_host.h"
-#include "machine/dos_paths.h"
 #include "program/program.h"
 
 #ifndef SORAN_VERSION
@@ -31,15 +30,6 @@ int run(soran::Machine& machine, soran::CommandLine::Action action, const std::s
   return soran::run_program(program, start_file);
 }
 
-// Where the file chooser starts when the program keeps its files in the user's data folder:
-// among the person's files, not the program's own. The folder of the file opened, else home.
-std::string user_chooser_start(const std::string& start_file) {
-  if (!start_file.empty()) return start_file.substr(0, soran::dos_last_name_start(start_file));
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || home[0] != '/') return {};
-  return soran::DosServices::from_host().dos_path_of(home).value_or("");
-}
-
 // The file to open first (its DOS path, checked before anything is made) and the start-up
 // folder, entered before the machine takes it for its current directory.
 bool prepare_start(const soran::CommandLine& command, std::string& start_file, std::string& chooser_start,
@@ -53,7 +43,7 @@ bool prepare_start(const soran::CommandLine& command, std::string& start_file, s
   std::optional<std::filesystem::path> folder;
   if (!command.folder.empty()) folder = command.folder;
   if (command.user_folder) {
-    chooser_start = user_chooser_start(start_file);
+    chooser_start = soran::user_chooser_start(soran::DosServices::from_host(), start_file, std::getenv("HOME"));
     folder = soran::user_data_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (!folder) {
       error = "no user data folder: neither XDG_DATA_HOME nor HOME names an absolute folder";
