@@ -100,6 +100,7 @@ int select_with_animation(Program& program, int& selected, int count, int first_
                           int first_row, int step, ColorValue normal, ColorValue highlight) {
   Console& console = program.console;
   if (selected < 1 || selected > count) selected = 1;
+  forget_click(console);
   int idle_passes = 0;
   for (;;) {
     const int row = first_row + (selected - 1) * step;

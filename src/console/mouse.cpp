@@ -68,8 +68,11 @@ std::optional<ScreenCell> poll_click(Console& console) {
   return left_press_cell(console);
 }
 
+void forget_click(Console& console) { console.machine().mouse.forget_left_press(); }
+
 int wait_key_or_click(Console& console, ScreenCell& at) {
   Machine& machine = console.machine();
+  forget_click(console);
   for (;;) {
     machine.wait_for_key_or_press();
     if (machine.keyboard.has_key()) return wait_key(console);

@@ -42,12 +42,15 @@ std::optional<ScreenCell> left_press_cell(Console& console);
 constexpr int MOUSE_CLICK = -2;
 
 // Waits for a key, as wait_key does, or for a click of the left button (it is read and its
-// release waited for): the key, or MOUSE_CLICK with the click's cell in `at`. A click whose
-// place the host cannot tell is dropped. Without a mouse only a key ends the wait.
+// release waited for): the key, or MOUSE_CLICK with the click's cell in `at`. Only a click made
+// during the wait counts: one left from a screen that takes no clicks, or whose place the host
+// cannot tell, is dropped. Without a mouse only a key ends the wait.
 int wait_key_or_click(Console& console, ScreenCell& at);
 
 // For loops that poll: a click of the left button that came since the last look (it is read
 // and its release waited for), with its cell; none when there was none or its place is unknown.
+// A loop that begins forgets a click left from before (forget_click).
 std::optional<ScreenCell> poll_click(Console& console);
+void forget_click(Console& console);
 
 }  // namespace soran

@@ -33,6 +33,9 @@ class Mouse {
   bool press_unseen() const { return left_.pressed_unseen || right_.pressed_unseen; }
   // Program side: whether the left button went down since it was last read.
   bool left_press_unseen() const { return left_.pressed_unseen; }
+  // Program side: forgets a press of the left button that has not been read, one that came
+  // while a screen that takes no clicks was shown.
+  void forget_left_press() { left_.pressed_unseen = false; }
   // Program side: where the left button last went down; none when the host gave no place.
   std::optional<MousePoint> left_press_position() const { return left_press_; }
 

@@ -80,9 +80,15 @@ TEST_F(MouseClicks, TheReadersButtonsMenusAndListsAnswerClicks) {
                 },
                 [&] {
                   EXPECT_EQ(page_shown(), 5);
-                  click(43, 25);  // 終　了: the question, answered with the keys
+                  EXPECT_EQ(program.state.selected_button, BUTTON_MENU);
+                  type("\x08\r");  // 終　了 with the keys: the question
                 },
-                [&] { type("\r"); },
+                [&] {
+                  // The question takes no clicks: one made on it is not left over for the main
+                  // menu, where it would choose the item under it.
+                  click(55, 18);
+                  type("\r");
+                },
                 [&] {
                   ASSERT_TRUE(main_menu_shown());
                   click(55, 18);  // 既読ファイル読書
@@ -94,7 +100,15 @@ TEST_F(MouseClicks, TheReadersButtonsMenusAndListsAnswerClicks) {
                 [&] {
                   ASSERT_TRUE(reader_shown());
                   opened_from_list_at = page_shown();
-                  type("\x08\x08\x08\r\r");  // quit, yes
+                  click(43, 25);  // 終　了: the question
+                },
+                [&] {
+                  EXPECT_EQ(program.state.selected_button, BUTTON_QUIT);
+                  type("\r");  // yes
+                },
+                [&] {
+                  EXPECT_EQ(line(46, 4), "吾輩は猫である") << "back in the list of books";
+                  type("\x1B");
                 },
             },
             &all);
