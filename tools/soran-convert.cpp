@@ -307,37 +307,6 @@ std::optional<fs::path> free_name_beside(DosServices& dos, const fs::path& book)
   return book.parent_path() / free->substr(dos_last_name_start(*free));
 }
 
-// Whether two files hold the same bytes, read in bounded pieces.
-bool same_bytes(const fs::path& a, const fs::path& b) {
-  int fa = open_regular_file_for_reading(a.string());
-  int fb = open_regular_file_for_reading(b.string());
-  bool same = fa >= 0 && fb >= 0;
-  std::vector<char> pa(1 << 16), pb(1 << 16);
-  auto read_piece = [](int fd, std::vector<char>& into) -> ssize_t {
-    size_t got = 0;
-    while (got < into.size()) {
-      ssize_t n = ::read(fd, into.data() + got, into.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return -1;
-      if (n == 0) break;
-      got += static_cast<size_t>(n);
-    }
-    return static_cast<ssize_t>(got);
-  };
-  while (same) {
-    ssize_t na = read_piece(fa, pa);
-    ssize_t nb = read_piece(fb, pb);
-    if (na < 0 || na != nb || std::memcmp(pa.data(), pb.data(), static_cast<size_t>(na)) != 0) {
-      same = false;
-    } else if (na == 0) {
-      break;
-    }
-  }
-  if (fa >= 0) ::close(fa);
-  if (fb >= 0) ::close(fb);
-  return same;
-}
-
 int convert_one(const Options& options, const std::string& source_path, const fs::path& book_path,
                 WhenKept when_kept);
 
@@ -410,7 +379,7 @@ int convert_one(const Options& options, const std::string& source_path, const fs
   };
   // The book there is this text's as it converts today: it stays as it is, and so does its
   // place in the history.
-  if (written && fs::is_regular_file(book_path, ec) && same_bytes(scratch, book_path)) {
+  if (written && fs::is_regular_file(book_path, ec) && same_file_bytes(scratch, book_path.string())) {
     fs::remove(scratch, ec);
     forget_scratch();
     return summary(book_path);

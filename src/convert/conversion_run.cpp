@@ -1,9 +1,5 @@
 #include "convert/conversion_run.h"
 
-#include <unistd.h>
-#include <array>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
@@ -83,39 +79,6 @@ void show_source_name(Program& program) {
   con.print_at(PANEL_TEXT_COLUMN, SOURCE_NAME_ROW, "%s",
                host_name_for_screen(std::filesystem::path(*host).filename().string(), SOURCE_NAME_BYTES));
   con.set_color(color::WHITE);
-}
-
-// Reads up to `size` bytes, as many as the file still has; -1 on a read error.
-ssize_t read_fully(int fd, char* into, size_t size) {
-  size_t got = 0;
-  while (got < size) {
-    ssize_t n = ::read(fd, into + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
-  return static_cast<ssize_t>(got);
-}
-
-// Whether the files at two host paths hold the same bytes, read in pieces of bounded size.
-bool same_bytes(const std::string& a, const std::string& b) {
-  int fa = open_regular_file_for_reading(a);
-  int fb = open_regular_file_for_reading(b);
-  bool same = fa >= 0 && fb >= 0;
-  std::array<char, 1 << 16> pa, pb;
-  while (same) {
-    ssize_t na = read_fully(fa, pa.data(), pa.size());
-    ssize_t nb = read_fully(fb, pb.data(), pb.size());
-    if (na < 0 || nb < 0 || na != nb || std::memcmp(pa.data(), pb.data(), static_cast<size_t>(na)) != 0) {
-      same = false;
-    } else if (na == 0) {
-      break;
-    }
-  }
-  if (fa >= 0) ::close(fa);
-  if (fb >= 0) ::close(fb);
-  return same;
 }
 
 // One conversion of the source into the book's scratch file.
@@ -300,7 +263,7 @@ int convert_book(Program& program, TitleEntry title_entry) {
       ScratchBook again = convert_to_scratch(program, source, tidy, scratch, true);
       if (!again.made) continue;
       std::optional<std::string> scratch_host = dos.host_path(scratch);
-      bool same = book_host && scratch_host && same_bytes(*scratch_host, *book_host);
+      bool same = book_host && scratch_host && same_file_bytes(*scratch_host, *book_host);
       dos.remove_file(scratch);
       if (same) {
         std::string existing = state.book_path;
