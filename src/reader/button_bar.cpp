@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/keys.h"
+#include "console/mouse.h"
 #include "program/page_background.h"
 #include "text/system_text.h"
 
@@ -86,9 +87,21 @@ int confirm_quit(Program& program) {
     put_at(console, YES_COLUMN, BUTTON_ROW, " は  い ");
     set_reverse_colour(console, choice == NO ? SELECTED_COLOUR : UNSELECTED_COLOUR);
     put_at(console, NO_COLUMN, BUTTON_ROW, " いいえ ");
-    int key = wait_key(console);
+    ScreenCell click;
+    int key = wait_key_or_click(console, click);
     if (key == CR) break;
     if (is_arrow(key)) choice = choice == YES ? NO : YES;
+    // A click on an answer gives it; the answers stand where the page buttons were.
+    if (key == MOUSE_CLICK && click.row == BUTTON_ROW) {
+      if (click.column >= YES_COLUMN && click.column < YES_COLUMN + BUTTON_WIDTH) {
+        choice = YES;
+        break;
+      }
+      if (click.column >= NO_COLUMN && click.column < NO_COLUMN + BUTTON_WIDTH) {
+        choice = NO;
+        break;
+      }
+    }
   }
 
   console.set_color(color::WHITE);

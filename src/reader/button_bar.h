@@ -25,7 +25,7 @@ int draw_button_bar(Program& program, int selected);
 int button_at(int column, int row);
 
 // Asks whether to leave the reader, over the button area. The arrows switch between yes and no;
-// only CR answers, and yes is the choice it starts on. Clears the question again. Returns 0 for
+// CR answers, and so does a click on an answer; yes is the choice it starts on. Clears the question again. Returns 0 for
 // yes, 1 for no.
 int confirm_quit(Program& program);
 

@@ -104,8 +104,13 @@ TEST_F(MouseClicks, TheReadersButtonsMenusAndListsAnswerClicks) {
                 },
                 [&] {
                   EXPECT_EQ(program.state.selected_button, BUTTON_QUIT);
-                  type("\r");  // yes
+                  click(70, 25);  // いいえ, where 次頁 was
                 },
+                [&] {
+                  ASSERT_TRUE(reader_shown());
+                  click(43, 25);
+                },
+                [&] { click(62, 25); },  // は  い
                 [&] {
                   EXPECT_EQ(line(46, 4), "吾輩は猫である") << "back in the list of books";
                   type("\x1B");
