@@ -1,6 +1,7 @@
 #include "reader/reader_loop.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -281,11 +282,23 @@ void reader_loop(Program& program, ReaderState& reader) {
   for (;;) {
     show_clock(console);
     int key = poll_key(console);
-    // The right button turns back, the left one forward; a held button turns once.
+    // The right button turns back, the left one forward, and a left click on a button of the
+    // bottom row presses that button; a held button acts once.
+    bool leave = false;
     serve_mouse_buttons(
         console, program.state.mouse_present, [&] { turn_back(program, reader); },
-        [&] { turn_forward(program, reader); });
-    if (act_on_key(program, reader, key)) return;
+        [&] {
+          std::optional<ScreenCell> cell = left_press_cell(console);
+          int button = cell ? button_at(cell->column, cell->row) : -1;
+          if (button < 0) {
+            turn_forward(program, reader);
+            return;
+          }
+          program.state.selected_button = button;
+          redraw_buttons(program);
+          leave = press_button(program, reader);
+        });
+    if (leave || act_on_key(program, reader, key)) return;
   }
 }
 

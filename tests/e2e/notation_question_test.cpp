@@ -44,14 +44,16 @@ class NotationQuestion : public ChooserRun {
     write_file(work / "SOURCE.TXT", convention_text());
     settings.source_ext = "TXT";
   }
-  // The steps that choose SOURCE.TXT and give it a title.
-  std::vector<Step> choose_and_title() {
+  // The step that chooses SOURCE.TXT; the question comes next, then the title entry.
+  std::vector<Step> choose_source() {
     return {[&] {
-              press(EditKey::Down);
-              press(EditKey::Down);
-              type("\r");
-            },
-            [&] { type_title("題名"); }};
+      press(EditKey::Down);
+      press(EditKey::Down);
+      type("\r");
+    }};
+  }
+  Step give_title() {
+    return [&] { type_title("題名"); };
   }
   bool yes_chosen() const { return attr(51, 13) == attr_of(CHOSEN) && attr(61, 13) == attr_of(OTHER); }
   bool no_chosen() const { return attr(51, 13) == attr_of(OTHER) && attr(61, 13) == attr_of(CHOSEN); }
@@ -59,7 +61,7 @@ class NotationQuestion : public ChooserRun {
 };
 
 TEST_F(NotationQuestion, YesTidiesTheNotationAwayBeforeTheConversion) {
-  std::vector<Step> steps = choose_and_title();
+  std::vector<Step> steps = choose_source();
   steps.push_back([&] {
     EXPECT_EQ(line(47, 10), "青空文庫の注記を");
     EXPECT_EQ(line(47, 11), "整理しますか？");
@@ -88,6 +90,7 @@ TEST_F(NotationQuestion, YesTidiesTheNotationAwayBeforeTheConversion) {
     EXPECT_TRUE(yes_chosen());
     type("\r");
   });
+  steps.push_back(give_title());
   steps.push_back([&] {
     // The reader shows the first page of the tidied book.
     EXPECT_EQ(text(18, 25, 3), "  1") << line(1, 25);
@@ -131,11 +134,12 @@ TEST_F(NotationQuestion, YesTidiesTheNotationAwayBeforeTheConversion) {
 }
 
 TEST_F(NotationQuestion, NoConvertsTheTextAsItStands) {
-  std::vector<Step> steps = choose_and_title();
+  std::vector<Step> steps = choose_source();
   steps.push_back([&] {
     press(EditKey::Left);
     type("\r");
   });
+  steps.push_back(give_title());
   EXPECT_TRUE(run(std::move(steps)));
   std::string kept = batch_book(work / "SOURCE.TXT", "--keep-notation");
   ASSERT_FALSE(kept.empty());
@@ -153,14 +157,15 @@ TEST_F(NotationQuestion, TheSpaceRuleWeighsTheTidiedText) {
   std::erase(source, '\r');
   ASSERT_LE(3 * tidy_notation_text(source).size(), free);
   dos().simulate_free_space(1, free);
-  std::vector<Step> steps = choose_and_title();
+  std::vector<Step> steps = choose_source();
   steps.push_back([&] { type("\r"); });
+  steps.push_back(give_title());
   EXPECT_TRUE(run(std::move(steps)));
   EXPECT_TRUE(same_bytes(book(), batch_book(work / "SOURCE.TXT", "--tidy-notation")));
 }
 
 TEST_F(NotationQuestion, ASourceThatFailsWhileItIsTidiedMakesNoBook) {
-  std::vector<Step> steps = choose_and_title();
+  std::vector<Step> steps = choose_source();
   // Once the settings are read: the source gives its first lines, the legend among them, and
   // then fails.
   steps[0] = [&, choose = steps[0]] {
@@ -176,6 +181,22 @@ TEST_F(NotationQuestion, ASourceThatFailsWhileItIsTidiedMakesNoBook) {
   EXPECT_TRUE(run(std::move(steps)));
   EXPECT_FALSE(fs::exists(work / "SOURCE.SRN"));
   EXPECT_TRUE(history().empty());
+}
+
+// A text made into a book before, tidied as the question's default does it: opening it again
+// asks nothing and opens that book.
+TEST_F(NotationQuestion, ATextWhoseTidiedBookIsThereAsksNothing) {
+  std::string tidied = batch_book(work / "SOURCE.TXT", "--tidy-notation");
+  write_file(work / "SOURCE.SRN", tidied);
+  write_history({"  1,  3,SOURCE.SRN,題名"});
+  std::vector<Step> steps = choose_source();
+  steps.push_back([&] {
+    EXPECT_NE(line(47, 10), "青空文庫の注記を");
+    EXPECT_EQ(text(18, 25, 3), "  1") << line(1, 25);
+  });
+  EXPECT_TRUE(run(std::move(steps)));
+  EXPECT_TRUE(same_bytes(book(), tidied));
+  EXPECT_EQ(history_records(), (std::vector<std::string>{"  1,  3,SOURCE.SRN,題名"}));
 }
 
 }  // namespace

@@ -42,14 +42,15 @@ source_row=$(row_of chooser_text "$(printf '%-13s%9s byte' "$dos_name.TXT" "$siz
 press_times Down $((source_row - 4))
 keys Return
 
-# --- The title, typed through the input method, then the conversion and page 1.
+# --- A text of the convention is offered tidying first; then the title, typed through the
+# input method over the one the text gives itself, and page 1.
+answer_notation_question
 shot title
 expect_row title 12 "タイトルを入れてください"
 LC_ALL=C.UTF-8 xdotool type --delay 120 "$title"
 shot title_typed
 expect_row title_typed 16 "$title"
 keys Return
-answer_notation_question
 wait_until 60 test -f SORAN.DAT || give_up "the conversion recorded no book in SORAN.DAT"
 shot page
 expect_page page 1

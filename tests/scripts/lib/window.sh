@@ -210,11 +210,11 @@ convert_from_menu() {
   [ -n "$source_row" ] || give_up "the chooser does not list $source_name"
   press_times Down $((source_row - 4))
   keys Return
+  answer_notation_question
   shot title
   expect_row title 12 "タイトルを入れてください"
   LC_ALL=C.UTF-8 xdotool type --delay 120 "$book_title"
   keys Return
-  answer_notation_question
   wait_until 60 test -f SORAN.DAT || give_up "the conversion recorded no book in SORAN.DAT"
   shot page
 }
