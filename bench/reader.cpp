@@ -1,10 +1,11 @@
-// The reader's two costs: opening a book (one pass over the whole file to find its pages, then
+// The reader's costs: opening a book (one pass over the whole file to find its pages, then
 // the background and the first page), measured on the book of the largest novel of the corpus
 // against a plain count of the same file's lines; and one page turn, the page read from the book
 // plus the frame composed again as the window would show it; and the same turn in the real window
 // (page_turn_in_window: composed, scaled and shown at the window's default scale, on the
-// processor of this process; it needs a display and is skipped without one). Both again with
-// readings beside the text of every page (page_turn_with_ruby, page_turn_in_window_with_ruby). The turn itself is
+// processor of this process; it needs a display and is skipped without one); both again with
+// readings beside the text of every page (page_turn_with_ruby, page_turn_in_window_with_ruby);
+// and a search of the whole book for a text it does not hold. The turn itself is
 // the function turn_in_window, so that callgrind can count its instructions alone:
 //   valgrind --tool=callgrind --toggle-collect='*::turn_in_window*' bench_reader
 //            --benchmark_filter=page_turn_in_window
@@ -18,9 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "book/book_search.h"
 #include "book/book_writer.h"
 #include "book/page_grid.h"
 #include "book/page_table.h"
+#include "book/search_key.h"
 #include "console/mouse.h"
 #include "host/headless/headless_host.h"
 #include "host/render/frame_renderer.h"
@@ -145,6 +148,34 @@ void plain_line_count(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * novel->bytes());
 }
 BENCHMARK(plain_line_count)->Unit(benchmark::kMillisecond);
+
+// A search that finds nothing, so that it reads the whole book: from the page after the first
+// through the last and round to the first again. Its anchor is the page count of the same book,
+// the one other pass over the whole file.
+void search_the_novel(benchmark::State& state) {
+  const NovelBook* novel = NovelBook::get();
+  if (novel == nullptr) {
+    state.SkipWithError("the corpus is absent");
+    return;
+  }
+  auto file = TextFile::open(novel->path().string(), TextFile::Mode::Read);
+  PageTable table;
+  count_pages(*file, table);
+  // Shift-JIS of "見つからない言葉", which the novel does not hold.
+  const std::vector<uint16_t> keys =
+      typed_text_keys("\x8C\xA9\x82\xC2\x82\xA9\x82\xE7\x82\xC8\x82\xA2\x8C\xBE\x97\x74");
+  for (auto _ : state) {
+    BookSearch search(*file, table);
+    auto hit = search.find_next(keys, {2, 0});
+    if (hit) {
+      state.SkipWithError("the text searched for is in the book");
+      return;
+    }
+  }
+  state.counters["pages"] = table.total_pages();
+  state.SetBytesProcessed(state.iterations() * novel->bytes());
+}
+BENCHMARK(search_the_novel)->Unit(benchmark::kMillisecond);
 
 // One page turn as the person sees it: the next page read and written to the screen, then the
 // frame composed again. The pages jump about the book, so that every turn seeks afresh.

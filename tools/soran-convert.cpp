@@ -70,17 +70,22 @@ constexpr char USAGE[] =
     "  --version              prints the version\n"
     "\n"
     "Without either notation option a text written in the public-domain library's\n"
-    "convention (its legend of signs after the title, or readings in 《》 together with\n"
-    "［＃…］ notes) is tidied, and a line on standard error says so. Tidying drops the\n"
-    "legend block (a line of dashes, 【テキスト中に現れる記号について】, the legend, a line\n"
-    "of dashes) and gives each title line above it a column of its own; it drops the\n"
-    "readings in 《》 and the ｜ that marks where their word begins, and the ［＃…］\n"
-    "notes, keeping the ※ of an external character. A page break note\n"
-    "(改ページ, 改丁, 改段, 改見開き) becomes a $$$$$ line, so the text goes on at the next\n"
-    "page of the book; an indentation note (N字下げ, ここからN字下げ ... ここで字下げ終わり)\n"
-    "becomes N full-width spaces at the start of each line it covers. Everything else is\n"
-    "kept: the words, the title and author, the colophon, and any 《 ｜ or ［ that opens\n"
-    "no notation.\n";
+    "convention (its legend of signs after the title, its colophon 底本： among the last\n"
+    "lines, or notes of the library's own forms such as ［＃改ページ］ or ［＃「…」に傍点］)\n"
+    "is tidied, and a line on standard error says so.\n"
+    "Tidying drops: the legend block (a rule of dashes, a heading such as\n"
+    "【テキスト中に現れる記号について】, the legend, a rule), giving each title line above it\n"
+    "a column of its own; the readings in 《》 and the ｜ before their word; the other\n"
+    "［＃…］ notes (emphasis marks, side lines, headings, 地付き and 字上げ, editor's notes).\n"
+    "Tidying keeps: the words, the title and author, the colophon, any 《 ｜ or ［ that\n"
+    "opens no notation, the word of 《《…》》; and of the notes, a page break (改ページ,\n"
+    "改丁, 改段, 改見開き) as a $$$$$ line, so the text goes on at the next page; an\n"
+    "indentation (N字下げ, 天からN字下げ, ここからN字下げ ... ここで字下げ終わり) as N\n"
+    "full-width spaces at the start of each line it covers; an external character\n"
+    "(※［＃「…」、第3水準1-85-54］, 第4水準2-…, U+XXXX) as the character itself when\n"
+    "Shift-JIS (CP932) has it, else 〓, and as ※ when the note gives no code; a figure's\n"
+    "caption as （図：caption）; kanbun marks (二, 一, レ) as written and okurigana\n"
+    "(［＃（ノ）］) as kana; a 割り注 in （ ）.\n";
 
 // One clear line on standard error; the exit status of a failure.
 int fail(const std::string& message) {

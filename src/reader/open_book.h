@@ -55,4 +55,11 @@ void show_page_layer(Program& program, const OpenBook& book, int page);
 void show_page_total(Console& console, int total_pages);
 void show_page_number(Console& console, int total_pages, int page);
 
+// How far the book is read, "%3d%%" in white at columns 1 to 4 of the page line: the share of
+// the pages up to and including `page`, rounded down, so that only the last page shows 100%.
+// Those columns are free while the total takes at most four places; the page line of a longer
+// book has no room for it, and nothing is written.
+void show_read_share(Console& console, int total_pages, int page);
+int read_share_percent(int total_pages, int page);
+
 }  // namespace soran

@@ -10,6 +10,7 @@
 #include "machine/dos_names.h"
 #include "machine/dos_paths.h"
 #include "notes/clipping_menu.h"
+#include "notes/every_note.h"
 #include "notes/set_phrase.h"
 #include "notes/view_phrases.h"
 #include "program/clock_line.h"
@@ -20,6 +21,7 @@
 #include "reader/auto_page_turn.h"
 #include "reader/button_bar.h"
 #include "reader/colour_screens.h"
+#include "reader/contents_window.h"
 #include "reader/function_menu_table.h"
 #include "reader/jump_to_page.h"
 #include "reader/rest_mode.h"
@@ -208,6 +210,14 @@ bool press_button(Program& program, ReaderState& reader) {
   }
 }
 
+// The page of an entry of the contents or of the notes, which a file edited by hand (or made for
+// another book of the same name) may put beyond the book: the nearest page of the book is shown.
+void go_to_listed_page(Program& program, ReaderState& reader, int page) {
+  reader.current_page = std::clamp(page, 1, reader.book.total_pages());
+  redraw_buttons(program);
+  show_current_page(program, reader);
+}
+
 // Acts on one key. Returns true when the user chose to leave the reader.
 bool act_on_key(Program& program, ReaderState& reader, int key) {
   switch (key) {
@@ -240,6 +250,35 @@ bool act_on_key(Program& program, ReaderState& reader, int key) {
     case PAGE_LOOK_KEY:
     case PAGE_LOOK_KEY + ('a' - 'A'):
       switch_page_look(program, reader);
+      return false;
+    case KEY_SEARCH:
+    case KEY_SEARCH_CTRL_F:
+      cover_page(program);
+      reader.current_page = search_book(program, reader.book, reader.search, reader.current_page);
+      uncover_page(program, reader);
+      return false;
+    case KEY_NEXT_HIT:
+      cover_page(program);
+      reader.current_page =
+          search_again(program, reader.book, reader.search, reader.current_page, SearchDirection::Forward);
+      uncover_page(program, reader);
+      return false;
+    case KEY_PREVIOUS_HIT:
+      cover_page(program);
+      reader.current_page =
+          search_again(program, reader.book, reader.search, reader.current_page, SearchDirection::Backward);
+      uncover_page(program, reader);
+      return false;
+    case KEY_CONTENTS:
+      cover_page(program);
+      go_to_listed_page(program, reader,
+                        show_contents(program, reader.headings, reader.recorded_page, reader.current_page));
+      uncover_page(program, reader);
+      return false;
+    case KEY_EVERY_NOTE:
+      cover_page(program);
+      go_to_listed_page(program, reader, view_every_note(program, reader.phrases, reader.current_page));
+      uncover_page(program, reader);
       return false;
     default:
       return false;
@@ -286,7 +325,9 @@ ReaderResult run_reader(Program& program, int start_page) {
   // The annotations of the pages (readings, marks, external characters) from the book's
   // annotation file; a book without one reads as before.
   reader.book.annotations = BookAnnotations::load(program.machine.dos, program.state.book_path);
+  reader.headings.assign(reader.book.annotations.headings().begin(), reader.book.annotations.headings().end());
   reader.current_page = open_book(program, reader.book, start_page);
+  reader.recorded_page = reader.current_page;
   if (reader.current_page == 0) {
     reader.book.file.reset();
     report_failure(console, "表示できるページがありません");

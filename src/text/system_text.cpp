@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
 namespace soran {
@@ -87,7 +88,11 @@ Converter& to_utf8() {
 }  // namespace
 
 const std::string& sj(std::string_view utf8) {
+  // Conversions run on several threads at once (soran-convert --into): the table and the
+  // converter are shared, and each text's bytes stay where they are once made.
+  static std::mutex guard;
   static std::unordered_map<std::string, std::unique_ptr<std::string>> texts;
+  std::lock_guard<std::mutex> lock(guard);
   auto it = texts.find(std::string(utf8));
   if (it != texts.end()) return *it->second;
   auto bytes = std::make_unique<std::string>();

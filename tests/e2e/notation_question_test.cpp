@@ -62,6 +62,10 @@ TEST_F(NotationQuestion, YesTidiesTheNotationAwayBeforeTheConversion) {
     EXPECT_EQ(text(51, 13, 8), " は  い ");
     EXPECT_EQ(text(61, 13, 8), " いいえ ");
     EXPECT_TRUE(yes_chosen()) << "は  い is the default";
+    EXPECT_EQ(line(47, 15), "消すもの：");
+    EXPECT_EQ(line(47, 16), "　凡例、ルビ《》と｜、");
+    EXPECT_EQ(line(47, 18), "残すもの：");
+    EXPECT_EQ(line(47, 19), "　改ページ、字下げ、外字、");
     fs::path shots = build_dir() / "screenshots";
     fs::create_directories(shots);
     EXPECT_TRUE(host.save_png(shots / "conversion_notation_question.png"));
