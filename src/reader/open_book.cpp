@@ -72,7 +72,8 @@ void show_page_number(Console& console, int total_pages, int page) {
 
 void show_page_layer(Program& program, const OpenBook& book, int page) {
   AnnotationLayer& layer = program.machine.annotations;
-  if (!book.printed_page) {
+  // A book without an annotation file shows as the machine drew it, small kana and all.
+  if (!book.printed_page || book.annotations.empty()) {
     layer.clear();
     return;
   }
