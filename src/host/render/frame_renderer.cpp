@@ -61,6 +61,9 @@ bool FrameRenderer::render(const Machine& machine, int64_t ms) {
   }
   blink_visible_ = blink_visible;
 
+  // A layer drawn between the graphics and the text (marks beside the characters) marks the
+  // bands it changed as dirty here, from a change counter of its own, as the text rows do.
+
   const HardwareCursor& hw = machine.cursor;
   CursorLook cursor;
   cursor.drawn = hw.shown && blink_visible && hw.column >= 0 && hw.column < TEXT_COLUMNS && hw.row >= 0 &&
@@ -87,6 +90,8 @@ bool FrameRenderer::render(const Machine& machine, int64_t ms) {
   }
   everything_dirty_ = false;
   if (changed_last_ == 0) changed_first_ = 0;
+  shows_blinking_ = hw.shown && hw.column >= 0 && hw.column < TEXT_COLUMNS && hw.row >= 0 && hw.row < rows_;
+  for (int row = 0; row < rows_ && !shows_blinking_; ++row) shows_blinking_ = row_blinks_[static_cast<size_t>(row)];
   return changed_last_ > changed_first_;
 }
 

@@ -63,6 +63,10 @@ class FrameRenderer {
   const std::vector<FrameColour>& pixels() const { return pixels_; }
   FrameColour pixel(int x, int y) const { return pixels_[static_cast<size_t>(y) * FRAME_WIDTH + static_cast<size_t>(x)]; }
 
+  // The last render showed something that blinks (a blinking cell, the cursor): the frame
+  // changes at the next blink phase even if the machine does not.
+  bool shows_blinking() const { return shows_blinking_; }
+
   // The frame lines [first, last) composed by the last render; empty when it changed nothing.
   int changed_first_line() const { return changed_first_; }
   int changed_last_line() const { return changed_last_; }
@@ -102,6 +106,7 @@ class FrameRenderer {
   uint32_t pixel_version_ = 0;
   uint32_t palette_version_ = 0;
   bool blink_visible_ = true;
+  bool shows_blinking_ = false;
   CursorLook cursor_;
   int changed_first_ = 0;
   int changed_last_ = 0;
