@@ -153,7 +153,7 @@ std::string TerminalScreen::update(const Machine& machine) {
   if (!look_for_changes(machine)) return {};
   std::string out;
   at_column_ = at_row_ = -1;
-  sgr_.clear();
+  rendition_ = Rendition{};
   for (int row = 0; row < rows_; ++row) {
     if (!everything_ && !row_dirty_[static_cast<size_t>(row)]) continue;
     row_dirty_[static_cast<size_t>(row)] = false;
@@ -196,26 +196,68 @@ void TerminalScreen::send_row(int row, std::string& out) {
     sent_[i] = cells_[i];
     sent_valid_[i] = true;
     if (cells_[i].columns == 0) continue;  // the second half of the character just sent
-    move_to(column, row, out);
+    go_to(column, row, out);
     send_cell(cells_[i], out);
   }
 }
 
-void TerminalScreen::send_cell(const ScreenCell& cell, std::string& out) {
-  std::string sgr = "0";
-  if (cell.style & ScreenCell::UNDERLINE) sgr += ";4";
-  if (cell.style & ScreenCell::BLINK) sgr += ";5";
-  // Appended piece by piece: g++ 12 at -O3 reports a false overlap in ";" + std::string.
-  sgr += ';';
-  sgr += sgr_colour(cell.foreground, false, depth_);
-  sgr += ';';
-  sgr += sgr_colour(cell.background, true, depth_);
-  if (sgr != sgr_) {
-    out += "\x1B[" + sgr + "m";
-    sgr_ = sgr;
+void TerminalScreen::send_rendition(const ScreenCell& cell, ColourDepth depth, Rendition& now, std::string& out) {
+  std::string sgr;
+  auto add = [&](std::string_view part) {
+    if (!sgr.empty()) sgr += ';';
+    sgr += part;
+  };
+  // Underline and blink are turned off by starting again from nothing.
+  const bool fresh = !now.known || (now.style & ~cell.style) != 0;
+  if (fresh) {
+    add("0");
+    now.style = 0;
   }
+  if ((cell.style & ScreenCell::UNDERLINE) && !(now.style & ScreenCell::UNDERLINE)) add("4");
+  if ((cell.style & ScreenCell::BLINK) && !(now.style & ScreenCell::BLINK)) add("5");
+  if (fresh || cell.foreground != now.foreground) add(sgr_colour(cell.foreground, false, depth));
+  if (fresh || cell.background != now.background) add(sgr_colour(cell.background, true, depth));
+  now = Rendition{true, cell.foreground, cell.background, cell.style};
+  if (!sgr.empty()) {
+    out += "\x1B[";
+    out += sgr;
+    out += 'm';
+  }
+}
+
+void TerminalScreen::send_cell(const ScreenCell& cell, std::string& out) {
+  send_rendition(cell, depth_, rendition_, out);
   out += cell.text;
   at_column_ += cell.columns;
+}
+
+void TerminalScreen::go_to(int column, int row, std::string& out) {
+  if (column == at_column_ && row == at_row_) return;
+  if (row == at_row_ && at_column_ >= 0 && at_column_ < column) {
+    // The cells between are shown already and whole (a cell starts at at_column_ and another at
+    // `column`); writing them again leaves them as they are.
+    std::string over;
+    Rendition rendition = rendition_;
+    bool whole = true;
+    for (int c = at_column_; c < column && whole;) {
+      const size_t i = index(c, row);
+      whole = sent_valid_[i] && sent_[i].columns > 0;
+      if (!whole) break;
+      send_rendition(sent_[i], depth_, rendition, over);
+      over += sent_[i].text;
+      c += sent_[i].columns;
+    }
+    const std::string forward = "\x1B[" + (column - at_column_ == 1 ? std::string() : std::to_string(column - at_column_)) + "C";
+    if (whole && over.size() <= forward.size()) {
+      out += over;
+      rendition_ = rendition;
+    } else {
+      out += forward;
+    }
+    at_column_ = column;
+    return;
+  }
+  move_to(column, row, out);
 }
 
 void TerminalScreen::move_to(int column, int row, std::string& out) {

@@ -9,7 +9,9 @@
 // left out. A full-width character fills its two cells in the terminal as in text memory.
 //
 // Only what changed is looked at again (text rows, the cursor, the pixels, the palette), and
-// only the cells that differ from what was sent are sent.
+// only the cells that differ from what was sent are sent, in few bytes: between two of them on a
+// row the cells already shown are written again where that is shorter than moving over them,
+// and a colour change names only what changed.
 #pragma once
 
 #include <array>
@@ -67,8 +69,19 @@ class TerminalScreen {
   void read_picture(const GraphicsPlane& plane);
   void compose_row(const Machine& machine, int row);
   ScreenCell picture_cell(int column, int row) const;
+  // The terminal's graphic rendition as the bytes being made leave it.
+  struct Rendition {
+    bool known = false;
+    FrameColour foreground = 0;
+    FrameColour background = 0;
+    uint8_t style = 0;
+  };
   void send_row(int row, std::string& out);
   void send_cell(const ScreenCell& cell, std::string& out);
+  static void send_rendition(const ScreenCell& cell, ColourDepth depth, Rendition& now, std::string& out);
+  // Brings the terminal's cursor to the cell about to be written: over the cells already shown
+  // from where it stands on the row when that is shorter, else by a move.
+  void go_to(int column, int row, std::string& out);
   void send_cursor(const HardwareCursor& cursor, std::string& out);
   void move_to(int column, int row, std::string& out);
 
@@ -91,7 +104,7 @@ class TerminalScreen {
   // The terminal's state while bytes are made: where its cursor is, and its last SGR.
   int at_column_ = -1;
   int at_row_ = -1;
-  std::string sgr_;
+  Rendition rendition_;
   // The cursor as last sent: -1 column when hidden.
   int cursor_column_ = -2;
   int cursor_row_ = -2;
