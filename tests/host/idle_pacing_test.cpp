@@ -30,7 +30,7 @@ TEST(IdlePacing, AProgramThatWatchesTheClockWakesJustAfterEachSecond) {
   EXPECT_EQ(p.sleep_ms(14'500, KEYBOARD, SAME), IdlePacing::UNTIL_INPUT);  // it stopped watching
 }
 
-TEST(IdlePacing, InputIsAnsweredWithoutSleepsUntilItsFrameOrTheNextEmptyKeyboardPoll) {
+TEST(IdlePacing, InputIsAnsweredWithoutSleepsUntilTheKeyboardIsPolledWithNothingChanged) {
   struct Case {
     const char* name;
     bool keyboard_poll;
@@ -40,7 +40,8 @@ TEST(IdlePacing, InputIsAnsweredWithoutSleepsUntilItsFrameOrTheNextEmptyKeyboard
   };
   const Case cases[] = {
       {"a mouse read before the frame is drawn", MOUSE, SAME, 1'001, false},
-      {"the frame it led to", MOUSE, CHANGED, 1'001, true},
+      {"the frame it led to, the button read until it is up", MOUSE, CHANGED, 1'001, false},
+      {"the frame it led to, shown at a keyboard poll", KEYBOARD, CHANGED, 1'001, false},
       {"the keyboard polled again with nothing changed", KEYBOARD, SAME, 1'001, true},
       {"only the buttons read, past the bound", MOUSE, SAME, 1'000 + IdlePacing::ANSWER_BOUND_MS, true},
       {"the wall clock set back", MOUSE, SAME, 900, true},

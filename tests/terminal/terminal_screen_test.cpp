@@ -289,6 +289,41 @@ TEST_F(TerminalScreenTest, ATurnedPageTakesFewBytesAndTheTerminalShowsExactlyThe
   }
 }
 
+TEST_F(TerminalScreenTest, ATerminalOfTwentyFourRowsLeavesOutARowWithoutText) {
+  screen.set_terminal_rows(24);
+  for (int row = 0; row < 25; ++row) {
+    if (row != 2 && row != 7) put(0, row, static_cast<uint16_t>('A' + row));
+  }
+  ModelTerminal terminal;
+  terminal.feed(screen.update(machine()));
+  EXPECT_EQ(screen.left_out_row(), 2);
+  auto shown = [&](int terminal_row) { return terminal.cells[{terminal_row, 1}].text; };
+  EXPECT_EQ(shown(2), "B");
+  EXPECT_EQ(shown(3), "D");   // row 4 of the screen, one higher
+  EXPECT_EQ(shown(24), "Y");  // the page line at the bottom
+  EXPECT_TRUE(terminal.cells.find({25, 1}) == terminal.cells.end()) << "nothing below the terminal";
+
+  // Text comes into the row left out: the next row without text goes instead, and every row
+  // below the first of the two stands where it should.
+  put(0, 2, 'C');
+  terminal.feed(screen.update(machine()));
+  EXPECT_EQ(screen.left_out_row(), 7);
+  for (int row = 0; row < 25; ++row) {
+    if (row == 7) continue;
+    EXPECT_EQ(shown(row < 7 ? row + 1 : row), std::string(1, static_cast<char>('A' + row))) << row;
+  }
+
+  // The cursor on the row left out is not shown; a terminal of 25 rows shows every row.
+  HardwareCursor& cursor = machine().cursor;
+  cursor.shown = true;
+  cursor.row = 7;
+  ++cursor.version;
+  EXPECT_EQ(screen.update(machine()).find("\x1B[?25h"), std::string::npos);
+  screen.set_terminal_rows(25);
+  screen.update(machine());
+  EXPECT_EQ(screen.left_out_row(), -1);
+}
+
 TEST_F(TerminalScreenTest, NearestColoursInA256ColourTerminal) {
   TerminalScreen indexed(ColourDepth::Indexed256, false);
   put(0, 0, 'A', 0x41);  // red

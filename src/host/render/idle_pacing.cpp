@@ -29,7 +29,7 @@ int64_t IdlePacing::sleep_ms(int64_t now_ms, bool keyboard_poll, bool frame_chan
   if (answering_) {
     // A wall clock set back counts as the bound passed, rather than holding the answer open.
     bool bound_passed = now_ms - input_ms_ >= ANSWER_BOUND_MS || now_ms < input_ms_;
-    if (frame_changed || (keyboard_poll && !frame_changed) || bound_passed) {
+    if ((keyboard_poll && !frame_changed) || bound_passed) {
       answering_ = false;
     } else {
       return 0;

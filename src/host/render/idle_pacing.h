@@ -8,10 +8,11 @@
 //
 // Two moments need polls without a sleep:
 //   - answering input: after a key or a click the program may read the mouse buttons a few
-//     times before it draws what the key led to, and a sleep at each read would stand between
-//     the key and its frame. This ends with the first frame shown, or when the program polls
-//     the keyboard again with nothing changed (the key changed nothing), or after a bound, for
-//     a program that only reads the buttons (a held button);
+//     times before it draws what the key led to, and after a click it reads the button until
+//     it is up; a sleep at each read would stand between the key and its frame, or hold the
+//     program in a wait for a release that came long ago (and take the next click for it).
+//     This ends when the program polls the keyboard again and finds nothing changed, or after
+//     a bound, for a program that only reads the buttons (a button held down);
 //   - a second that turned while the program slept: it has not seen the new second until it
 //     reads the clock, which it does once round its loop; a few polls are let through for that.
 //     A program that does not read the clock by then is not watching it.

@@ -213,7 +213,8 @@ void TerminalHost::check_size() {
       columns = TEXT_COLUMNS;  // a terminal that does not tell is taken to be large enough
       rows = machine_.text.rows();
     }
-    if (columns >= TEXT_COLUMNS && rows >= machine_.text.rows()) break;
+    // One row short is enough: the screen then leaves out a row that holds no text.
+    if (columns >= TEXT_COLUMNS && rows >= machine_.text.rows() - 1) break;
     large_enough_ = false;
     wait_for_resize(columns, rows);
     if (closed_) return;
@@ -222,7 +223,8 @@ void TerminalHost::check_size() {
   // A terminal that changed its size may have moved or lost what it showed: all of it again,
   // in the middle of a larger terminal.
   write_out("\x1B[0m\x1B[H\x1B[2J");
-  screen_.set_origin((columns - TEXT_COLUMNS) / 2, (rows - machine_.text.rows()) / 2);
+  screen_.set_origin((columns - TEXT_COLUMNS) / 2, std::max(0, (rows - machine_.text.rows()) / 2));
+  screen_.set_terminal_rows(rows);
   screen_.invalidate();
   present();
 }
@@ -230,7 +232,7 @@ void TerminalHost::check_size() {
 void TerminalHost::wait_for_resize(int columns, int rows) {
   std::string message = "soran: the terminal has " + std::to_string(columns) + " x " + std::to_string(rows) +
                         " cells; make it at least " + std::to_string(TEXT_COLUMNS) + " x " +
-                        std::to_string(machine_.text.rows()) + " to go on";
+                        std::to_string(machine_.text.rows() - 1) + " to go on";
   message.resize(std::min(message.size(), static_cast<size_t>(std::max(columns, 1))));
   write_out("\x1B[0m\x1B[?25l\x1B[H\x1B[2J" + message);
   // The program waits here; keys pressed meanwhile are not meant for a screen nobody sees.

@@ -11,7 +11,9 @@
 // (see IdlePacing); right after a key or a click it does not sleep until what the key led to
 // is drawn. The terminal blinks the cursor and blinking text itself.
 //
-// A terminal smaller than the screen gets one line saying so, and the program waits until it is
+// A terminal of one row fewer than the screen (80 x 24) shows it with a row that holds no text
+// left out (see terminal_screen.h); a larger one shows it in the middle. A smaller terminal
+// gets one line saying so, and the program waits until it is
 // made large enough. The terminal is put back as it was on every way out: the end of the
 // program, the terminal closing (SIGHUP), SIGINT (CTRL+C) and SIGTERM, which end the program as
 // closing the window does, so that the page being read is recorded.

@@ -35,6 +35,20 @@ void TerminalScreen::set_origin(int column, int row) {
   invalidate();
 }
 
+void TerminalScreen::set_terminal_rows(int rows) {
+  if (rows == terminal_rows_) return;
+  terminal_rows_ = rows;
+  invalidate();
+}
+
+int TerminalScreen::choose_left_out_row() const {
+  if (terminal_rows_ >= rows_) return -1;
+  for (int row = 0; row < rows_; ++row) {
+    if (!row_has_text_[static_cast<size_t>(row)]) return row;
+  }
+  return 0;
+}
+
 void TerminalScreen::invalidate() {
   everything_ = true;
   sent_valid_.assign(sent_valid_.size(), false);
@@ -107,6 +121,7 @@ ScreenCell TerminalScreen::picture_cell(int column, int row) const {
 
 void TerminalScreen::compose_row(const Machine& machine, int row) {
   const TextMemory& text = machine.text;
+  bool has_text = false;
   for (int column = 0; column < TEXT_COLUMNS; ++column) {
     const TextCell& tc = text.cell(column, row);
     ScreenCell& out = cells_[index(column, row)];
@@ -122,6 +137,7 @@ void TerminalScreen::compose_row(const Machine& machine, int row) {
       out = picture_cell(column, row);
       continue;
     }
+    has_text = true;
     // The character (or a lit blank: a reversed or underlined space) over the paper.
     ScreenCell cell;
     if (!blank) {
@@ -147,6 +163,7 @@ void TerminalScreen::compose_row(const Machine& machine, int row) {
       cells_[index(++column, row)] = covered;
     }
   }
+  row_has_text_[static_cast<size_t>(row)] = has_text;
 }
 
 std::string TerminalScreen::update(const Machine& machine) {
@@ -154,11 +171,22 @@ std::string TerminalScreen::update(const Machine& machine) {
   std::string out;
   at_column_ = at_row_ = -1;
   rendition_ = Rendition{};
+  std::array<bool, MAX_TEXT_ROWS> to_send{};
   for (int row = 0; row < rows_; ++row) {
     if (!everything_ && !row_dirty_[static_cast<size_t>(row)]) continue;
     row_dirty_[static_cast<size_t>(row)] = false;
     compose_row(machine, row);
-    send_row(row, out);
+    to_send[static_cast<size_t>(row)] = true;
+  }
+  if (int left_out = choose_left_out_row(); left_out != left_out_) {
+    // The rows below the one left out stand one higher or lower than before: all of them again.
+    left_out_ = left_out;
+    sent_valid_.assign(sent_valid_.size(), false);
+    to_send.fill(true);
+    cursor_column_ = cursor_row_ = -2;
+  }
+  for (int row = 0; row < rows_; ++row) {
+    if (to_send[static_cast<size_t>(row)] && row != left_out_) send_row(row, out);
   }
   everything_ = false;
   if (!out.empty()) {
@@ -262,13 +290,15 @@ void TerminalScreen::go_to(int column, int row, std::string& out) {
 
 void TerminalScreen::move_to(int column, int row, std::string& out) {
   if (column == at_column_ && row == at_row_) return;
-  out += "\x1B[" + std::to_string(origin_row_ + row + 1) + ";" + std::to_string(origin_column_ + column + 1) + "H";
+  const int terminal_row = left_out_ >= 0 && row > left_out_ ? row - 1 : row;
+  out += "\x1B[" + std::to_string(origin_row_ + terminal_row + 1) + ";" + std::to_string(origin_column_ + column + 1) + "H";
   at_column_ = column;
   at_row_ = row;
 }
 
 void TerminalScreen::send_cursor(const HardwareCursor& cursor, std::string& out) {
-  const bool shown = cursor.shown && cursor.column >= 0 && cursor.column < TEXT_COLUMNS && cursor.row >= 0 && cursor.row < rows_;
+  const bool shown = cursor.shown && cursor.column >= 0 && cursor.column < TEXT_COLUMNS && cursor.row >= 0 &&
+                     cursor.row < rows_ && cursor.row != left_out_;
   const int column = shown ? cursor.column : -1;
   const int row = shown ? cursor.row : -1;
   if (cursor_shapes_ && shown && (!cursor_shape_sent_ || cursor.blink != cursor_underline_)) {

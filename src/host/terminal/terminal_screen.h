@@ -8,6 +8,11 @@
 // each half in the colour it shows most. The vertical-line attribute has no terminal form and is
 // left out. A full-width character fills its two cells in the terminal as in text memory.
 //
+// A terminal one row shorter than the screen (80 x 24 for the 25 rows) shows every row but one
+// that holds no text at the moment: the first such row from the top (the top row when every row
+// holds text). The rows below it move up one; when another row becomes the one left out, every
+// row is sent again.
+//
 // Only what changed is looked at again (text rows, the cursor, the pixels, the palette), and
 // only the cells that differ from what was sent are sent, in few bytes: between two of them on a
 // row the cells already shown are written again where that is shorter than moving over them,
@@ -44,6 +49,10 @@ class TerminalScreen {
 
   // Where the machine's top-left cell sits in the terminal (0-based), for a larger terminal.
   void set_origin(int column, int row);
+  // The rows the terminal has below the origin; one fewer than the screen leaves a row out.
+  void set_terminal_rows(int rows);
+  // The screen row (0-based) the terminal does not show; -1 when it shows them all.
+  int left_out_row() const { return left_out_; }
 
   // Brings the cells up to date with the machine and gives the bytes that change a terminal
   // showing what was sent before into one showing them; empty when nothing changed.
@@ -84,12 +93,16 @@ class TerminalScreen {
   void go_to(int column, int row, std::string& out);
   void send_cursor(const HardwareCursor& cursor, std::string& out);
   void move_to(int column, int row, std::string& out);
+  int choose_left_out_row() const;
 
   ColourDepth depth_;
   bool cursor_shapes_;
   int origin_column_ = 0;
   int origin_row_ = 0;
   int rows_ = 0;
+  int terminal_rows_ = MAX_TEXT_ROWS;
+  int left_out_ = -1;
+  std::array<bool, MAX_TEXT_ROWS> row_has_text_{};
   std::vector<ScreenCell> cells_;  // what the machine shows now
   std::vector<ScreenCell> sent_;   // what the terminal shows
   std::vector<bool> sent_valid_;
