@@ -3,26 +3,13 @@
 #include <array>
 
 #include "host/font/font.h"
+#include "host/terminal/half_colour.h"
 
 namespace soran {
 
 namespace {
 
 constexpr const char* UPPER_HALF_BLOCK = "\u2580";
-
-// The palette number most of the pixels of the box show; the lowest number on a tie.
-uint8_t most_shown(const std::vector<uint8_t>& pixels, int left, int top, int width, int height) {
-  std::array<int, PALETTE_SIZE> counts{};
-  for (int y = top; y < top + height; ++y) {
-    const uint8_t* line = &pixels[static_cast<size_t>(y) * PLANE_WIDTH + static_cast<size_t>(left)];
-    for (int x = 0; x < width; ++x) ++counts[line[x] & 0x0F];
-  }
-  uint8_t best = 0;
-  for (uint8_t i = 1; i < PALETTE_SIZE; ++i) {
-    if (counts[i] > counts[best]) best = i;
-  }
-  return best;
-}
 
 bool is_right_half(uint16_t word) { return (word >> 8) >= 0x80; }
 
@@ -99,8 +86,8 @@ void TerminalScreen::read_picture(const GraphicsPlane& plane) {
     for (int column = 0; column < TEXT_COLUMNS; ++column) {
       Picture& p = pictures_[index(column, row)];
       int left = column * GLYPH_WIDTH, top = row * height;
-      p.top = most_shown(pixels, left, top, GLYPH_WIDTH, half);
-      p.bottom = most_shown(pixels, left, top + half, GLYPH_WIDTH, height - half);
+      p.top = half_colour(pixels, left, top, GLYPH_WIDTH, half);
+      p.bottom = half_colour(pixels, left, top + half, GLYPH_WIDTH, height - half);
       p.paper = most_shown(pixels, left, top, GLYPH_WIDTH, height);
     }
   }

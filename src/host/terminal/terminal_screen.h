@@ -5,8 +5,9 @@
 // underline and blink go to the terminal as they are (the terminal blinks on its own, so a
 // blinking cell costs nothing while the page is shown). A cell that shows no character shows
 // the picture under it: the upper and lower halves of the cell as one half-block character,
-// each half in the colour it shows most. The vertical-line attribute has no terminal form and is
-// left out. A full-width character fills its two cells in the terminal as in text memory.
+// each half in the colour it shows most, or in that of a thin line crossing it (half_colour.h).
+// The vertical-line attribute has no terminal form and is left out. A full-width character
+// fills its two cells in the terminal as in text memory.
 //
 // A terminal one row shorter than the screen (80 x 24 for the 25 rows) shows every row but one
 // that holds no text at the moment: the first such row from the top (the top row when every row
