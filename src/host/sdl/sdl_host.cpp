@@ -64,6 +64,35 @@ bool choose_video_driver(std::string& error) {
   return true;
 }
 
+// Frame lines [first, last) into a surface of the frame's own layout at (picture.x, picture.y),
+// each pixel `scale` times: one window line widened, the others copied from it. Measured, this
+// takes about half the time of SDL's general scaler. False for another layout.
+bool widen_lines(const std::vector<FrameColour>& frame, int first, int last, int scale, const SDL_Rect& picture,
+                 SDL_Surface* surface) {
+  const SDL_PixelFormat* f = surface->format;
+  if (f->BytesPerPixel != 4 || f->Rmask != 0xFF0000 || f->Gmask != 0x00FF00 || f->Bmask != 0x0000FF) return false;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return true;
+  const int columns = std::min(FRAME_WIDTH * scale, surface->w - picture.x);
+  for (int y = first; y < last; ++y) {
+    const int out_y = picture.y + y * scale;
+    if (out_y >= surface->h) break;
+    const FrameColour* in = &frame[static_cast<size_t>(y) * FRAME_WIDTH];
+    auto* line = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                             static_cast<ptrdiff_t>(out_y) * surface->pitch) + picture.x;
+    if (scale == 2) {
+      for (int x = 0; x < columns / 2; ++x) line[2 * x] = line[2 * x + 1] = in[x];
+    } else {
+      for (int x = 0; x < columns; ++x) line[x] = in[x / scale];
+    }
+    for (int repeat = 1; repeat < scale && out_y + repeat < surface->h; ++repeat) {
+      std::memcpy(reinterpret_cast<uint8_t*>(line) + static_cast<ptrdiff_t>(repeat) * surface->pitch, line,
+                  static_cast<size_t>(columns) * 4);
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlHost> SdlHost::open(const WindowOptions& options, std::string& error) {
@@ -105,15 +134,53 @@ std::unique_ptr<SdlHost> SdlHost::open(const WindowOptions& options, std::string
   return host;
 }
 
+// Whether the OpenGL driver behind the current context draws on the processor (Mesa's
+// software rasterizers): a copy of the whole window at every frame then costs more than the
+// lines that changed.
+bool opengl_draws_on_processor() {
+  using GetString = const unsigned char* (*)(unsigned);
+  auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (get_string == nullptr) return false;
+  const unsigned char* name = get_string(0x1F01);  // GL_RENDERER
+  if (name == nullptr) return false;
+  std::string renderer(reinterpret_cast<const char*>(name));
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+    if (renderer.find(soft) != std::string::npos) return true;
+  }
+  return false;
+}
+
 bool SdlHost::make_renderer(std::string& error) {
   if (scaled_texture_ != nullptr) SDL_DestroyTexture(scaled_texture_);
   if (frame_texture_ != nullptr) SDL_DestroyTexture(frame_texture_);
   scaled_texture_ = frame_texture_ = nullptr;
   scaled_scale_ = 0;
+  renderer_.invalidate();
+  needs_full_present_ = true;
+  if (on_surface_) return true;
   if (screen_ == nullptr) screen_ = SDL_CreateRenderer(window_, -1, 0);
-  if (screen_ == nullptr) {
-    error = "cannot draw in the window (" + sdl_error() + ")";
-    return false;
+  SDL_RendererInfo info{};
+  bool on_processor = screen_ == nullptr || SDL_GetRendererInfo(screen_, &info) != 0 ||
+                      (info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
+                      (std::string_view(info.name).starts_with("opengl") && opengl_draws_on_processor());
+  if (on_processor) {
+    if (screen_ != nullptr) SDL_DestroyRenderer(screen_);
+  if (scaled_surface_ != nullptr) SDL_FreeSurface(scaled_surface_);
+  if (frame_surface_ != nullptr) SDL_FreeSurface(frame_surface_);
+    screen_ = nullptr;
+    on_surface_ = true;
+    // The window system's own framebuffer (shared memory on X11), not a texture of a driver
+    // that draws on the processor: showing a strip of lines then costs a copy of the strip.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    frame_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<FrameColour*>(renderer_.pixels().data()),
+                                                        FRAME_WIDTH, FRAME_HEIGHT, 32,
+                                                        FRAME_WIDTH * static_cast<int>(sizeof(FrameColour)),
+                                                        SDL_PIXELFORMAT_RGB888);
+    if (frame_surface_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
+      error = "cannot draw in the window (" + sdl_error() + ")";
+      return false;
+    }
+    return true;
   }
   // The frame's own layout, 0xRRGGBB with the top byte unused.
   frame_texture_ = SDL_CreateTexture(screen_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, FRAME_WIDTH,
@@ -124,8 +191,6 @@ bool SdlHost::make_renderer(std::string& error) {
   }
   SDL_SetTextureScaleMode(frame_texture_, SDL_ScaleModeNearest);
   SDL_SetTextureBlendMode(frame_texture_, SDL_BLENDMODE_NONE);
-  renderer_.invalidate();
-  needs_full_present_ = true;
   return true;
 }
 
@@ -134,6 +199,8 @@ SdlHost::~SdlHost() {
   if (scaled_texture_ != nullptr) SDL_DestroyTexture(scaled_texture_);
   if (frame_texture_ != nullptr) SDL_DestroyTexture(frame_texture_);
   if (screen_ != nullptr) SDL_DestroyRenderer(screen_);
+  if (scaled_surface_ != nullptr) SDL_FreeSurface(scaled_surface_);
+  if (frame_surface_ != nullptr) SDL_FreeSurface(frame_surface_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   SDL_Quit();
 }
@@ -154,6 +221,7 @@ int SdlHost::window_height() const {
 
 // The window's picture read back from the graphics driver once, then pixel by pixel.
 FrameColour SdlHost::window_pixel(int x, int y) {
+  if (on_surface_) return surface_pixel(x, y);
   if (window_copy_.empty()) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(screen_, &w, &h);
@@ -303,9 +371,68 @@ bool SdlHost::present_if_changed() {
   return changed;
 }
 
+FrameColour SdlHost::surface_pixel(int x, int y) const {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return 0;
+  uint32_t value = 0;
+  int bytes = surface->format->BytesPerPixel;
+  std::memcpy(&value, static_cast<const uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch + x * bytes,
+              static_cast<size_t>(bytes));
+  uint8_t r = 0, g = 0, b = 0;
+  SDL_GetRGB(value, surface->format, &r, &g, &b);
+  return static_cast<FrameColour>(r << 16 | g << 8 | b);
+}
+
+// Frame lines [first, last) into the window's surface, and only that strip shown again; the
+// whole window when `everything`. SDL's blitter scales (nearest neighbour); in full screen
+// between two whole scales the strip goes at the next whole scale into a picture of its own,
+// which is then filtered down to the screen.
+void SdlHost::present_on_surface(int first, int last, bool everything) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  if (everything) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  SDL_Rect picture = picture_rect(surface->w, surface->h);
+  const ScreenFill fill = fill_screen(surface->w, surface->h);
+  SDL_Rect lines{0, first, FRAME_WIDTH, last - first};
+  if (!full_screen() || fill.exact) {
+    const int scale = picture.w / FRAME_WIDTH;
+    SDL_Rect to{picture.x, picture.y + first * scale, FRAME_WIDTH * scale, (last - first) * scale};
+    if (last > first && !widen_lines(renderer_.pixels(), first, last, scale, picture, surface)) {
+      SDL_BlitScaled(frame_surface_, &lines, surface, &to);
+    }
+    if (everything) {
+      SDL_UpdateWindowSurface(window_);
+    } else {
+      SDL_Rect shown = to;
+      SDL_IntersectRect(&to, &picture, &shown);
+      SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
+    }
+    return;
+  }
+  if (scaled_scale_ != fill.whole_scale || scaled_surface_ == nullptr) {
+    if (scaled_surface_ != nullptr) SDL_FreeSurface(scaled_surface_);
+    scaled_surface_ = SDL_CreateRGBSurfaceWithFormat(0, FRAME_WIDTH * fill.whole_scale, FRAME_HEIGHT * fill.whole_scale,
+                                                     32, surface->format->format);
+    scaled_scale_ = fill.whole_scale;
+    first = 0;
+    last = FRAME_HEIGHT;
+  }
+  if (scaled_surface_ == nullptr) return;
+  lines = SDL_Rect{0, first, FRAME_WIDTH, last - first};
+  SDL_Rect at_scale{0, first * fill.whole_scale, FRAME_WIDTH * fill.whole_scale, (last - first) * fill.whole_scale};
+  SDL_BlitScaled(frame_surface_, &lines, scaled_surface_, &at_scale);
+  SDL_SoftStretchLinear(scaled_surface_, nullptr, surface, &picture);
+  SDL_UpdateWindowSurfaceRects(window_, &picture, 1);
+}
+
 void SdlHost::present(int first, int last) {
+  const bool everything = needs_full_present_;
   needs_full_present_ = false;
   window_copy_.clear();
+  if (on_surface_) {
+    present_on_surface(first, last, everything);
+    return;
+  }
   if (last > first) {
     SDL_Rect lines{0, first, FRAME_WIDTH, last - first};
     const FrameColour* from = &renderer_.pixels()[static_cast<size_t>(first) * FRAME_WIDTH];

@@ -13,7 +13,9 @@
 //
 // The frame is kept in a texture of 640 x 400: only the lines that changed are copied into it,
 // and the graphics driver scales it into the window (nearest neighbour, or through a picture at
-// a whole scale filtered down in full screen).
+// a whole scale filtered down in full screen). Where no graphics processor draws (the driver
+// would draw on the processor, as on a virtual display), the window's own surface takes only
+// the lines that changed, scaled by SDL's blitter, and only they are shown again.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +34,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Rect;
+struct SDL_Surface;
 
 namespace soran {
 
@@ -96,6 +99,8 @@ class SdlHost final : public MachineHost {
   // Copies frame lines [first, last) into the texture and shows the window's picture again.
   void present(int first, int last);
   void draw_picture();  // the window's whole picture into the renderer, not yet shown
+  void present_on_surface(int first, int last, bool everything);
+  FrameColour surface_pixel(int x, int y) const;
   SDL_Rect picture_rect(int output_width, int output_height) const;
   void update_text_input_area();
   void close_idle_audio();
@@ -108,6 +113,9 @@ class SdlHost final : public MachineHost {
   SDL_Texture* frame_texture_ = nullptr;   // the 640 x 400 frame
   SDL_Texture* scaled_texture_ = nullptr;  // the frame at a whole scale, for full screen
   int scaled_scale_ = 0;
+  bool on_surface_ = false;  // drawn into the window's surface, not by a graphics driver
+  SDL_Surface* frame_surface_ = nullptr;   // the frame's pixels, as a surface to blit from
+  SDL_Surface* scaled_surface_ = nullptr;  // the frame at a whole scale, for full screen
   bool closed_ = false;
   IdlePacing pacing_;
   bool needs_full_present_ = true;  // the window lost its picture (shown, exposed, resized)
