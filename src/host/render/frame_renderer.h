@@ -10,9 +10,11 @@
 // the whole cell (a block) in the cursor mode without the blink bit, the two bottom rows (an
 // underline) with it, blinking at the same pace.
 //
-// Only the bands of text rows that changed are composed again: the renderer compares the
-// versions of the text rows, the cursor and the palette, the graphics pixels band by band, and
-// the blink phase.
+// Only what changed is composed again: the renderer compares the versions of the text rows, the
+// cursor and the palette, the graphics pixels band by band, and the blink phase. A band whose
+// graphics, cursor or blinking changed is composed whole; in a row whose text alone changed,
+// only the cells that differ from the ones drawn (a page turned leaves the blanks between its
+// columns as they were).
 #pragma once
 
 #include <array>
@@ -90,12 +92,16 @@ class FrameRenderer {
   void mark_graphics_changes(const GraphicsPlane& plane);
   void compose_band(const Machine& machine, int band);
   void compose_text_row(const TextMemory& text, int row);
+  void compose_cell(const Machine& machine, int column, int row);
+  void draw_cell_text(const TextCell& cell, int column, int row);
+  void note_row_drawn(const TextMemory& text, int row);
   void draw_cursor(int band);
 
   std::vector<FrameColour> pixels_;
   std::vector<uint8_t> plane_copy_;  // the graphics pixels of the last render
   std::array<FrameColour, PALETTE_SIZE> palette_{};
-  std::array<bool, MAX_TEXT_ROWS + 1> dirty_{};
+  std::array<bool, MAX_TEXT_ROWS + 1> dirty_{};  // to be composed whole
+  std::array<TextCell, static_cast<size_t>(MAX_TEXT_ROWS) * TEXT_COLUMNS> drawn_{};  // the cells as drawn
   std::array<uint32_t, MAX_TEXT_ROWS> row_versions_{};
   std::array<bool, MAX_TEXT_ROWS> row_blinks_{};  // the row holds a blinking cell
   bool everything_dirty_ = true;
