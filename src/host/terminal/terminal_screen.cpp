@@ -224,15 +224,17 @@ void TerminalScreen::send_rendition(const ScreenCell& cell, ColourDepth depth, R
   };
   // Underline and blink are turned off by starting again from nothing.
   const bool fresh = !now.known || (now.style & ~cell.style) != 0;
+  // A plain space shows no foreground: whatever the terminal has will do.
+  const FrameColour foreground = cell.text == " " && cell.style == 0 && !fresh ? now.foreground : cell.foreground;
   if (fresh) {
     add("0");
     now.style = 0;
   }
   if ((cell.style & ScreenCell::UNDERLINE) && !(now.style & ScreenCell::UNDERLINE)) add("4");
   if ((cell.style & ScreenCell::BLINK) && !(now.style & ScreenCell::BLINK)) add("5");
-  if (fresh || cell.foreground != now.foreground) add(sgr_colour(cell.foreground, false, depth));
+  if (fresh || foreground != now.foreground) add(sgr_colour(foreground, false, depth));
   if (fresh || cell.background != now.background) add(sgr_colour(cell.background, true, depth));
-  now = Rendition{true, cell.foreground, cell.background, cell.style};
+  now = Rendition{true, foreground, cell.background, cell.style};
   if (!sgr.empty()) {
     out += "\x1B[";
     out += sgr;
