@@ -337,7 +337,10 @@ void SdlHost::idle(Machine& machine) {
   close_idle_audio();
   int64_t sleep = pacing_.sleep_ms(wall_ms(), machine.polling_keyboard(), changed);
   if (sleep == 0) {
-    pump();  // the program is still acting on input, or has yet to see the new second
+    // The program is still acting on input, or has yet to see the new second: the events
+    // already queued, without asking the window system again (a round trip at every read of
+    // a mouse button would stand between a key and its frame).
+    drain();
     return;
   }
   sleep_until_event(sleep);
