@@ -150,6 +150,22 @@ bool opengl_draws_on_processor() {
   return false;
 }
 
+// Whether the machine has a graphics processor to draw with at all. On Linux every one shows
+// as a node under /dev/dri; without one a graphics driver could only draw on the processor, and
+// starting it (a compiler for its shaders among it) would cost memory for nothing.
+bool has_graphics_processor() {
+#ifdef __linux__
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("renderD") || name.starts_with("card")) return true;
+  }
+  return false;
+#else
+  return true;
+#endif
+}
+
 bool SdlHost::make_renderer(std::string& error) {
   if (scaled_texture_ != nullptr) SDL_DestroyTexture(scaled_texture_);
   if (frame_texture_ != nullptr) SDL_DestroyTexture(frame_texture_);
@@ -158,7 +174,9 @@ bool SdlHost::make_renderer(std::string& error) {
   renderer_.invalidate();
   needs_full_present_ = true;
   if (on_surface_) return true;
-  if (screen_ == nullptr) screen_ = SDL_CreateRenderer(window_, -1, 0);
+  // A renderer asked for by name (SDL_RENDER_DRIVER) is tried even without a graphics processor.
+  const bool try_driver = has_graphics_processor() || has_environment("SDL_RENDER_DRIVER");
+  if (screen_ == nullptr && try_driver) screen_ = SDL_CreateRenderer(window_, -1, 0);
   SDL_RendererInfo info{};
   bool on_processor = screen_ == nullptr || SDL_GetRendererInfo(screen_, &info) != 0 ||
                       (info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
