@@ -107,25 +107,31 @@ expect_row wheel_away 25 "Page    5 /   3"
 # choose. The middle of the cell at column C, row R of the screen is at (16C - 8, 32R - 16).
 click_cell() {
   xdotool mousemove --window "$window" $((16 * $1 - 8)) $((32 * $2 - 16)) click 1
-  sleep 0.2
+}
+# Screenshot $1, taken again until row $2 shows $3 (a loaded machine may take a while to answer a
+# click), then checked; the next click waits for it, so that it lands on the screen it is meant for.
+shows() {
+  for _ in $(seq 1 40); do
+    shot "$1"
+    row "$1" "$2" | grep -qF -- "$3" && return 0
+    sleep 0.25
+  done
+  expect_row "$1" "$2" "$3"
 }
 click_cell 52 25  # 機　能
+shows click_function_menu 14 "ジャンプ"
 click_cell 36 14  # ジャンプ
-shot click_jump_menu
-expect_row click_jump_menu 19 "先頭ページへジャンプ"
+shows click_jump_menu 19 "先頭ページへジャンプ"
 click_cell 45 19
-shot click_first_page
-expect_row click_first_page 25 "Page    5 /   1"
+shows click_first_page 25 "Page    5 /   1"
 click_cell 70 25  # 次　頁
-shot click_next
-expect_row click_next 25 "Page    5 /   2"
+shows click_next 25 "Page    5 /   2"
 click_cell 61 25  # 前　頁
-shot click_previous
-expect_row click_previous 25 "Page    5 /   1"
+shows click_previous 25 "Page    5 /   1"
 click_cell 70 25
+shows click_next_once_more 25 "Page    5 /   2"
 click_cell 70 25
-shot click_next_twice
-expect_row click_next_twice 25 "Page    5 /   3"
+shows click_next_twice 25 "Page    5 /   3"
 
 # --- Resizing: moved to the top-left corner first, so that all of it stands on the screen.
 xdotool windowmove --sync "$window" 0 0
