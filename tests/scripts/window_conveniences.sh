@@ -30,7 +30,7 @@ mkdir -p "$work/start" "$shots" "$kept"
 rm -f "$kept"/*.png
 
 # The screen of the display: full screen must fill it.
-screen_w=2000
+screen_w=1920
 screen_h=1300
 pid=
 trap window_script_cleanup EXIT
@@ -78,7 +78,7 @@ for i in $(seq 1 95); do printf '第%d行です。\n' "$i"; done | iconv -f UTF-
 for i in $(seq -w 1 40); do printf 'x\n' >"$work/start/F$i.TXT"; done
 
 cd "$work/start"
-"$soran" --screenshots "$shots" NOVEL.SRN >"$work/stdout.txt" 2>"$work/stderr.txt" &
+"$soran" --scale 2 --screenshots "$shots" NOVEL.SRN >"$work/stdout.txt" 2>"$work/stderr.txt" &
 pid=$!
 window=$(xdotool search --sync --pid "$pid" 2>/dev/null | head -n 1)
 [ -n "$window" ] || give_up "the window did not appear: $(cat "$work/stderr.txt")"
@@ -106,16 +106,17 @@ xdotool windowmove --sync "$window" 0 0
 xdotool windowsize --sync "$window" 1000 880
 wait_until 10 size_is 1000x880 || fail "the window did not take 1000 x 880"
 window_shows resized_1000x880 1 180 240
-xdotool windowsize --sync "$window" 1930 1210
-wait_until 10 size_is 1930x1210 || fail "the window did not take 1930 x 1210"
-window_shows resized_1930x1210 3 5 5
+xdotool windowsize --sync "$window" 1910 1210
+wait_until 10 size_is 1910x1210 || fail "the window did not take 1910 x 1210"
+window_shows resized_1910x1210 2 315 205
 
 # --- F11: the whole screen, then the window as it was.
 keys F11
 wait_until 10 size_is "${screen_w}x${screen_h}" || fail "F11 did not make the window fill the screen"
-window_shows full_screen 3 40 50
+# 1920 x 1300: the largest picture of the frame's proportions is 1920 x 1200, a whole scale.
+window_shows full_screen 3 0 50
 keys F11
-wait_until 10 size_is 1930x1210 || fail "F11 again did not bring the window back to 1930 x 1210"
+wait_until 10 size_is 1910x1210 || fail "F11 again did not bring the window back to 1910 x 1210"
 xdotool windowsize --sync "$window" 1280 800
 wait_until 10 size_is 1280x800 || fail "the window did not take 1280 x 800 again"
 window_shows window_again 2 0 0
