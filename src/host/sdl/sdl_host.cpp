@@ -178,9 +178,11 @@ bool SdlHost::make_renderer(std::string& error) {
   const bool try_driver = has_graphics_processor() || has_environment("SDL_RENDER_DRIVER");
   if (screen_ == nullptr && try_driver) screen_ = SDL_CreateRenderer(window_, -1, 0);
   SDL_RendererInfo info{};
+  // A driver named by the person is used as it is, even one that draws on the processor.
   bool on_processor = screen_ == nullptr || SDL_GetRendererInfo(screen_, &info) != 0 ||
-                      (info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
-                      (std::string_view(info.name).starts_with("opengl") && opengl_draws_on_processor());
+                      (!has_environment("SDL_RENDER_DRIVER") &&
+                       ((info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
+                        (std::string_view(info.name).starts_with("opengl") && opengl_draws_on_processor())));
   if (on_processor) {
     if (screen_ != nullptr) SDL_DestroyRenderer(screen_);
   if (scaled_surface_ != nullptr) SDL_FreeSurface(scaled_surface_);
