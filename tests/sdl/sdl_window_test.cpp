@@ -358,15 +358,23 @@ TEST_F(SdlWindowTest, TheTitleBarNamesTheBookBeingRead) {
 namespace soran {
 namespace {
 
-// A laptop's screen: the window starts small enough to fit it, and full screen fills its height.
-TEST(SdlWindowOnALaptopScreen, FitsTheDisplayAndFillsItInFullScreen) {
+// A laptop's screen: the window starts small enough to fit it, and full screen fills its height,
+// drawn by SDL's renderer into a texture (a driver named by SDL_RENDER_DRIVER is used as it is)
+// and into the window's own surface (what the window does without a graphics processor).
+class SdlWindowOnALaptopScreen : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SdlWindowOnALaptopScreen, FitsTheDisplayAndFillsItInFullScreen) {
   VirtualDisplay display;
   std::string why;
   if (!display.start(why, "1366x768x24")) GTEST_SKIP() << why;
   // Without a window manager nobody gives the window the whole screen, and a graphics driver
-  // draws into the window as it stands; the software renderer shows the picture the host makes
-  // for the screen.
-  setenv("SDL_RENDER_DRIVER", "software", 1);
+  // draws into the window as it stands; the software renderer and the window's surface show the
+  // picture the host makes for the screen.
+  if (std::string(GetParam()) == "texture") {
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+  } else {
+    unsetenv("SDL_RENDER_DRIVER");
+  }
   std::string error;
   std::unique_ptr<SdlHost> host = SdlHost::open(WindowOptions{}, error);
   ASSERT_NE(host, nullptr) << error;
@@ -418,6 +426,10 @@ TEST(SdlWindowOnALaptopScreen, FitsTheDisplayAndFillsItInFullScreen) {
   EXPECT_LE(longest, 4);
   unsetenv("SDL_RENDER_DRIVER");
 }
+
+
+INSTANTIATE_TEST_SUITE_P(Drawn, SdlWindowOnALaptopScreen, ::testing::Values("texture", "surface"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace soran

@@ -178,9 +178,11 @@ bool SdlHost::make_renderer(std::string& error) {
   const bool try_driver = has_graphics_processor() || has_environment("SDL_RENDER_DRIVER");
   if (screen_ == nullptr && try_driver) screen_ = SDL_CreateRenderer(window_, -1, 0);
   SDL_RendererInfo info{};
+  // A driver named by the person is used as it is, even one that draws on the processor.
   bool on_processor = screen_ == nullptr || SDL_GetRendererInfo(screen_, &info) != 0 ||
-                      (info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
-                      (std::string_view(info.name).starts_with("opengl") && opengl_draws_on_processor());
+                      (!has_environment("SDL_RENDER_DRIVER") &&
+                       ((info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
+                        (std::string_view(info.name).starts_with("opengl") && opengl_draws_on_processor())));
   if (on_processor) {
     if (screen_ != nullptr) SDL_DestroyRenderer(screen_);
   if (scaled_surface_ != nullptr) SDL_FreeSurface(scaled_surface_);
@@ -366,11 +368,21 @@ void SdlHost::idle(Machine& machine) {
   take_screenshot_when_due(false);
   close_idle_audio();
   int64_t sleep = pacing_.sleep_ms(wall_ms(), machine.polling_keyboard(), changed);
+  // Input the program has yet to take (a click that came while it read the other button, a key
+  // while it read a button) is taken round its loop: no sleep before that.
+  if (machine.keyboard.has_key() || machine.mouse.press_unseen()) sleep = 0;
   if (sleep == 0) {
-    // The program is still acting on input, or has yet to see the new second: the events
-    // already queued, without asking the window system again (a round trip at every read of
-    // a mouse button would stand between a key and its frame).
-    drain();
+    // The program is still acting on input, or has yet to see the new second. The window
+    // system is asked again at most once a millisecond: a round trip at every read of a mouse
+    // button would stand between a key and its frame, but a button's release must come in
+    // while the program waits for it.
+    const uint64_t now = SDL_GetTicks64();
+    if (now != last_pump_ms_) {
+      last_pump_ms_ = now;
+      pump();
+    } else {
+      drain();
+    }
     return;
   }
   sleep_until_event(sleep);

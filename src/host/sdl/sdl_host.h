@@ -120,6 +120,7 @@ class SdlHost final : public MachineHost {
   SDL_Surface* scaled_surface_ = nullptr;  // the frame at a whole scale, for full screen
   bool closed_ = false;
   IdlePacing pacing_;
+  uint64_t last_pump_ms_ = 0;  // when the window system was last asked for events
   bool needs_full_present_ = true;  // the window lost its picture (shown, exposed, resized)
   std::vector<uint32_t> window_copy_;  // what window_pixel reads; empty until asked
   int window_copy_width_ = 0;

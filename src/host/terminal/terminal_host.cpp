@@ -258,7 +258,11 @@ void TerminalHost::idle(Machine& machine) {
   bool changed = present();
   // No sleep while the program answers input or has yet to see a new second: a look at the
   // terminal that does not wait.
-  take_input(pacing_.sleep_ms(wall_ms(), machine.polling_keyboard(), changed));
+  int64_t sleep = pacing_.sleep_ms(wall_ms(), machine.polling_keyboard(), changed);
+  // Input the program has yet to take (a click that came while it read the other button, a key
+  // while it read a button) is taken round its loop: no sleep before that.
+  if (machine.keyboard.has_key() || machine.mouse.press_unseen()) sleep = 0;
+  take_input(sleep);
 }
 
 void TerminalHost::wait_for_key(Machine&) {
