@@ -335,7 +335,14 @@ void SdlHost::pump() {
 
 void SdlHost::drain() {
   SDL_Event event;
-  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
+  while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    // A press while the program has not read the one before waits in the queue (and what came
+    // after it with it): two quick clicks are two clicks, not one that the machine's button
+    // shows down once.
+    if (event.type == SDL_MOUSEBUTTONDOWN && machine_.mouse.press_unseen()) break;
+    SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    handle(event);
+  }
 }
 
 // The host's own moments to wake for, in milliseconds from now: the next blink phase while
