@@ -161,6 +161,7 @@ void BM_ConvertTidiedBookWithAnnotations(benchmark::State& state) {
     std::optional<soran::AnnotationPlacer> placer;
     std::string records;
     if (!tidied.annotations.empty()) {
+      records.reserve(tidied.annotations.size() * 24);  // about the length of a record
       placer.emplace(std::move(tidied.annotations), [&records](const soran::PlacedAnnotation& part) {
         soran::append_annotation_record(records, part);
       });

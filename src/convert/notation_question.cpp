@@ -45,22 +45,4 @@ bool ask_tidy_notation(Program& program) {
   return yes;
 }
 
-bool offer_notation_tidying(Program& program, std::unique_ptr<TextFile>& source, uint64_t& size,
-                            TextAnnotations* annotations) {
-  if (!is_notation_text(*source) || !ask_tidy_notation(program)) return true;
-  TidiedSource tidied = tidy_notation(*source);
-  if (tidied.failure == TidiedSource::Failure::None) {
-    source = std::move(tidied.file);
-    size = tidied.size;
-    if (annotations != nullptr) *annotations = std::move(tidied.annotations);
-    return true;
-  }
-  source.reset();
-  std::string_view message = tidied.failure == TidiedSource::Failure::SourceUnreadable
-                                 ? "ファイル読込ができません"
-                                 : "ファイル書込ができません";
-  report_in_panel(program.console, {{11, message}, {13, PRESS_ANY_KEY}});
-  return false;
-}
-
 }  // namespace soran

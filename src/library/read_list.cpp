@@ -5,6 +5,7 @@
 #include "book/book_file.h"
 #include "book/book_path.h"
 #include "console/keys.h"
+#include "console/mouse.h"
 #include "console/line_input.h"
 #include "console/window.h"
 #include "graphics/graphics.h"
@@ -306,13 +307,25 @@ ReadListResult show_read_list(Program& program, HistoryList& list) {
   for (;;) {
     console.color_rect(LIST_LEFT, at.row, LIST_RIGHT, at.row, LIST_HIGHLIGHT);
     write_reading_share(console, list.slots[static_cast<size_t>(at.slot)]);
-    int key = wait_key(console);
+    ScreenCell click;
+    int key = wait_key_or_click(console, click);
     console.color_rect(LIST_LEFT, at.row, LIST_RIGHT, at.row, color::WHITE);
+    if (key == MOUSE_CLICK) {
+      // A click on a title opens its book, as CR on it does; a click elsewhere does nothing.
+      int slot = at.first_visible() + (click.row - LIST_TOP);
+      bool on_title = click.row >= LIST_TOP && click.row <= LIST_BOTTOM && click.column >= LIST_LEFT &&
+                      click.column <= LIST_RIGHT && slot <= list.count;
+      if (!on_title) continue;
+      at = Selection{slot, click.row};
+      key = CR;
+    }
     switch (key) {
       case UP:
+      case ROLL_DOWN:  // the mouse wheel turned away from the person
         move_up(console, list, at);
         break;
       case DOWN:
+      case ROLL_UP:
         move_down(console, list, at);
         break;
       case 'D':

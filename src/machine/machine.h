@@ -50,6 +50,9 @@ class Machine {
   // Both throw HostClosed once the window has been closed.
   uint8_t dos_poll_char();
   uint8_t dos_wait_char();
+  // Waits until a key is queued or the left mouse button has gone down unread (taking
+  // neither), for screens that answer a click as well as a key.
+  void wait_for_key_or_press();
 
   // Mouse driver functions 0 (reset), 2 (hide), 5 (left button), 7 (right button).
   // Returns the driver's answer; 0 for every function when there is no mouse.

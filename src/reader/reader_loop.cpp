@@ -1,6 +1,7 @@
 #include "reader/reader_loop.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -272,7 +273,8 @@ bool act_on_key(Program& program, ReaderState& reader, int key) {
     case KEY_CONTENTS:
       cover_page(program);
       go_to_listed_page(program, reader,
-                        show_contents(program, reader.headings, reader.recorded_page, reader.current_page));
+                        show_contents(program, reader.book.annotations.headings(), reader.recorded_page,
+                                      reader.current_page));
       uncover_page(program, reader);
       return false;
     case KEY_EVERY_NOTE:
@@ -290,11 +292,23 @@ void reader_loop(Program& program, ReaderState& reader) {
   for (;;) {
     show_clock(console);
     int key = poll_key(console);
-    // The right button turns back, the left one forward; a held button turns once.
+    // The right button turns back, the left one forward, and a left click on a button of the
+    // bottom row presses that button; a held button acts once.
+    bool leave = false;
     serve_mouse_buttons(
         console, program.state.mouse_present, [&] { turn_back(program, reader); },
-        [&] { turn_forward(program, reader); });
-    if (act_on_key(program, reader, key)) return;
+        [&] {
+          std::optional<ScreenCell> cell = left_press_cell(console);
+          int button = cell ? button_at(cell->column, cell->row) : -1;
+          if (button < 0) {
+            turn_forward(program, reader);
+            return;
+          }
+          program.state.selected_button = button;
+          redraw_buttons(program);
+          leave = press_button(program, reader);
+        });
+    if (leave || act_on_key(program, reader, key)) return;
   }
 }
 
@@ -325,7 +339,6 @@ ReaderResult run_reader(Program& program, int start_page) {
   // The annotations of the pages (readings, marks, external characters) from the book's
   // annotation file; a book without one reads as before.
   reader.book.annotations = BookAnnotations::load(program.machine.dos, program.state.book_path);
-  reader.headings.assign(reader.book.annotations.headings().begin(), reader.book.annotations.headings().end());
   reader.current_page = open_book(program, reader.book, start_page);
   reader.recorded_page = reader.current_page;
   if (reader.current_page == 0) {

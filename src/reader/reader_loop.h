@@ -4,7 +4,6 @@
 // the colours, the background style and the page-turn interval may have changed.
 #pragma once
 
-#include "book/text_annotation.h"
 #include "program/program.h"
 #include "reader/open_book.h"
 #include "reader/search_screen.h"
@@ -26,7 +25,6 @@ struct ReaderState {
   PhraseIndex phrases;   // the book's reference phrases, while the book is open
   SearchMemory search;   // the text searched for last and its hit
   int recorded_page = 1;  // the page the history held when the book was opened
-  PlacedAnnotations headings;  // where the book's headings stand, for its contents
 };
 
 // The reader's keys beyond the buttons and the function menu.

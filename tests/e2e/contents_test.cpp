@@ -2,9 +2,13 @@
 // over several columns, the bar on the heading at or before the page shown, CR and ESC, and the
 // first page and the page last recorded, which every book offers, headings or not.
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "book/book_search.h"
+#include "book/search_key.h"
 #include "reader/button_bar.h"
 #include "reader/contents_window.h"
 #include "reader/reader_fixture.h"
@@ -79,7 +83,6 @@ TEST_F(Contents, ListsTheHeadingsByLevelUnderTheFirstAndTheRecordedPage) {
                               for (int i = 0; i < 7; ++i) {
                                 if (bar_on(i)) bar = i;
                               }
-                              if (c.page == 12) screenshot("reader_contents.png");
                               type(c.keys);
                             }});
     EXPECT_EQ(bar, c.bar);
@@ -115,6 +118,57 @@ TEST_F(Contents, ABookWithoutHeadingsSaysSoAndStillOffersTheFirstAndTheRecordedP
   EXPECT_EQ(to_first, 1);
   EXPECT_NE(after.find("機　能"), std::string::npos) << after;
   EXPECT_EQ(to_recorded, 4);
+}
+
+TEST_F(Contents, ATidiedTextListsItsHeadingsOfEitherNotation) {
+  // A heading named after its text, one between its two marks, and one on a page of its own.
+  std::string story;
+  for (int k = 0; k < 40; ++k) story += "　親譲《おやゆず》りの無鉄砲で小供の時から損ばかりしている。\r\n";
+  const std::string source = "［＃３字下げ］第一章［＃「第一章」は大見出し］\r\n" + story +
+                             "［＃５字下げ］［＃中見出し］二の節［＃中見出し終わり］\r\n" + story +
+                             "［＃改ページ］\r\n［＃大見出し］第二章［＃大見出し終わり］\r\n" + story;
+  write_file(dir / "SOURCE.TXT", sj_text(source));
+  const std::string command = soran_convert_command({(dir / "SOURCE.TXT").string(), (dir / "NOVEL.SRN").string(),
+                                                     "--tidy-notation"}) + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  ASSERT_TRUE(std::filesystem::exists(dir / "NOVEL.RBY"));
+
+  // Where each heading's text stands in the book, found as a reader finds it.
+  auto page_of = [&](std::string_view utf8) {
+    auto file = TextFile::open((dir / "NOVEL.SRN").string(), TextFile::Mode::Read);
+    PageTable table;
+    count_pages(*file, table);
+    auto hit = BookSearch(*file, table).find_next(typed_text_keys(sj_text(utf8)), {1, 0});
+    return hit ? hit->start.page : 0;
+  };
+  const int second_section = page_of("二の節"), second_chapter = page_of("第二章");
+  ASSERT_GT(second_chapter, second_section);
+
+  program.state.selected_button = BUTTON_MENU;
+  std::vector<std::string> rows;
+  int jumped = 0;
+  bool heading_shown = false;
+  read("NOVEL.SRN", second_chapter,
+       {{keys("c"),
+         [&] {
+           for (int i = 0; i < 6; ++i) rows.push_back(entry(i));
+           screenshot("reader_contents.png");
+         }},
+        {keys("\x0B\r"), [&] {
+           jumped = page_shown();
+           for (int row = 3; row <= 23; ++row) heading_shown |= screen_bytes(row).find(sj_text("二")) != std::string::npos;
+         }}});
+  const std::vector<std::string> expected = {
+      "最初のページ|1頁",
+      "前回記録したページ|" + std::to_string(second_chapter) + "頁",
+      "第一章|1頁",
+      "　二の節|" + std::to_string(second_section) + "頁",
+      "第二章|" + std::to_string(second_chapter) + "頁",
+      "|",
+  };
+  EXPECT_EQ(rows, expected);
+  EXPECT_EQ(jumped, second_section) << "UP from the heading of the page shown";
+  EXPECT_TRUE(heading_shown);
 }
 
 }  // namespace

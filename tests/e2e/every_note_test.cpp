@@ -2,6 +2,7 @@
 // of their pages, the bar on the note at or before the page shown, CR jumping to a note's page,
 // hundreds of notes scrolled, and a book without notes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <string>
 
 #include "reader/button_bar.h"
@@ -114,6 +115,19 @@ TEST_F(EveryNote, ANoteBeyondTheBookLeadsToItsNearestPage) {
   EXPECT_EQ(beyond, 5);
   ASSERT_EQ(history().size(), 1u);
   EXPECT_EQ(history()[0].last_page, 5) << "the page recorded is a page of the book";
+}
+
+TEST_F(EveryNote, AClippingFileThatIsAPipeAddsNothingAndDoesNotHang) {
+  write_file(dir / "NOVEL.WRD", phrase_line(2, "猫"));
+  ASSERT_EQ(::mkfifo((dir / "NOVEL.CUT").c_str(), 0600), 0);
+  std::string first, second;
+  read("NOVEL.SRN", 2, {{keys(NOTES_KEY), [&] {
+                           first = entry_text(0);
+                           second = entry_text(1);
+                         }},
+                        {keys("\x1B")}});
+  EXPECT_EQ(first, "【猫】");
+  EXPECT_EQ(second, "");
 }
 
 TEST_F(EveryNote, ABookWithoutNotesSaysSo) {
