@@ -109,26 +109,12 @@ for line in sys.stdin:
     sys.stdout.write("".join(c + " " if ord(c) >= 0x80 and unicodedata.east_asian_width(c) not in "WFH" else c for c in line))'
 }
 
-# The strips beside the columns (the blank byte after each column's two) as spaces: the
-# readings, marks and lines the terminal shows there are not the book's text.
-blank_strips() {
-  python3 -c 'import sys, unicodedata
-strips = {slot + 2 for slot in (71, 68, 65, 62, 59, 56, 53, 50, 47, 44, 35, 32, 29, 26, 23, 20, 17, 14, 11, 8)}
-for line in sys.stdin:
-    out, column = "", 0
-    for c in line.rstrip("\n"):
-        wide = unicodedata.east_asian_width(c) in "WF"
-        out += " " if column in strips and not wide else c
-        column += 2 if wide else 1
-    print(out)'
-}
-
 # The terminal shows page $2 of the book: the page line, and rows 3 to 23 as the page is set (a
 # full-width space shows the paper under it, as two spaces).
 expect_page() {
   local name=$1 page=$2
   expect "$name" "$(printf 'Page  %3d / %3d' "$pages" "$page")" 25
-  if ! diff <(screen "$name" | sed -n '3,23p' | blank_strips | sed 's/ *$//') \
+  if ! diff <(screen "$name" | sed -n '3,23p' | sed 's/ *$//') \
             <("$convert" --show-page "$page" "$work/EXPECTED.SRN" | pad_narrow | sed 's/　/  /g; s/ *$//') >"$work/diff.txt"; then
     fail "$name: the text is not that of page $page:"
     head -n 12 "$work/diff.txt"
@@ -185,9 +171,6 @@ keys read Enter
 wait_until 60 test -f "$start/SORAN.DAT" || fail "the conversion recorded no book in SORAN.DAT"
 expect read "ﾏｳｽ" 25
 expect_page read 1
-# The readings of the tidied text stand beside their kanji as half-width kana.
-screen read | sed -n '3,23p' | python3 -c 'import sys; sys.exit(not any("\uff66" <= c <= "\uff9f" for c in sys.stdin.read()))' ||
-  fail "read: no reading beside the text of page 1"
 screen read >"$kept/page.txt"
 t capture-pane -e -p -t read >"$kept/page.ansi"
 cmp -s "$start/$dos_name.SRN" "$work/EXPECTED.SRN" || fail "$dos_name.SRN differs from the book soran-convert makes"
