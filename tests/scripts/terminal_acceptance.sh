@@ -35,6 +35,9 @@ work=$(mktemp -d /tmp/soran-terminal.XXXXXX)  # a short path: the chooser's path
 start="$work/start"
 kept="$build/screenshots/terminal"
 mkdir -p "$start/TEXT" "$kept"
+# The page as the machine drew it: the pane's text is compared with the book's, cell by cell (the
+# readings beside the text in a terminal have tests of their own).
+printf 'page=machine\r\n' >"$start/SORAN.VEW"
 cp "$source_file" "$start/TEXT/"
 "$convert" "$source_file" "$work/EXPECTED.SRN" >"$work/convert.txt" 2>"$work/convert_notes.txt" || { echo "FAIL: soran-convert failed"; exit 1; }
 pages=$(sed -n 's/.*: \([0-9]*\) pages$/\1/p' "$work/convert.txt")
