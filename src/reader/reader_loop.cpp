@@ -115,6 +115,14 @@ void uncover_page(Program& program, const ReaderState& reader) {
   show_page_layer(program, reader.book, reader.current_page);
 }
 
+// Runs `screen`, a screen over the page (the search line, a list), with the page covered.
+template <typename Screen>
+void over_the_page(Program& program, ReaderState& reader, Screen screen) {
+  cover_page(program);
+  screen();
+  uncover_page(program, reader);
+}
+
 // The page as a printed book sets it, or as the machine drew it; the choice is kept for the
 // next run.
 void switch_page_look(Program& program, ReaderState& reader) {
@@ -254,33 +262,29 @@ bool act_on_key(Program& program, ReaderState& reader, int key) {
       return false;
     case KEY_SEARCH:
     case KEY_SEARCH_CTRL_F:
-      cover_page(program);
-      reader.current_page = search_book(program, reader.book, reader.search, reader.current_page);
-      uncover_page(program, reader);
+      over_the_page(program, reader, [&] {
+        reader.current_page = search_book(program, reader.book, reader.search, reader.current_page);
+      });
       return false;
     case KEY_NEXT_HIT:
-      cover_page(program);
-      reader.current_page =
-          search_again(program, reader.book, reader.search, reader.current_page, SearchDirection::Forward);
-      uncover_page(program, reader);
+    case KEY_PREVIOUS_HIT: {
+      const SearchDirection way = key == KEY_NEXT_HIT ? SearchDirection::Forward : SearchDirection::Backward;
+      over_the_page(program, reader, [&] {
+        reader.current_page = search_again(program, reader.book, reader.search, reader.current_page, way);
+      });
       return false;
-    case KEY_PREVIOUS_HIT:
-      cover_page(program);
-      reader.current_page =
-          search_again(program, reader.book, reader.search, reader.current_page, SearchDirection::Backward);
-      uncover_page(program, reader);
-      return false;
+    }
     case KEY_CONTENTS:
-      cover_page(program);
-      go_to_listed_page(program, reader,
-                        show_contents(program, reader.book.annotations.headings(), reader.recorded_page,
-                                      reader.current_page));
-      uncover_page(program, reader);
+      over_the_page(program, reader, [&] {
+        go_to_listed_page(program, reader,
+                          show_contents(program, reader.book.annotations.headings(), reader.recorded_page,
+                                        reader.current_page));
+      });
       return false;
     case KEY_EVERY_NOTE:
-      cover_page(program);
-      go_to_listed_page(program, reader, view_every_note(program, reader.phrases, reader.current_page));
-      uncover_page(program, reader);
+      over_the_page(program, reader, [&] {
+        go_to_listed_page(program, reader, view_every_note(program, reader.phrases, reader.current_page));
+      });
       return false;
     default:
       return false;
