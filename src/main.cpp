@@ -73,6 +73,9 @@ int run_on(std::unique_ptr<Host> host, const std::string& error, soran::CommandL
     return run(host->machine(), action, start_file);
   } catch (const soran::HostClosed&) {
     return 0;  // the window or the terminal was closed
+  } catch (...) {
+    host.reset();  // the window closed, the terminal given back, before the failure is reported
+    throw;
   }
 }
 
