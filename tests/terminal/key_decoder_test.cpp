@@ -133,6 +133,9 @@ TEST(KeyDecoder, TakesTheSequencesOfTheTerminalsDescription) {
   decoder.add_sequence("\x1B[[E", EditKey::Ins);
   decoder.add_sequence("\x08", EditKey::Del);  // one byte: stays that byte
   EXPECT_EQ(decoder.feed("\x1B[[E\x08"), (std::vector<TerminalInput>{edit(EditKey::Ins), bytes("\x08")}));
+  // Cut where it would already be a whole control sequence: still the key, once the rest comes.
+  EXPECT_TRUE(decoder.feed("\x1B[[").empty());
+  EXPECT_EQ(decoder.feed("E"), std::vector<TerminalInput>{edit(EditKey::Ins)});
 }
 
 TEST(KeyDecoder, EditingKeysSendTheDefinitionsInForce) {

@@ -112,6 +112,9 @@ KeyDecoder::Match KeyDecoder::escape_sequence(size_t at, size_t& length, std::ve
     }
     if (std::string_view(sequence).starts_with(rest)) partial = true;
   }
+  // The start of a key the terminal's description names is that key cut off, even where it
+  // would also be a whole control sequence (the Linux console's ESC [ [ A).
+  if (partial) return Match::Partial;
   if (Match m = mouse_report(at, length, out); m != Match::None) return m;
   if (rest.size() == 1) return Match::Partial;
   if (rest[1] == '[') {
@@ -129,7 +132,7 @@ KeyDecoder::Match KeyDecoder::escape_sequence(size_t at, size_t& length, std::ve
     length = 3;  // a key of the keypad or a function key the machine does not have
     return Match::Full;
   }
-  return partial ? Match::Partial : Match::None;
+  return Match::None;
 }
 
 KeyDecoder::Match KeyDecoder::bounded_escape_sequence(size_t at, size_t& length, std::vector<TerminalInput>& out) {
