@@ -4,22 +4,28 @@
 // UTF-8 copy of the novel, as the program reads such a source (recognised, then converted to
 // Shift-JIS as a stream on the way). Beside them, the same book made from the text with its
 // notation tidied first (filter, scratch file and conversion), and the filter alone, with the
-// ratio of the tidied conversion to the plain one.
+// ratio of the tidied conversion to the plain one; and the tidied conversion that also places
+// the text's annotations and writes the annotation file, with its ratio to the tidied one.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 #include <stdlib.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
+#include "book/annotation_placer.h"
 #include "book/book_writer.h"
 #include "book/notation_filter.h"
 #include "book/source_encoding.h"
+#include "machine/dos_services.h"
+#include "records/annotation_file.h"
 #include "text/system_text.h"
 
 namespace {
@@ -131,6 +137,53 @@ void BM_ConvertTidiedBook(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertTidiedBook)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// The tidied conversion as the program makes it: the annotations placed page by page and their
+// file written beside the book (through its scratch file).
+void BM_ConvertTidiedBookWithAnnotations(benchmark::State& state) {
+  if (!std::filesystem::exists(SOURCE)) {
+    state.SkipWithError("the corpus is absent");
+    return;
+  }
+  const std::filesystem::path folder = scratch_book().string() + ".d";
+  std::filesystem::create_directories(folder);
+  soran::DosServices dos(folder.string(), {}, folder.string());
+  soran::ConversionOptions settings;
+  soran::PageGrid grid;
+  int pages = 0;
+  size_t placed_count = 0;
+  for (auto _ : state) {
+    auto source = soran::TextFile::open(SOURCE.string(), soran::TextFile::Mode::Read);
+    benchmark::DoNotOptimize(soran::is_notation_text(*source));
+    soran::TidiedSource tidied = soran::tidy_notation(*source);
+    auto book = soran::TextFile::open((folder / "BOOK.SRN").string(), soran::TextFile::Mode::Write);
+    uint32_t progress = 0;
+    if (!tidied.file) state.SkipWithError("the text could not be tidied");
+    std::optional<soran::AnnotationPlacer> placer;
+    std::string records;
+    if (!tidied.annotations.empty()) {
+      records.reserve(tidied.annotations.size() * 24);  // about the length of a record
+      placer.emplace(std::move(tidied.annotations), [&records](const soran::PlacedAnnotation& part) {
+        soran::append_annotation_record(records, part);
+      });
+    }
+    soran::BookWriteResult result = soran::write_book(*tidied.file, *book, settings, progress, grid,
+                                                      {}, placer ? &*placer : nullptr);
+    if (!result.ok || !book->close()) state.SkipWithError("the book could not be written");
+    if (placer) placer->finish();
+    if (!soran::write_annotation_records(dos, "A:\\BOOK.SRN", records)) {
+      state.SkipWithError("the annotation file could not be written");
+    }
+    pages = result.pages;
+    placed_count = static_cast<size_t>(std::count(records.begin(), records.end(), '\n'));
+  }
+  state.counters["pages"] = pages;
+  state.counters["annotations"] = static_cast<double>(placed_count);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(std::filesystem::file_size(SOURCE)));
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_ConvertTidiedBookWithAnnotations)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 // The filter alone, over the text in memory.
 void BM_TidyNotation(benchmark::State& state) {
   std::string bytes = read_all(SOURCE);
@@ -143,6 +196,26 @@ void BM_TidyNotation(benchmark::State& state) {
                           static_cast<int64_t>(bytes.size()));
 }
 BENCHMARK(BM_TidyNotation)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The filter alone recording its annotations (readings, marks, headings …), as the conversion
+// does, against the figure above.
+void BM_TidyNotationAnnotated(benchmark::State& state) {
+  std::string bytes = read_all(SOURCE);
+  if (bytes.empty()) {
+    state.SkipWithError("the corpus is absent");
+    return;
+  }
+  size_t count = 0;
+  for (auto _ : state) {
+    soran::TextAnnotations annotations;
+    benchmark::DoNotOptimize(soran::tidy_notation_text(bytes, &annotations));
+    count = annotations.size();
+  }
+  state.counters["annotations"] = static_cast<double>(count);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_TidyNotationAnnotated)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_IconvCp932ToUtf8(benchmark::State& state) {
   std::string bytes = read_all(SOURCE);
@@ -191,6 +264,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
           "\nconversion of the book with its notation tidied first: %.2f ms; ratio to the plain "
           "conversion %.2f (target at most 1.2)\n",
           tidied->second, tidied->second / convert->second);
+    }
+    auto placed = times_.find("BM_ConvertTidiedBookWithAnnotations");
+    if (tidied != times_.end() && placed != times_.end()) {
+      std::printf(
+          "\nthe tidied conversion with its annotations placed and their file written: %.2f ms; "
+          "ratio to the tidied conversion without %.2f (target at most 1.2)\n",
+          placed->second, placed->second / tidied->second);
     }
     auto iconv = times_.find("BM_IconvCp932ToUtf8");
     if (convert == times_.end() || iconv == times_.end()) return;

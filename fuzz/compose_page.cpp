@@ -1,15 +1,22 @@
-// Fuzzes the page composer: the first byte chooses the four conversion settings, the rest is
-// the source text. Every page must keep the grid's shape (rows of 73 bytes and a line feed,
-// spaces outside the cells, no NUL), hold only whole characters, and move the source on.
+// Fuzzes the page composer: the first byte chooses the four conversion settings and whether the
+// text is composed with a trace (the second half of every line then set toward the foot, as
+// many rows above it as the top bits say), the rest is the source text. Every page must keep
+// the grid's shape (rows of 73 bytes and a line feed, spaces outside the cells, no NUL), hold
+// only whole characters, and move the source on; a trace names cells of the text, in order.
 #include "book/compose_page.h"
 
 #include <stdlib.h>
 #include <unistd.h>
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "book/conversion_options.h"
+#include "book/page_trace.h"
 #include "text/sjis.h"
 
 namespace {
@@ -71,15 +78,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fwrite(data + 1, 1, size - 1, f);
   std::fclose(f);
 
+  std::optional<PageTrace> trace;
+  if ((data[0] >> 4) & 1) {
+    std::vector<FootSetTail> tails;
+    const int raise = (data[0] >> 5) * 3;
+    std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+    for (size_t start = 0; start < text.size();) {
+      size_t end = std::min(text.find('\n', start), text.size());
+      if (end - start >= 2) tails.push_back({start + (end - start) / 2, end, raise});
+      start = end + 1;
+    }
+    trace.emplace();
+    trace->set_tails(std::move(tails));
+  }
+
   auto source = TextFile::open(path, TextFile::Mode::Read);
   if (!source) abort();
   uint32_t progress = 0;
   PageGrid grid;
   size_t pages = 0;
+  uint64_t last_offset = 0;
+  bool any_cell = false;
   for (;;) {
     int64_t before = source->tell();
-    compose_page(*source, settings, progress, grid);
+    compose_page(*source, settings, progress, grid, trace ? &*trace : nullptr);
     check_grid(grid);
+    if (trace) {
+      for (const TracedCell& cell : trace->cells()) {
+        require(cell.offset < size - 1, "a traced cell lies in the text");
+        require(!any_cell || cell.offset > last_offset, "traced cells in the order of the text");
+        require(cell.row >= 0 && cell.row <= HANG_ROW, "a traced cell's row");
+        last_offset = cell.offset;
+        any_cell = true;
+      }
+    }
     require(progress <= size, "the progress count stays within the source");
     if (source->eof()) break;
     require(source->tell() > before, "every page moves the source on");

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "book/annotation_placer.h"
 #include "book/book_file.h"
 #include "book/book_writer.h"
 #include "book/conversion_options.h"
@@ -27,7 +28,14 @@
 #include "book/page_grid.h"
 #include "book/source_encoding.h"
 #include "book/vertical_form_codes.h"
+#include "machine/dos_names.h"
+#include "machine/dos_paths.h"
+#include "machine/dos_services.h"
+#include "machine/file_rewrite.h"
 #include "machine/text_file.h"
+#include "records/annotation_file.h"
+#include "records/book_record.h"
+#include "records/companion_files.h"
 #include "text/printable.h"
 #include "text/sjis.h"
 #include "text/system_text.h"
@@ -47,7 +55,12 @@ constexpr char USAGE[] =
     "\n"
     "Converts the Shift-JIS (or UTF-8) text file SOURCE into a vertical book. BOOK defaults\n"
     "to the base name of SOURCE with .SRN, in the current folder; an existing book of that\n"
-    "name is replaced, and only once the new one is complete.\n"
+    "name is replaced, and only once the new one is complete. A book that is kept (it has\n"
+    "phrases or clippings beside it, or a record in the reading history of the current\n"
+    "folder) is never replaced by another text: under the default name the new book takes\n"
+    "the first free name (NAME1.SRN, NAME2.SRN, ...) and standard error says which; a BOOK\n"
+    "given, or one of --into, is refused. A book that the text gives again byte for byte is\n"
+    "left as it is.\n"
     "\n"
     "  --full-width           half-width characters become full-width\n"
     "  --kanji-numerals       digits become kanji numerals\n"
@@ -65,17 +78,22 @@ constexpr char USAGE[] =
     "  --version              prints the version\n"
     "\n"
     "Without either notation option a text written in the public-domain library's\n"
-    "convention (its legend of signs after the title, or readings in 《》 together with\n"
-    "［＃…］ notes) is tidied, and a line on standard error says so. Tidying drops the\n"
-    "legend block (a line of dashes, 【テキスト中に現れる記号について】, the legend, a line\n"
-    "of dashes) and gives each title line above it a column of its own; it drops the\n"
-    "readings in 《》 and the ｜ that marks where their word begins, and the ［＃…］\n"
-    "notes, keeping the ※ of an external character. A page break note\n"
-    "(改ページ, 改丁, 改段, 改見開き) becomes a $$$$$ line, so the text goes on at the next\n"
-    "page of the book; an indentation note (N字下げ, ここからN字下げ ... ここで字下げ終わり)\n"
-    "becomes N full-width spaces at the start of each line it covers. Everything else is\n"
-    "kept: the words, the title and author, the colophon, and any 《 ｜ or ［ that opens\n"
-    "no notation.\n";
+    "convention (its legend of signs after the title, its colophon 底本： among the last\n"
+    "lines, or notes of the library's own forms such as ［＃改ページ］ or ［＃「…」に傍点］)\n"
+    "is tidied, and a line on standard error says so.\n"
+    "Tidying drops: the legend block (a rule of dashes, a heading such as\n"
+    "【テキスト中に現れる記号について】, the legend, a rule), giving each title line above it\n"
+    "a column of its own; the readings in 《》 and the ｜ before their word; the other\n"
+    "［＃…］ notes (emphasis marks, side lines, headings, 地付き and 字上げ, editor's notes).\n"
+    "Tidying keeps: the words, the title and author, the colophon, any 《 ｜ or ［ that\n"
+    "opens no notation, the word of 《《…》》; and of the notes, a page break (改ページ,\n"
+    "改丁, 改段, 改見開き) as a $$$$$ line, so the text goes on at the next page; an\n"
+    "indentation (N字下げ, 天からN字下げ, ここからN字下げ ... ここで字下げ終わり) as N\n"
+    "full-width spaces at the start of each line it covers; an external character\n"
+    "(※［＃「…」、第3水準1-85-54］, 第4水準2-…, U+XXXX) as the character itself when\n"
+    "Shift-JIS (CP932) has it, else 〓, and as ※ when the note gives no code; a figure's\n"
+    "caption as （図：caption）; kanbun marks (二, 一, レ) as written and okurigana\n"
+    "(［＃（ノ）］) as kana; a 割り注 in （ ）.\n";
 
 // One clear line on standard error; the exit status of a failure.
 int fail(const std::string& message) {
@@ -162,14 +180,6 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
 
 // --- converting -----------------------------------------------------------------------------
 
-// The book's scratch file, named as the program names it: the book path with ".$$$" for its
-// extension. A run writes the book there and renames it into place once it is whole.
-fs::path scratch_path_for(const fs::path& book) {
-  fs::path scratch = book;
-  scratch.replace_extension(".$$$");
-  return scratch;
-}
-
 // The scratch files that a signal must not leave behind, one slot for each conversion running at
 // once. A signal handler can reach nothing else, so they stand outside any object; a slot holds a
 // path only while that file is this run's own.
@@ -194,45 +204,20 @@ void remove_scratch_on_signals() {
   for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
 }
 
-// Whether `path` is a scratch file that an earlier run left when it was stopped: a regular file
-// (not a link) that is empty or begins as a book begins, with a row of 73 bytes and CR LF.
-// Anything else of that name is a person's file and stays.
-bool is_stale_scratch(const fs::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  char head[ROW_TEXT_BYTES + 2];
-  bool stale = false;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    ssize_t n = ::read(fd, head, sizeof head);
-    std::string_view row(head, n > 0 ? static_cast<size_t>(n) : 0);
-    stale = n == 0 || (row.size() == sizeof head && row.ends_with("\r\n") &&
-                       row.substr(0, ROW_TEXT_BYTES).find_first_of("\r\n") == std::string_view::npos);
-  }
-  ::close(fd);
-  return stale;
-}
-
-// Creates the scratch file afresh and exclusively, never through a link, once a stale one is
-// removed; it is then this run's own until it is renamed. An error message when it cannot be.
-std::optional<std::string> create_scratch(const fs::path& scratch, const fs::path& book,
-                                          const std::string& source_path) {
-  std::error_code ec;
-  if (scratch == book) return std::string("a book cannot have the scratch file's name");
-  if (fs::equivalent(scratch, source_path, ec)) {
-    return "its scratch file " + in_quotes(scratch.string()) + " would be the source";
-  }
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      ::close(fd);
-      std::snprintf(scratch_to_remove[scratch_slot], sizeof scratch_to_remove[scratch_slot], "%s", scratch.c_str());
-      return std::nullopt;
-    }
-    if (errno != EEXIST) return std::string(std::strerror(errno));
-    if (attempt > 0 || !is_stale_scratch(scratch) || unlink(scratch.c_str()) != 0) break;
-  }
-  return "its scratch file " + in_quotes(scratch.string()) + " is in the way";
+// Makes the book's scratch file beside it, under a name that no file has (as the program names
+// its scratch files), exclusively and never through a link; it is then this run's own until it
+// is renamed. Nothing of anyone else's is ever in its way, and a scratch file that a run killed
+// outright left behind stays where it is. An error message when it cannot be made.
+std::optional<std::string> create_scratch(const fs::path& book, std::unique_ptr<TextFile>& file,
+                                          std::string& scratch) {
+  const fs::path folder = book.parent_path().empty() ? fs::path(".") : book.parent_path();
+  std::string name;
+  errno = 0;
+  file = soran::create_unique_scratch(folder.string(), name);
+  if (!file) return std::string(errno != 0 ? std::strerror(errno) : "no scratch file could be made");
+  scratch = (folder / name).string();
+  std::snprintf(scratch_to_remove[scratch_slot], sizeof scratch_to_remove[scratch_slot], "%s", scratch.c_str());
+  return std::nullopt;
 }
 
 void forget_scratch() { scratch_to_remove[scratch_slot][0] = '\0'; }
@@ -249,7 +234,8 @@ void sync_folder_of(const fs::path& book) {
 // Puts the plain text of the source in its place when the notation is to be tidied. A message
 // when the source cannot be read or its plain text cannot be written.
 std::optional<std::string> tidy_if_asked(const Options& options, const std::string& source_path,
-                                         std::unique_ptr<TextFile>& source) {
+                                         std::unique_ptr<TextFile>& source,
+                                         TextAnnotations& annotations) {
   if (options.notation == Notation::Keep) return std::nullopt;
   if (options.notation == Notation::Recognised) {
     if (!is_notation_text(*source)) return std::nullopt;
@@ -266,10 +252,64 @@ std::optional<std::string> tidy_if_asked(const Options& options, const std::stri
     return "cannot write the tidied text of " + in_quotes(source_path) + " to a temporary file";
   }
   source = std::move(tidied.file);
+  annotations = std::move(tidied.annotations);
   return std::nullopt;
 }
 
-int convert_one(const Options& options, const std::string& source_path, const fs::path& book_path);
+// Writes the annotation file beside the book (or removes an old one when there are none), named
+// as the program names it: after the book's name as the program sees it, so that a book of a
+// long name finds its annotations under the same short name. A message when that fails.
+std::optional<std::string> write_annotations(const fs::path& book_path, std::string_view records) {
+  std::error_code ec;
+  fs::path book = fs::absolute(book_path, ec);
+  if (ec) return "its folder cannot be reached";
+  std::string folder = book.parent_path().string();
+  DosServices dos(folder, {}, folder);
+  std::optional<std::string> dos_book = dos.dos_path_of(book.string());
+  if (!dos_book) return "its folder cannot be reached";
+  if (!write_annotation_records(dos, *dos_book, records)) {
+    return "cannot write " + in_quotes((book.parent_path() / annotation_file_path(*dos_book).substr(3)).string());
+  }
+  return std::nullopt;
+}
+
+// --- books that are kept ---------------------------------------------------------------------
+
+// What a conversion does when the book it would replace is kept: one that has a record in the
+// history of the current folder (where the program started there keeps it), phrases or clippings.
+enum class WhenKept {
+  OtherName,  // the new book takes the first free numbered name, said on standard error
+  Refuse,     // nothing is replaced, and the run fails with a line that says why
+};
+
+// The DOS path under which the program, started in the current folder, knows the book at `book`
+// (which need not exist yet).
+std::optional<std::string> program_path_of(const DosServices& dos, const fs::path& book) {
+  std::error_code ec;
+  fs::path absolute = fs::absolute(book, ec);
+  if (ec) return std::nullopt;
+  if (fs::exists(absolute, ec)) return dos.dos_path_of(absolute.string());
+  std::optional<std::string> folder = dos.dos_path_of(absolute.parent_path().string());
+  std::optional<std::string> name = dos_name_for_new_file(absolute.filename().string());
+  if (!folder || !name) return std::nullopt;
+  return with_final_backslash(*folder) + *name;
+}
+
+bool is_kept(DosServices& dos, const fs::path& book) {
+  std::optional<std::string> path = program_path_of(dos, book);
+  return path && book_has_record_or_notes(dos, *path);
+}
+
+// The first free numbered name beside `book`, as the program would choose it.
+std::optional<fs::path> free_name_beside(DosServices& dos, const fs::path& book) {
+  std::optional<std::string> path = program_path_of(dos, book);
+  std::optional<std::string> free = path ? free_book_path(dos, *path) : std::nullopt;
+  if (!free) return std::nullopt;
+  return book.parent_path() / free->substr(dos_last_name_start(*free));
+}
+
+int convert_one(const Options& options, const std::string& source_path, const fs::path& book_path,
+                WhenKept when_kept);
 
 // The book a source gets when none is named: its base name with .SRN.
 fs::path default_book_name(const std::string& source_path) {
@@ -280,13 +320,16 @@ int convert(const Options& options) {
   if (options.paths.empty()) return fail_usage("no source file given");
   if (options.paths.size() > 2) return fail_usage("too many files: " + in_quotes(options.paths[2]));
   const std::string& source_path = options.paths[0];
-  fs::path book_path = options.paths.size() > 1 ? fs::path(options.paths[1]) : default_book_name(source_path);
-  return convert_one(options, source_path, book_path);
+  // A book named on the command line is that book or none; the default name gives way.
+  bool named = options.paths.size() > 1;
+  fs::path book_path = named ? fs::path(options.paths[1]) : default_book_name(source_path);
+  return convert_one(options, source_path, book_path, named ? WhenKept::Refuse : WhenKept::OtherName);
 }
 
 // One source into one book: the summary line on standard output, or the failure's line on
 // standard error. Safe to run in several threads at once, each on its own source and book.
-int convert_one(const Options& options, const std::string& source_path, const fs::path& book_path) {
+int convert_one(const Options& options, const std::string& source_path, const fs::path& book_path,
+                WhenKept when_kept) {
   std::error_code ec;
   if (fs::is_directory(source_path, ec))
     return fail("cannot read " + in_quotes(source_path) + ": it is a folder");
@@ -296,26 +339,42 @@ int convert_one(const Options& options, const std::string& source_path, const fs
     return fail("cannot read " + in_quotes(source_path) + ": " +
                 (errno != 0 ? std::strerror(errno) : "not a regular file"));
   }
-  if (auto error = tidy_if_asked(options, source_path, source)) return fail(*error);
+  TextAnnotations annotations;
+  if (auto error = tidy_if_asked(options, source_path, source, annotations)) return fail(*error);
   if (fs::is_directory(book_path, ec))
     return fail("cannot write " + in_quotes(book_path.string()) + ": it is a folder");
   if (fs::exists(book_path, ec) && fs::equivalent(source_path, book_path, ec)) {
     return fail("the book " + in_quotes(book_path.string()) + " would replace its own source");
   }
 
+  // The program's view of the files, to find what it keeps of a book: started here, it keeps
+  // its history in the current folder.
+  DosServices dos = DosServices::from_host();
+
   // The book is written under a scratch name and renamed at the end, so that a failure leaves
   // no half-written book and an earlier book of that name stays as it was.
-  const std::string scratch = scratch_path_for(book_path).string();
-  if (auto problem = create_scratch(scratch, book_path, source_path)) {
+  std::string scratch;
+  std::unique_ptr<TextFile> book;
+  if (auto problem = create_scratch(book_path, book, scratch)) {
     return fail("cannot write " + in_quotes(book_path.string()) + ": " + *problem);
   }
-  auto book = TextFile::open(scratch, TextFile::Mode::Write);
   BookWriteResult result;
+  std::string records;
   bool written = false;
   if (book) {
     uint32_t progress = 0;
     PageGrid grid;
-    result = write_book(*source, *book, options.conversion, progress, grid);
+    // Only a text with annotations is composed with a trace of its cells; their records are
+    // made as the pages are.
+    std::optional<AnnotationPlacer> placer;
+    if (!annotations.empty()) {
+      records.reserve(annotations.size() * 24);  // about the length of a record
+      placer.emplace(std::move(annotations),
+                     [&records](const PlacedAnnotation& part) { append_annotation_record(records, part); });
+    }
+    result = write_book(*source, *book, options.conversion, progress, grid, {},
+                        placer ? &*placer : nullptr);
+    if (placer) placer->finish();
     // On the disk before it takes the book's name, so that a power cut cannot leave the name
     // on a book whose blocks were never written.
     written = result.ok && book->flush(true) && book->close();
@@ -327,17 +386,47 @@ int convert_one(const Options& options, const std::string& source_path, const fs
     forget_scratch();
     return fail("reading " + in_quotes(source_path) + " failed part way");
   }
-  if (!written || std::rename(scratch.c_str(), book_path.c_str()) != 0) {
+  auto summary = [&](const fs::path& book) {
+    std::printf("%s: %d page%s\n", book.string().c_str(), result.pages, result.pages == 1 ? "" : "s");
+    return 0;
+  };
+  // The book there is this text's as it converts today: it stays as it is, and so does its
+  // place in the history.
+  if (written && fs::is_regular_file(book_path, ec) && same_file_bytes(scratch, book_path.string())) {
+    fs::remove(scratch, ec);
+    forget_scratch();
+    summary(book_path);
+    // Its annotation file is made again all the same: it is the text's, whatever stood there.
+    if (auto problem = write_annotations(book_path, records)) {
+      return fail("the book " + in_quotes(book_path.string()) + " is kept, but its readings and marks are not: " + *problem);
+    }
+    return 0;
+  }
+  fs::path target = book_path;
+  if (written && is_kept(dos, book_path)) {
+    std::string kept = in_quotes(book_path.string()) + " has a reading record, phrases or clippings";
+    std::optional<fs::path> other = when_kept == WhenKept::OtherName ? free_name_beside(dos, book_path) : std::nullopt;
+    if (!other) {
+      fs::remove(scratch, ec);
+      forget_scratch();
+      return fail(kept + (when_kept == WhenKept::Refuse ? ": it is not replaced" : " and no other name is free"));
+    }
+    std::fprintf(stderr, "soran-convert: %s: the new book is %s\n", kept.c_str(), in_quotes(other->string()).c_str());
+    target = *other;
+  }
+  if (!written || std::rename(scratch.c_str(), target.c_str()) != 0) {
     if (written) saved_errno = errno;
     fs::remove(scratch, ec);
     forget_scratch();
-    return fail("cannot write " + in_quotes(book_path.string()) +
+    return fail("cannot write " + in_quotes(target.string()) +
                 (saved_errno != 0 ? std::string(": ") + std::strerror(saved_errno) : ""));
   }
   forget_scratch();
-  sync_folder_of(book_path);
-  std::printf("%s: %d page%s\n", book_path.string().c_str(), result.pages,
-              result.pages == 1 ? "" : "s");
+  sync_folder_of(target);
+  summary(target);
+  if (auto problem = write_annotations(target, records)) {
+    return fail("the book " + in_quotes(target.string()) + " is made, but its readings and marks are not: " + *problem);
+  }
   return 0;
 }
 
@@ -370,7 +459,7 @@ int convert_into(const Options& options) {
     for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
       const Job& job = jobs[i];
       int status = job.taken_by.empty()
-                       ? convert_one(options, job.source, job.book)
+                       ? convert_one(options, job.source, job.book, WhenKept::Refuse)
                        : fail("the book " + in_quotes(job.book.string()) + " of " + in_quotes(job.source) +
                               " is already made from " + in_quotes(job.taken_by));
       if (status != 0) any_failed = true;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "book/annotation_placer.h"
 #include "book/conversion_options.h"
 #include "book/page_grid.h"
 #include "machine/text_file.h"
@@ -22,8 +23,10 @@ using PageWritten = std::function<void(int page, uint32_t progress_count)>;
 // `options` and writes each page and its separator to `book` (open for writing in text mode),
 // until the page on which the source ran out; text pushed back at the end of a page always goes
 // on a following page. Flushes the book before returning. Stops at the first failed write.
+// With a `placer` (a text that has annotations), each page is composed with its trace and the
+// placer notes the annotations' places page by page.
 BookWriteResult write_book(TextFile& source, TextFile& book, const ConversionOptions& options,
                            uint32_t& progress_count, PageGrid& grid,
-                           const PageWritten& on_page = {});
+                           const PageWritten& on_page = {}, AnnotationPlacer* placer = nullptr);
 
 }  // namespace soran

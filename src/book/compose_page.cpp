@@ -1,11 +1,13 @@
 #include "book/compose_page.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "book/character_rules.h"
+#include "book/page_trace.h"
 #include "text/sjis.h"
 
 namespace soran {
@@ -63,6 +65,18 @@ struct Cursor {
   void break_column() {
     advance_column();
     fresh_column = true;
+  }
+};
+
+// Where the characters of a piece lie in the text, for a traced page: the room left in the
+// page's trace, and `base`, the offset of the piece's first byte.
+struct Tracer {
+  TracedCell* next = nullptr;
+  TracedCell* end = nullptr;
+  uint64_t base = 0;
+
+  void mark(int row, int slot, size_t pos) {
+    if (next != end) *next++ = {base + pos, slot, row};
   }
 };
 
@@ -245,12 +259,13 @@ uint16_t double_byte_cell(uint8_t lead, uint8_t trail) {
 
 // Places the characters of `line` from `pos` on. Returns the offset of the first byte not
 // taken: the line's size when the line is finished, less when the page filled first.
-template <bool KanjiNumerals>
+template <bool KanjiNumerals, bool Traced>
 size_t place_characters(PageGrid& grid, Cursor& cursor, const Rules& rules, const Line& line,
-                        size_t pos) {
+                        size_t pos, Tracer& tracer) {
   // Working on a copy lets the position live in registers: the grid's bytes could otherwise
-  // alias it, and every cell written would force it to be read again.
+  // alias it, and every cell written would force it to be read again. The same for the trace.
   Cursor at = cursor;
+  Tracer trace = tracer;
   const Rules r = rules;
   // The line's text ends at its line feed or at its end (a NUL, or the end of the piece).
   const size_t text_end =
@@ -263,6 +278,7 @@ size_t place_characters(PageGrid& grid, Cursor& cursor, const Rules& rules, cons
     if (!at.page_full()) {
       size_t run_start = pos;
       while (at.row < COLUMN_ROWS - 1 && pos + 2 < text_end && is_sjis_lead(line.bytes[pos])) {
+        if constexpr (Traced) trace.mark(at.row, at.column, pos);
         grid.set_cell(at.row, at.column,
                       double_byte_cell<KanjiNumerals>(line.bytes[pos], line.bytes[pos + 1]));
         ++at.row;
@@ -278,7 +294,11 @@ size_t place_characters(PageGrid& grid, Cursor& cursor, const Rules& rules, cons
     // hangs below it. A line feed is a character here: it ends the full column.
     if (at.row >= COLUMN_ROWS - 1 && pos < line.end) [[unlikely]] {
       if (at.row == HANG_ROW) {
+        const int column = at.column;
         if (size_t taken = hang_below_full_column(grid, at, b, b1)) {
+          if constexpr (Traced) {
+            if (*grid.cell(HANG_ROW, column) != ' ') trace.mark(HANG_ROW, column, pos);
+          }
           pos += taken;
           continue;
         }
@@ -295,10 +315,14 @@ size_t place_characters(PageGrid& grid, Cursor& cursor, const Rules& rules, cons
       break;
     }
     if (!is_sjis_lead(b)) [[unlikely]] {
+      if constexpr (Traced) {
+        if (b != '\t') trace.mark(at.row, at.column, pos);
+      }
       pos += place_single_byte(grid, at, r, b, b1);
       continue;
     }
     at.fresh_column = false;
+    if constexpr (Traced) trace.mark(at.row, at.column, pos);
     if (b1 == 0 || b1 == '\n') [[unlikely]] {
       grid.set_cell(at.row++, at.column, b, ' ');  // a lead byte with nothing after it
       pos += 1;
@@ -319,13 +343,102 @@ size_t place_characters(PageGrid& grid, Cursor& cursor, const Rules& rules, cons
     ++at.row;
   }
   cursor = at;
+  if constexpr (Traced) tracer = trace;
   return result;
 }
 
 size_t place_characters(PageGrid& grid, Cursor& at, const Rules& rules, const Line& line,
                         size_t pos) {
-  return rules.kanji_numerals ? place_characters<true>(grid, at, rules, line, pos)
-                              : place_characters<false>(grid, at, rules, line, pos);
+  Tracer none;
+  return rules.kanji_numerals ? place_characters<true, false>(grid, at, rules, line, pos, none)
+                              : place_characters<false, false>(grid, at, rules, line, pos, none);
+}
+
+size_t place_traced(PageGrid& grid, Cursor& at, const Rules& rules, const Line& line, size_t pos,
+                    PageTrace& trace, uint64_t base) {
+  Tracer tracer{trace.room_begin(), trace.room_end(), base};
+  size_t taken = rules.kanji_numerals
+                     ? place_characters<true, true>(grid, at, rules, line, pos, tracer)
+                     : place_characters<false, true>(grid, at, rules, line, pos, tracer);
+  trace.filled_up_to(tracer.next);
+  return taken;
+}
+
+// The cells that bytes [pos, end) of `line` take when placed: one for each character, none for
+// a tab, one for a half-width kana and the voiced mark that joins it.
+int count_cells(const Line& line, size_t pos, size_t end, const Rules& rules) {
+  int cells = 0;
+  while (pos < end && pos < line.end && line.at(pos) != '\n') {
+    uint8_t b = line.at(pos);
+    uint8_t b1 = line.at(pos + 1);
+    if (is_sjis_lead(b)) {
+      pos += (b1 == 0 || b1 == '\n') ? 1 : 2;
+    } else if (b == '\t') {
+      pos += 1;
+      continue;
+    } else if (rules.full_width) {
+      pos += voiced_kana_code(b, b1) != 0 ? 2 : 1;
+    } else {
+      pos += (b1 == HALF_VOICED_MARK || b1 == HALF_SEMI_VOICED_MARK) ? 2 : 1;
+    }
+    ++cells;
+  }
+  return cells;
+}
+
+// Moves the cursor to where a tail of `cells` characters begins so as to end `raise` rows above
+// the foot: further down the current column when it fits after what is there, else down the
+// next column. A tail longer than that room begins a column of its own and runs on as text.
+void raise_tail(Cursor& at, int cells, int raise) {
+  if (cells == 0) return;
+  const int room = COLUMN_ROWS - std::clamp(raise, 0, COLUMN_ROWS - 1);
+  if (cells > room) {
+    if (at.row > 0) at.break_column();
+    return;
+  }
+  if (at.row + cells > room) at.break_column();
+  if (!at.page_full()) at.row = room - cells;
+}
+
+// What follows a tail set toward the foot begins a new column, as the printed line ends there.
+void end_tail(Cursor& at) {
+  if (at.row > 0) {
+    at.break_column();
+  } else {
+    at.fresh_column = true;
+  }
+}
+
+// Places a piece of a text that has annotations: marks every cell's character in the trace, and
+// sets the tails of lines toward the foot. Returns what place_characters returns.
+size_t place_piece_traced(PageGrid& grid, Cursor& at, const Rules& rules, const Line& line,
+                          size_t pos, PageTrace& trace, uint64_t base) {
+  const std::string_view piece(reinterpret_cast<const char*>(line.bytes), line.size);
+  for (;;) {
+    const FootSetTail* tail = trace.tail_after(base + pos);
+    if (tail == nullptr || tail->begin >= base + line.size) {
+      return place_traced(grid, at, rules, line, pos, trace, base);
+    }
+    if (tail->begin > base + pos) {
+      // The head of the line, as any text. Cut where the tail begins, the piece decides nothing
+      // at the foot of a column there.
+      size_t cut = static_cast<size_t>(tail->begin - base);
+      size_t taken = place_traced(grid, at, rules, Line(piece.substr(0, cut)), pos, trace, base);
+      if (taken < cut) return taken;
+      pos = cut;
+    }
+    size_t tail_end = static_cast<size_t>(std::min<uint64_t>(tail->end - base, line.size));
+    if (!trace.tail_begun()) {
+      raise_tail(at, count_cells(line, pos, tail_end, rules), tail->raise);
+      if (at.page_full()) return pos;  // the tail begins the next page
+      trace.begin_tail();
+    }
+    size_t taken = place_traced(grid, at, rules, Line(piece.substr(0, tail_end)), pos, trace, base);
+    if (taken < tail_end || base + tail_end < tail->end) return taken;  // it goes on later
+    end_tail(at);
+    trace.end_tail();
+    pos = tail_end;
+  }
 }
 
 bool is_half_page_marker(std::string_view piece) {
@@ -335,8 +448,9 @@ bool is_half_page_marker(std::string_view piece) {
 }  // namespace
 
 void compose_page(TextFile& source, const ConversionOptions& options, uint32_t& progress_count,
-                  PageGrid& grid) {
+                  PageGrid& grid, PageTrace* trace) {
   grid.clear();
+  if (trace != nullptr) trace->clear();
   const Rules rules(options);
   Cursor at;
   std::string piece;
@@ -356,7 +470,11 @@ void compose_page(TextFile& source, const ConversionOptions& options, uint32_t& 
       continue;
     }
     Line line(piece);
-    size_t taken = place_characters(grid, at, rules, line, start_line(at, rules, line));
+    size_t first = start_line(at, rules, line);
+    size_t taken =
+        trace == nullptr
+            ? place_characters(grid, at, rules, line, first)
+            : place_piece_traced(grid, at, rules, line, first, *trace, static_cast<uint64_t>(line_start));
     if (taken < line.size) {
       // The page is full inside this line: the next page begins at its first byte not taken.
       // The count gives back just the bytes it had added for them (no carriage return was

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "book/compose_page.h"
+#include "book/external_character.h"
 #include "machine/scratch_file.h"
 #include "text/sjis.h"
 #include "text/system_text.h"
@@ -21,7 +22,10 @@ constexpr uint8_t BASE_START = 0x62;    // ｜
 constexpr uint8_t BRACKET_OPEN = 0x6D;  // ［
 constexpr uint8_t BRACKET_CLOSE = 0x6E; // ］
 constexpr uint8_t NOTE_SIGN = 0x94;     // ＃
-constexpr size_t MIN_DASHES = 10;
+constexpr uint8_t REFERENCE_MARK = 0xA6;  // ※
+constexpr size_t MIN_DASHES = 3;  // the legend's rules come in many lengths
+// The colophon (底本：…) counts as the library's when it begins one of the last lines.
+constexpr int COLOPHON_LAST_LINES = 60;
 
 constexpr char FULL_WIDTH_SPACE[] = "\x81\x40";
 
@@ -81,26 +85,6 @@ bool is_dash_line(std::string_view line) {
   return text.size() >= MIN_DASHES && text.find_first_not_of('-') == std::string_view::npos;
 }
 
-// A count in full- or half-width digits at the start of `text`; the digits are taken off.
-int take_count(std::string_view& text) {
-  int count = 0;
-  bool any = false;
-  for (;;) {
-    int digit = -1;
-    if (!text.empty() && text[0] >= '0' && text[0] <= '9') {
-      digit = text[0] - '0';
-      text.remove_prefix(1);
-    } else if (text.size() >= 2 && byte_at(text, 0) == 0x82 && byte_at(text, 1) >= 0x4F &&
-               byte_at(text, 1) <= 0x58) {
-      digit = byte_at(text, 1) - 0x4F;
-      text.remove_prefix(2);
-    }
-    if (digit < 0) return any ? count : -1;
-    any = true;
-    count = std::min(count * 10 + digit, MAX_INDENT);
-  }
-}
-
 // Whether `piece` ends with the lead byte of a character whose trail byte did not fit. The
 // characters after the last byte outside the lead range are pairs of lead-range bytes, so an
 // odd run of them at the end leaves a lead alone.
@@ -131,16 +115,106 @@ void for_each_line(std::string_view text, Take take) {
   }
 }
 
+// Whether `at` begins a character of `s`, given that `floor` does: an even number of lead-range
+// bytes stands between `at` and the last byte before it outside the lead range (or `floor`).
+bool is_boundary(std::string_view s, size_t floor, size_t at) {
+  size_t run = 0;
+  for (size_t k = at; k > floor && is_sjis_lead(byte_at(s, k - 1)); --k) ++run;
+  return run % 2 == 0;
+}
+
+// The length of the character at `k` of `s`.
+size_t character_length(std::string_view s, size_t k) {
+  return is_sjis_lead(byte_at(s, k)) && k + 1 < s.size() ? 2 : 1;
+}
+
+// The longest start of `s` of at most `limit` bytes that ends on a character boundary.
+std::string_view cut_at_character(std::string_view s, size_t limit) {
+  if (s.size() <= limit) return s;
+  size_t end = 0;
+  while (end < s.size()) {
+    size_t len = character_length(s, end);
+    if (end + len > limit) break;
+    end += len;
+  }
+  return s.substr(0, end);
+}
+
+// Where the run of characters that may be the base of a reading begins at the end of `s`, which
+// begins and ends on a character boundary. The search goes back window by window, each starting
+// after a byte outside the lead range (which always ends a character), so that only the end of
+// `s` is read however long it is.
+size_t reading_base_start_by_windows(std::string_view s) {
+  size_t end = s.size();
+  while (end > 0) {
+    size_t window = end - 1;
+    while (window > 0 && is_sjis_lead(byte_at(s, window - 1))) --window;
+    size_t start = window;
+    for (size_t k = window; k < end;) {
+      size_t len = std::min(character_length(s, k), end - k);
+      if (!is_reading_base_character(s.substr(k, len))) start = k + len;
+      k += len;
+    }
+    if (start > window || window == 0) return start;
+    end = window;  // the whole window may be base: the characters before it may be too
+  }
+  return 0;
+}
+
+// The same, quickly for the usual case: base characters are two bytes each, so the run is read
+// back two bytes at a time; when its start is a character boundary every pair of it is a
+// character (each begins with a lead byte), otherwise the pairs straddled characters and the
+// search is made again with the boundaries known.
+size_t reading_base_start(std::string_view s) {
+  size_t k = s.size();
+  while (k >= 2 && is_reading_base_character(byte_at(s, k - 2), byte_at(s, k - 1))) k -= 2;
+  if (k == s.size() || is_boundary(s, 0, k)) return k;
+  return reading_base_start_by_windows(s);
+}
+
+// The heading line of a legend: 【…】, or ［…］ that is no note.
+bool is_legend_heading(std::string_view line) {
+  static const std::string& open = sj("【");
+  static const std::string& close = sj("】");
+  static const std::string& bracket_open = sj("［");
+  static const std::string& bracket_close = sj("］");
+  static const std::string& note = sj("［＃");
+  if (line.starts_with(open) && line.ends_with(close)) return true;
+  return line.starts_with(bracket_open) && !line.starts_with(note) && line.ends_with(bracket_close);
+}
+
+// A line of the legend's own content: the signs of the notation, each explained.
+bool is_legend_content(std::string_view line) {
+  static const std::string& space = sj("　");
+  static const std::string explained[] = {sj("《》："), sj("［＃］："), sj("｜："), sj("（例）")};
+  while (!line.empty() && line[0] == ' ') line.remove_prefix(1);
+  while (line.starts_with(space)) line.remove_prefix(space.size());
+  return std::any_of(std::begin(explained), std::end(explained), [&](const std::string& e) { return line.starts_with(e); });
+}
+
+// Room for the annotations of a text dense with readings, so that the vector seldom moves; the
+// memory is taken as the annotations come, and never more is asked for than a bound, whatever
+// the size of the text.
+void reserve_annotations(TextAnnotations& annotations, int64_t source_bytes) {
+  constexpr int64_t BYTES_PER_ANNOTATION = 24;
+  constexpr int64_t MOST_RESERVED = 1 << 20;
+  int64_t wanted = std::clamp<int64_t>(source_bytes / BYTES_PER_ANNOTATION, 0, MOST_RESERVED);
+  annotations.reserve(annotations.size() + static_cast<size_t>(wanted));
+}
+
 }  // namespace
 
 NotationFilter::NotationFilter()
-    : legend_heading_(sj("【テキスト中に現れる記号について】")),
-      page_breaks_{sj("改ページ"), sj("改丁"), sj("改段"), sj("改見開き")},
-      indent_suffix_(sj("字下げ")),
-      block_start_(sj("ここから")),
-      block_end_(sj("ここで字下げ終わり")) {}
+    : legend_heading_(sj("【テキスト中に現れる記号について】")), reference_mark_(sj("※")), ruby_open_(sj("《")) {}
 
 void NotationFilter::feed(std::string_view piece, std::string& out) {
+  origin_ = produced_ - out.size();
+  size_t before = out.size();
+  feed_lines(piece, out);
+  produced_ += out.size() - before;
+}
+
+void NotationFilter::feed_lines(std::string_view piece, std::string& out) {
   bool whole_line = line_start_ && !piece.empty() && piece.back() == '\n';
   if (line_start_) ++lines_seen_;
   switch (legend_) {
@@ -158,8 +232,10 @@ void NotationFilter::feed(std::string_view piece, std::string& out) {
       }
       break;
     case Legend::AfterDashes:
-      if (whole_line && trimmed(piece) == legend_heading_) {
+      if (whole_line && is_legend_heading(trimmed(piece))) {
         held_ += piece;
+        legend_own_heading_ = trimmed(piece) == legend_heading_;
+        legend_content_ = false;
         legend_ = Legend::Inside;
         return;
       }
@@ -176,15 +252,21 @@ void NotationFilter::feed(std::string_view piece, std::string& out) {
     case Legend::Inside:
       held_ += piece;
       if (whole_line && is_dash_line(piece)) {
-        held_.clear();  // the whole legend goes
         legend_ = Legend::Done;
-        line_start_ = true;
-        release_head(true, out);
+        if (legend_own_heading_ || legend_content_) {
+          held_.clear();  // the whole legend goes
+          line_start_ = true;
+          release_head(true, out);
+        } else {
+          release_head(false, out);  // a block under another heading, not explaining the signs
+          release_held(out);
+        }
       } else if (held_.size() > LEGEND_MAX_BYTES) {
         legend_ = Legend::Done;  // too long for a legend: it is text
         release_head(false, out);
         release_held(out);
       } else {
+        if (whole_line && is_legend_content(piece)) legend_content_ = true;
         line_start_ = piece.back() == '\n';
       }
       return;
@@ -195,11 +277,15 @@ void NotationFilter::feed(std::string_view piece, std::string& out) {
 }
 
 void NotationFilter::finish(std::string& out) {
+  origin_ = produced_ - out.size();
+  size_t before = out.size();
   if (legend_ != Legend::Done) {
     legend_ = Legend::Done;
     release_head(false, out);
     release_held(out);
   }
+  if (!line_start_) annotate_line_end(out);  // the last line has no line end
+  produced_ += out.size() - before;
 }
 
 // The title lines held before a legend go through the filter. Above a legend that is dropped,
@@ -208,14 +294,20 @@ void NotationFilter::finish(std::string& out) {
 void NotationFilter::release_head(bool above_legend, std::string& out) {
   std::string head = std::move(head_);
   head_.clear();
-  std::string line_out;
   bool text_before = false;
   for_each_line(head, [&](std::string_view line) {
-    line_out.clear();
-    filter_piece(line, line_out);
-    bool text = line_out.size() > 1;  // more than a line end
-    if (above_legend && text_before && text) out += '\n';
-    out += line_out;
+    size_t line_at = out.size();
+    size_t recorded = annotations_ ? annotations_->size() : 0;
+    filter_piece(line, out);
+    bool text = out.size() - line_at > 1;  // more than a line end
+    if (above_legend && text_before && text) {
+      out.insert(line_at, 1, '\n');
+      // The spans of the line move with it; they are the last recorded, as none before it ends later.
+      for (size_t k = recorded; annotations_ && k < annotations_->size(); ++k) {
+        ++(*annotations_)[k].begin;
+        ++(*annotations_)[k].end;
+      }
+    }
     text_before = text;
   });
 }
@@ -235,8 +327,19 @@ void NotationFilter::emit(std::string_view text, std::string& out) {
     int indent = line_indent_ >= 0 ? line_indent_ : block_indent_;
     for (int k = 0; k < indent; ++k) out += FULL_WIDTH_SPACE;
     emitted_ = true;
+    line_text_begin_ = at(out);
   }
   out += text;
+}
+
+uint64_t NotationFilter::text_at(const std::string& out) const {
+  if (emitted_) return at(out);
+  int indent = line_indent_ >= 0 ? line_indent_ : block_indent_;
+  return at(out) + 2 * static_cast<uint64_t>(indent);
+}
+
+size_t NotationFilter::line_floor(const std::string& out) const {
+  return line_begin_ > origin_ ? static_cast<size_t>(std::min<uint64_t>(line_begin_ - origin_, out.size())) : 0;
 }
 
 void NotationFilter::filter_piece(std::string_view piece, std::string& out) {
@@ -244,6 +347,10 @@ void NotationFilter::filter_piece(std::string_view piece, std::string& out) {
     emitted_ = false;
     removed_ = false;
     line_indent_ = -1;
+    line_raise_ = -1;
+    line_begin_ = at(out);
+    line_text_begin_ = raise_begin_ = bar_begin_ = NO_OFFSET;
+    open_ranges_.clear();
   }
   no_ruby_close_from_ = NONE;
   unclosed_from_ = NONE;
@@ -256,40 +363,76 @@ void NotationFilter::filter_piece(std::string_view piece, std::string& out) {
   for (size_t m = 0; m < signs_.size();) {
     size_t i = signs_[m];
     uint8_t trail = byte_at(piece, i + 1);
-    size_t next = 0;  // the sign after notation that starts at sign m; 0: no notation
-    size_t text = 0;  // where the text goes on after it
-    if (trail == RUBY_OPEN) {
-      if (size_t close = ruby_close(m)) {
-        next = close + 1;
-        text = signs_[close] + 2;
+    std::string_view before = piece.substr(run, i - run);
+    size_t close = NONE;  // the last sign of the notation that starts at sign m
+    size_t found = 0;
+    if (trail == RUBY_OPEN && (found = emphasis_close(m)) != 0) {
+      close = found;
+      // 《《word》》 of web novels: the word stays, with marks beside it.
+      emit(before, out);
+      uint64_t begin = text_at(out);
+      emit(piece.substr(i + 4, signs_[close - 1] - (i + 4)), out);
+      annotate({AnnotationKind::Emphasis, static_cast<uint8_t>(EmphasisMark::Sesame), begin, at(out), 0, {}});
+    } else if (trail == RUBY_OPEN && (found = ruby_close(m)) != 0) {
+      close = found;
+      uint64_t begin = bar_begin_;
+      size_t base = annotations_ && begin == NO_OFFSET ? reading_base_start(before) : 0;
+      emit(before, out);
+      if (annotations_) {
+        uint64_t base_end = at(out);
+        if (begin == NO_OFFSET) {
+          begin = base_end - (before.size() - base);
+          if (base == 0 && base_run_end_ == begin) begin = base_run_begin_;  // kanji sent out before
+        }
+        annotate_ruby(begin, base_end, piece.substr(i + 2, signs_[close] - (i + 2)));
       }
-    } else if (trail == BASE_START) {
-      if (opens_ruby(m)) {
-        next = m + 1;
-        text = i + 2;
-      }
-    } else if (trail == BRACKET_OPEN && is_mark(piece, i + 2, end, NOTE_SIGN)) {
-      if (size_t close = note_close(m)) {
-        emit(piece.substr(run, i - run), out);
-        run = i;  // nothing of the note is sent out
-        apply_note(piece.substr(i + 4, signs_[close] - (i + 4)), out);
-        next = close + 1;
-        text = signs_[close] + 2;
-      }
+      bar_begin_ = NO_OFFSET;
+    } else if (trail == BASE_START && opens_ruby(m)) {
+      emit(before, out);
+      bar_begin_ = text_at(out);
+      close = m;
+    } else if (trail == BRACKET_OPEN && is_mark(piece, i + 2, end, NOTE_SIGN) && (found = note_close(m)) != 0) {
+      close = found;
+      emit(before, out);
+      bool after_reference_mark =
+          before.size() >= 2 && before.ends_with(reference_mark_) && is_boundary(before, 0, before.size() - 2);
+      apply_note(piece.substr(i + 4, signs_[close] - (i + 4)), after_reference_mark, out);
     }
-    if (next == 0) {
+    if (close == NONE) {
       ++m;
       continue;
     }
-    emit(piece.substr(run, i - run), out);
     removed_ = true;
-    run = text;
-    m = next;
+    run = signs_[close] + 2;
+    m = close + 1;
   }
-  emit(piece.substr(run, end - run), out);
+  std::string_view rest = piece.substr(run, end - run);
+  emit(rest, out);
+  if (!ends_line && annotations_) {
+    // The line goes on in the next piece: a reading there may belong to the kanji here.
+    size_t base = reading_base_start(rest);
+    uint64_t begin = at(out) - (rest.size() - base);
+    if (base != 0 || base_run_end_ != begin) base_run_begin_ = begin;
+    base_run_end_ = at(out);
+  }
   line_start_ = ends_line;
-  // A line that held only notation goes with it; an empty line of the text stays.
-  if (ends_line && (emitted_ || !removed_)) out += '\n';
+  if (ends_line) end_line(out);
+}
+
+// The end of a source line: a raised tail or a line of a raised block is noted; a line that
+// held only notation goes with it; an empty line of the text stays.
+void NotationFilter::end_line(std::string& out) {
+  annotate_line_end(out);
+  if (emitted_ || !removed_) out += '\n';
+}
+
+void NotationFilter::annotate_line_end(const std::string& out) {
+  uint64_t end = at(out);
+  if (line_raise_ >= 0 && raise_begin_ < end) {
+    annotate({AnnotationKind::RaiseFromFoot, static_cast<uint8_t>(line_raise_), raise_begin_, end, 0, {}});
+  } else if (block_raise_ >= 0 && line_text_begin_ < end) {
+    annotate({AnnotationKind::RaiseFromFoot, static_cast<uint8_t>(block_raise_), line_text_begin_, end, 0, {}});
+  }
 }
 
 // The sign 》 that closes the reading opened at sign `open`: in the same piece, with something
@@ -314,6 +457,15 @@ bool NotationFilter::opens_ruby(size_t bar) {
     if (trail == BASE_START || trail == RUBY_CLOSE) return false;
   }
   return false;
+}
+
+// The second 》 of 《《word》》 opened at sign `open`: a reading-like 《word》 right inside a 《 and
+// a 》 right after it. 0 when there is none.
+size_t NotationFilter::emphasis_close(size_t open) {
+  if (open + 1 >= signs_.size() || signs_[open + 1] != signs_[open] + 2 || sign_trail(open + 1) != RUBY_OPEN) return 0;
+  size_t close = ruby_close(open + 1);
+  if (close == 0 || close + 1 >= signs_.size() || signs_[close + 1] != signs_[close] + 2) return 0;
+  return sign_trail(close + 1) == RUBY_CLOSE ? close + 1 : 0;
 }
 
 // The sign ］ that closes the bracket of sign `open`, brackets inside counted; 0 when it is not
@@ -347,66 +499,220 @@ size_t NotationFilter::note_close(size_t open) {
   return 0;
 }
 
-void NotationFilter::apply_note(std::string_view note, std::string& out) {
-  for (const std::string& page_break : page_breaks_) {
-    if (note != page_break) continue;
-    if (emitted_) out += '\n';  // the text before the break ends its line
-    out += HALF_PAGE_MARKER;
-    out += '\n';
-    emitted_ = false;
-    return;
-  }
-  if (note == block_end_) {
-    block_indent_ = 0;
-    return;
-  }
-  bool block = note.starts_with(block_start_);
-  if (block) note.remove_prefix(block_start_.size());
-  int count = take_count(note);
-  if (count < 0 || !note.starts_with(indent_suffix_)) return;
-  if (block) {
-    block_indent_ = count;  // later words of the note (折り返して…) are not followed
-  } else if (note.size() == indent_suffix_.size()) {
-    line_indent_ = count;
+void NotationFilter::apply_note(std::string_view note, bool after_reference_mark, std::string& out) {
+  static const std::string& figure_open = sj("（図：");
+  static const std::string& paren_open = sj("（");
+  static const std::string& paren_close = sj("）");
+  using What = NoteMeaning::What;
+  NoteMeaning meaning = notes_.read(note, after_reference_mark);
+  switch (meaning.what) {
+    case What::PageBreak:
+      if (emitted_) out += '\n';  // the text before the break ends its line
+      out += HALF_PAGE_MARKER;
+      out += '\n';
+      emitted_ = false;
+      line_begin_ = at(out);
+      line_text_begin_ = raise_begin_ = bar_begin_ = NO_OFFSET;
+      open_ranges_.clear();
+      return;
+    case What::ExternalCode:
+      set_external_character(meaning, out);
+      return;
+    case What::LineIndent:
+      line_indent_ = meaning.count;
+      return;
+    case What::BlockIndent:  // a new block replaces the one open
+      block_indent_ = meaning.count;
+      block_raise_ = -1;
+      return;
+    case What::BlockIndentEnd:
+      block_indent_ = 0;
+      return;
+    case What::RaiseLine:
+      line_raise_ = meaning.count;
+      raise_begin_ = text_at(out);
+      return;
+    case What::RaiseBlock:
+      block_raise_ = meaning.count;
+      block_indent_ = 0;
+      return;
+    case What::RaiseBlockEnd:
+      block_raise_ = -1;
+      return;
+    case What::Quoted:
+      annotate_quoted(meaning, out);
+      return;
+    case What::RangeOpen:
+      open_ranges_.push_back({meaning.kind, meaning.style, text_at(out)});
+      return;
+    case What::RangeClose:
+      annotate_range_close(meaning, out);
+      return;
+    case What::Figure:
+      if (!meaning.text.empty()) {
+        emit(figure_open, out);
+        emit(meaning.text, out);
+        emit(paren_close, out);
+      }
+      return;
+    case What::Inline:
+      emit(meaning.text, out);
+      return;
+    case What::InlineNoteOpen:
+      if (!inline_note_) emit(paren_open, out);
+      inline_note_ = true;
+      return;
+    case What::InlineNoteClose:
+      if (inline_note_) emit(paren_close, out);
+      inline_note_ = false;
+      return;
+    case What::Known:
+    case What::Unknown:
+      return;
   }
 }
 
-std::string tidy_notation_text(std::string_view text) {
-  NotationFilter filter;
-  std::string out;
-  for (size_t at = 0; at < text.size();) {
-    size_t lf = text.find('\n', at);
-    size_t end = lf == std::string_view::npos ? text.size() : lf + 1;
-    filter.feed(text.substr(at, end - at), out);
-    at = end;
+// The ※ just sent out becomes the character the note names when CP932 has it, else the geta
+// mark 〓, whose annotation names the character for the page to draw.
+void NotationFilter::set_external_character(const NoteMeaning& meaning, std::string& out) {
+  static const std::string& geta = sj("〓");
+  uint32_t code = meaning.code != 0 ? meaning.code : jisx0213_of_unicode(meaning.unicode);
+  uint16_t cp932 = code != 0 ? cp932_of_jisx0213(code) : cp932_of_unicode(meaning.unicode);
+  out.resize(out.size() - reference_mark_.size());
+  uint64_t begin = at(out);
+  if (cp932 > 0xFF) {
+    out += static_cast<char>(cp932 >> 8);
+    out += static_cast<char>(cp932 & 0xFF);
+  } else if (cp932 != 0) {
+    out += static_cast<char>(cp932);
+  } else {
+    out += geta;
+    if (code != 0) annotate({AnnotationKind::ExternalCharacter, 0, begin, at(out), code, {}});
   }
+  base_run_begin_ = begin;
+  base_run_end_ = at(out);
+}
+
+// Spans go in the order of their begin; a mark noted after its text lands before the readings
+// that followed it on the line.
+void NotationFilter::annotate(TextAnnotation annotation) {
+  if (annotations_ == nullptr || annotation.begin >= annotation.end) return;
+  if (annotations_->empty() || annotations_->back().begin <= annotation.begin) {
+    annotations_->push_back(std::move(annotation));
+    return;
+  }
+  auto place = annotations_->end();
+  while (place != annotations_->begin() && std::prev(place)->begin > annotation.begin) --place;
+  annotations_->insert(place, std::move(annotation));
+}
+
+void NotationFilter::annotate_ruby(uint64_t begin, uint64_t end, std::string_view reading) {
+  annotate({AnnotationKind::Ruby, 0, begin, end, 0, std::string(cut_at_character(reading, MAX_READING_BYTES))});
+}
+
+// 「text」に傍点 and the like name the nearest text before them on the same line.
+void NotationFilter::annotate_quoted(const NoteMeaning& meaning, const std::string& out) {
+  if (annotations_ == nullptr || meaning.text.empty()) return;
+  // Quoted text with notation of its own (an external character, a reading) names the text as
+  // the tidying wrote it.
+  std::string tidied;
+  std::string_view quoted = meaning.text;
+  if (quoted.find(reference_mark_) != std::string_view::npos || quoted.find(ruby_open_) != std::string_view::npos) {
+    tidied = tidy_notation_text(quoted);
+    quoted = tidied;
+  }
+  if (quoted.empty()) return;
+  size_t floor = line_floor(out);
+  std::string_view line(out.data() + floor, out.size() - floor);
+  size_t found = line.rfind(quoted);
+  while (found != std::string_view::npos && !is_boundary(line, 0, found)) {
+    found = found == 0 ? std::string_view::npos : line.rfind(quoted, found - 1);
+  }
+  if (found == std::string_view::npos) return;
+  uint64_t begin = origin_ + floor + found;
+  std::string text;
+  if (meaning.kind == AnnotationKind::Heading) text = cut_at_character(quoted, MAX_HEADING_BYTES);
+  if (meaning.kind == AnnotationKind::Ruby) text = cut_at_character(meaning.reading, MAX_READING_BYTES);
+  annotate({meaning.kind, meaning.style, begin, begin + quoted.size(), 0, std::move(text)});
+}
+
+// 傍点終わり and the like close the last range of their mark opened on the line.
+void NotationFilter::annotate_range_close(const NoteMeaning& meaning, const std::string& out) {
+  for (size_t k = open_ranges_.size(); k-- > 0;) {
+    const OpenRange open = open_ranges_[k];
+    if (open.kind != meaning.kind || open.style != meaning.style) continue;
+    open_ranges_.erase(open_ranges_.begin() + static_cast<std::ptrdiff_t>(k));
+    uint64_t end = at(out);
+    std::string text;
+    if (open.kind == AnnotationKind::Heading && open.begin >= origin_ && open.begin < end) {
+      std::string_view heading(out.data() + (open.begin - origin_), end - open.begin);
+      text = cut_at_character(heading, MAX_HEADING_BYTES);
+    }
+    annotate({open.kind, open.style, open.begin, end, 0, std::move(text)});
+    return;
+  }
+}
+
+std::string tidy_notation_text(std::string_view text, TextAnnotations* annotations) {
+  if (annotations) reserve_annotations(*annotations, static_cast<int64_t>(text.size()));
+  NotationFilter filter;
+  filter.set_annotations(annotations);
+  std::string out;
+  for_each_line(text, [&](std::string_view line) { filter.feed(line, out); });
   filter.finish(out);
   return out;
 }
 
-bool is_notation_text(TextFile& source) {
-  const std::string& heading = sj("【テキスト中に現れる記号について】");
-  std::string piece;
-  std::vector<size_t> signs;
-  bool ruby = false, note = false, after_dashes = false, legend = false;
-  int lines = 0;
-  bool line_start = true;
-  while (!legend && !(ruby && note) && read_piece(source, piece)) {
-    if (line_start && ++lines <= LEGEND_HEAD_LINES) {
-      legend = after_dashes && trimmed(piece) == heading;
-      after_dashes = is_dash_line(piece);
-    }
-    line_start = piece.back() == '\n';
-    size_t end = piece.size();
-    find_signs(piece, end, signs);
-    size_t ruby_open = SIZE_MAX;
-    for (size_t i : signs) {
-      if (is_mark(piece, i, end, RUBY_OPEN)) ruby_open = i;
-      if (is_mark(piece, i, end, RUBY_CLOSE) && ruby_open != SIZE_MAX && i > ruby_open + 2) ruby = true;
-      if (is_mark(piece, i, end, BRACKET_OPEN) && is_mark(piece, i + 2, end, NOTE_SIGN)) note = true;
+namespace {
+
+// Whether a note in ［＃…］ opens at sign `s` of `signs` in `piece` and is of one of the library's
+// own forms. Brackets may nest inside it; a note longer than a few dozen signs is not looked at.
+bool opens_library_note(const NotationNotes& notes, std::string_view piece, const std::vector<size_t>& signs, size_t s) {
+  constexpr size_t MOST_SIGNS = 64;
+  size_t at = signs[s];
+  if (!is_mark(piece, at, piece.size(), BRACKET_OPEN) || !is_mark(piece, at + 2, piece.size(), NOTE_SIGN)) return false;
+  int depth = 0;
+  for (size_t c = s; c < signs.size() && c < s + MOST_SIGNS; ++c) {
+    uint8_t trail = byte_at(piece, signs[c] + 1);
+    if (trail == BRACKET_OPEN) ++depth;
+    if (trail == BRACKET_CLOSE && --depth == 0) {
+      bool after_mark = at >= 2 && is_mark(piece, at - 2, piece.size(), REFERENCE_MARK);
+      // A kanbun mark (［＃一］) is too short a note to tell the library's texts from others.
+      NoteMeaning::What what = notes.read(piece.substr(at + 4, signs[c] - (at + 4)), after_mark).what;
+      return what != NoteMeaning::What::Unknown && what != NoteMeaning::What::Inline;
     }
   }
-  bool found = legend || (ruby && note);
+  return false;
+}
+
+}  // namespace
+
+bool is_notation_text(TextFile& source) {
+  const std::string& heading = sj("【テキスト中に現れる記号について】");
+  const std::string& colophon = sj("底本：");
+  const std::string& explained_ruby = sj("《》：");
+  const std::string& explained_note = sj("［＃］：");
+  const NotationNotes& notes = NotationNotes::shared();
+  std::string piece;
+  std::vector<size_t> signs;
+  bool after_dashes = false, found = false;
+  int lines = 0, colophon_line = -1;
+  bool line_start = true;
+  while (!found && read_piece(source, piece)) {
+    if (line_start) {
+      ++lines;
+      if (lines <= 2 * LEGEND_HEAD_LINES) {
+        found = (after_dashes && trimmed(piece) == heading) || piece.starts_with(explained_ruby) ||
+                piece.starts_with(explained_note);
+        after_dashes = is_dash_line(piece);
+      }
+      if (piece.starts_with(colophon)) colophon_line = lines;
+    }
+    line_start = piece.back() == '\n';
+    find_signs(piece, piece.size(), signs);
+    for (size_t s = 0; s < signs.size() && !found; ++s) found = opens_library_note(notes, piece, signs, s);
+  }
+  found = found || (colophon_line > 0 && lines - colophon_line < COLOPHON_LAST_LINES);
   source.seek(0);
   return found;
 }
@@ -415,6 +721,8 @@ TidiedSource tidy_notation(TextFile& source) {
   TidiedSource tidied;
   ScratchFile scratch;
   NotationFilter filter;
+  filter.set_annotations(&tidied.annotations);
+  reserve_annotations(tidied.annotations, source.size());
   std::string piece, out;
   // The plain text goes to the scratch file in runs of many lines.
   constexpr size_t WRITE_RUN_BYTES = 64 * 1024;

@@ -5,20 +5,29 @@
 // vertically as they stand they read badly, so the conversion can hand the composer the plain
 // text instead:
 //
-//   - the legend block in the first lines is dropped, but only when it has the convention's
-//     form: a line of dashes, the line 【テキスト中に現れる記号について】, the legend, a line of
-//     dashes; the lines above it (the title, the author) then each keep a column of their own,
-//     an empty one between them, as an empty line goes between two of them;
+//   - the legend block in the first lines is dropped when it has the convention's frame and
+//     content: a line of dashes (of any length), a heading (【テキスト中に現れる記号について】,
+//     or another in 【】 or ［］ above lines that explain the signs, 《》：…), the legend, a line
+//     of dashes; the lines above it (the title, the author) then each keep a column of their
+//     own, an empty one between them, as an empty line goes between two of them;
 //   - a reading in 《》 is dropped and its word kept; the ｜ that marks where the word begins is
-//     dropped;
+//     dropped; 《《word》》 (emphasis in web novels) keeps its word;
 //   - a note in ［＃…］ (brackets may nest inside it) is dropped, except that a page break
 //     (改ページ, 改丁, 改段, 改見開き) becomes the composer's half-page marker line, so that the
-//     text goes on at the next page of the book, and an indentation (N字下げ for its own line,
-//     ここからN字下げ up to ここで字下げ終わり for a block; N in full- or half-width digits)
-//     becomes N full-width spaces at the start of each line it covers;
-//   - the ※ of an external-character note stays; only its note goes;
+//     text goes on at the next page of the book; an indentation (N字下げ or 天からN字下げ for its
+//     own line, ここからN字下げ up to ここで字下げ終わり, in any of its spellings, for a block,
+//     a new block replacing the one open; N in full- or half-width digits) becomes N full-width
+//     spaces at the start of each line it covers; a figure's caption stays as （図：caption）;
+//     kanbun marks (二, 一, レ) stay as written, okurigana （ノ） as its kana; 割り注 goes in （ ）;
+//   - the ※ of an external-character note becomes the character the note names by its JIS X
+//     0213 code or its code point when CP932 has it, else the geta mark 〓; a note that only
+//     describes the character keeps the ※;
 //   - a line that held nothing but notes goes with them; everything else stays as it is (a 《,
 //     ｜ or ［ that opens no notation, the colophon at the end).
+//
+// What is dropped is not all lost: with set_annotations, the filter records the readings, the
+// emphasis marks and side lines, the external characters set as 〓, the headings and the lines
+// set to the foot of the column (地付き, 地からN字上げ) as spans of the plain text.
 //
 // Notation never runs across a line end. The filter works on whole Shift-JIS characters (a trail
 // byte 81h followed by the next character's lead is never taken for a bracket), reads each line
@@ -31,6 +40,8 @@
 #include <string_view>
 #include <vector>
 
+#include "book/notation_notes.h"
+#include "book/text_annotation.h"
 #include "machine/text_file.h"
 
 namespace soran {
@@ -42,11 +53,20 @@ constexpr size_t NOTATION_PIECE_BYTES = 64 * 1024;
 constexpr int LEGEND_HEAD_LINES = 20;
 constexpr size_t LEGEND_MAX_BYTES = 16 * 1024;
 // An indentation deeper than a column is cut to a column.
-constexpr int MAX_INDENT = 20;
+constexpr int MAX_INDENT = MAX_NOTE_COUNT;
+// What an annotation keeps of a reading and of a heading, in bytes, cut at a character.
+constexpr size_t MAX_READING_BYTES = 64;
+constexpr size_t MAX_HEADING_BYTES = 80;
 
 class NotationFilter {
  public:
   NotationFilter();
+
+  // Where the filter records what it learns of the text (readings, marks, external characters,
+  // headings, lines set to the foot), as spans of the plain text it writes, counted from the
+  // first byte it ever wrote; null (the start) records nothing. `out` of feed and finish must
+  // hold only what the filter wrote to it since the caller last cleared it.
+  void set_annotations(TextAnnotations* out) { annotations_ = out; }
 
   // Filters the next piece of the text (bytes up to and including a line feed, or a piece of a
   // longer line that ends on a character boundary) and appends the plain text to `out`.
@@ -57,24 +77,42 @@ class NotationFilter {
  private:
   enum class Legend { Watching, AfterDashes, Inside, Done };
 
+  void feed_lines(std::string_view piece, std::string& out);
   void filter_piece(std::string_view piece, std::string& out);
   void release_head(bool above_legend, std::string& out);
   void release_held(std::string& out);
   void emit(std::string_view text, std::string& out);
-  void apply_note(std::string_view note, std::string& out);
+  void apply_note(std::string_view note, bool after_reference_mark, std::string& out);
+  void set_external_character(const NoteMeaning& meaning, std::string& out);
+  void end_line(std::string& out);
+  void annotate_line_end(const std::string& out);
   // Searches over the signs of the current piece, by their index in `signs_`.
   size_t ruby_close(size_t open);
   bool opens_ruby(size_t bar);
+  size_t emphasis_close(size_t open);
   size_t note_close(size_t open);
   uint8_t sign_trail(size_t sign) const { return static_cast<uint8_t>(piece_[signs_[sign] + 1]); }
 
-  // Texts of the notes the filter knows, in Shift-JIS.
+  // Where the text goes: the offset of the next byte of `out`, and of the next character of
+  // text (after the indentation still to come when the line has none yet).
+  uint64_t at(const std::string& out) const { return origin_ + out.size(); }
+  uint64_t text_at(const std::string& out) const;
+  // The bytes of `out` that belong to the current line.
+  size_t line_floor(const std::string& out) const;
+  void annotate(TextAnnotation annotation);
+  void annotate_ruby(uint64_t begin, uint64_t end, std::string_view reading);
+  void annotate_quoted(const NoteMeaning& meaning, const std::string& out);
+  void annotate_range_close(const NoteMeaning& meaning, const std::string& out);
+
+  const NotationNotes& notes_ = NotationNotes::shared();
   std::string legend_heading_;
-  std::vector<std::string> page_breaks_;
-  std::string indent_suffix_, block_start_, block_end_;
+  std::string reference_mark_;  // ※
+  std::string ruby_open_;       // 《
 
   Legend legend_ = Legend::Watching;
   int lines_seen_ = 0;
+  bool legend_own_heading_ = false;  // the legend opened with 【テキスト中に現れる記号について】
+  bool legend_content_ = false;      // lines of the legend's own form (《》：…) were seen
   std::string head_;  // the lines before a line of dashes, while a legend may follow them
   std::string held_;  // the legend so far, until its closing line of dashes
 
@@ -84,6 +122,29 @@ class NotationFilter {
   bool removed_ = false;    // notation of this line was dropped
   int line_indent_ = -1;    // an indentation note for this line alone, or -1
   int block_indent_ = 0;    // the indentation of the block the line is in
+  int line_raise_ = -1;     // 地付き or 地からN字上げ on this line: N (0 for 地付き), or -1
+  int block_raise_ = -1;    // the same for a block of lines
+  bool inline_note_ = false;  // inside 割り注, which is set in （ ）
+
+  // What the annotations need: the offset of out[0]; bytes written in earlier calls; where the
+  // current line's text began and where its raised tail begins; the ｜ of a reading; the last
+  // run of kanji sent out apart from the text before a reading (an external character set, the
+  // end of a piece); the ranges opened (傍点 … 傍点終わり) on this line.
+  static constexpr uint64_t NO_OFFSET = UINT64_MAX;
+  TextAnnotations* annotations_ = nullptr;
+  uint64_t origin_ = 0;
+  uint64_t produced_ = 0;
+  uint64_t line_begin_ = 0;
+  uint64_t line_text_begin_ = NO_OFFSET;
+  uint64_t raise_begin_ = NO_OFFSET;
+  uint64_t bar_begin_ = NO_OFFSET;
+  uint64_t base_run_begin_ = NO_OFFSET, base_run_end_ = NO_OFFSET;
+  struct OpenRange {
+    AnnotationKind kind;
+    uint8_t style;
+    uint64_t begin;
+  };
+  std::vector<OpenRange> open_ranges_;
 
   // The current piece and the positions of its signs (｜ ［ ］ 《 》); the sign from which a
   // search for 》 found none; the sign from which a search for a note's ］ ran to the end, and
@@ -100,10 +161,13 @@ class NotationFilter {
 };
 
 // The plain text of a whole text of the convention (for tests and small texts).
-std::string tidy_notation_text(std::string_view text);
+// With `annotations`, what the filter learns of the text goes there.
+std::string tidy_notation_text(std::string_view text, TextAnnotations* annotations = nullptr);
 
-// Whether a source is of the convention: its first lines hold the legend block, or it holds
-// both a reading in 《》 and a ［＃ note. Reads `source` through and puts it back at its start.
+// Whether a source is of the convention, on evidence that other texts lack: its first lines
+// hold the legend, its last lines the colophon (底本：), or it holds a note of one of the
+// library's own forms (［＃改ページ］, ［＃「…」に傍点］, ［＃２字下げ］ …; a ［＃ of another text's
+// own is no evidence). Reads `source` through and puts it back at its start.
 bool is_notation_text(TextFile& source);
 
 // A source turned into its plain text, in an unnamed temporary file that goes when the
@@ -112,6 +176,7 @@ struct TidiedSource {
   enum class Failure { None, SourceUnreadable, ScratchUnwritable };
   std::unique_ptr<TextFile> file;  // open for reading at its start; null on failure
   uint64_t size = 0;               // bytes of the plain text
+  TextAnnotations annotations;     // spans of the plain text, in the order of their begin
   Failure failure = Failure::None;
 };
 TidiedSource tidy_notation(TextFile& source);

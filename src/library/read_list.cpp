@@ -5,6 +5,7 @@
 #include "book/book_file.h"
 #include "book/book_path.h"
 #include "console/keys.h"
+#include "console/mouse.h"
 #include "console/line_input.h"
 #include "console/window.h"
 #include "graphics/graphics.h"
@@ -15,6 +16,7 @@
 #include "program/page_background.h"
 #include "program/panel.h"
 #include "program/saved_files.h"
+#include "reader/open_book.h"
 #include "reader/reader_loop.h"
 #include "records/companion_files.h"
 #include "text/system_text.h"
@@ -31,6 +33,8 @@ constexpr std::array<std::string_view, 3> HELP_LINES = {
     "  R  ：ﾀｲﾄﾙ変更             ",
 };
 constexpr int HELP_FIRST_ROW = 20;
+constexpr int SHARE_ROW = 18;    // how far the book under the bar is read
+constexpr int SHARE_WIDTH = 28;  // the widest line, of two five-place numbers, and more
 
 // The messages of the list are written in the panel from this column.
 constexpr int MESSAGE_COLUMN = PANEL_TEXT_COLUMN;
@@ -82,6 +86,17 @@ void write_help_lines(Console& console) {
     console.print_at(HELP_COLUMN, HELP_FIRST_ROW + static_cast<int>(i), "%s", sj(HELP_LINES[i]));
   }
   console.set_color(color::WHITE);
+}
+
+// How far the book under the bar is read, above the help lines: its share of the pages up to the
+// page recorded, and the two numbers. The row is cleared first, so nothing of a longer line of
+// the book before stays.
+void write_reading_share(Console& console, const HistoryEntry& entry) {
+  console.set_color(color::WHITE);
+  console.locate(HELP_COLUMN, SHARE_ROW);
+  console.put_spaces(SHARE_WIDTH);
+  console.print_at(HELP_COLUMN, SHARE_ROW, sj(" 既読 %3d%%  %d/%d頁"), read_share_percent(entry.total_pages, entry.last_page),
+                   entry.last_page, entry.total_pages);
 }
 
 void move_up(Console& console, const HistoryList& list, Selection& at) {
@@ -212,8 +227,34 @@ std::vector<std::string> files_of_book(std::string_view book_path) {
   files.emplace_back(book_path);
   files.push_back(clipping_file_path(book_path));
   files.push_back(phrase_file_path(book_path));
+  files.push_back(annotation_file_path(book_path));
   return files;
 }
+
+namespace {
+
+// Removes the book of a record and its companions, and says what went. A book is a regular file:
+// its companions go with it, or, when nothing is left at its name (a book removed by hand), as
+// the notes of a book that is gone; anything else at its name (a folder, a device) is no book,
+// and nothing beside it is touched.
+const char* remove_files_of_book(DosServices& dos, std::string_view book_path) {
+  std::vector<std::string> files = files_of_book(book_path);
+  if (files.empty()) return "記録だけ削除しました";
+  DosServices::EntryKind kind = dos.entry_kind(files.front());
+  bool is_book = kind == DosServices::EntryKind::File ||
+                 (kind == DosServices::EntryKind::Link && dos.file_size(files.front()));
+  if (kind != DosServices::EntryKind::Missing && !is_book) return "記録だけ削除しました";
+  bool book_removed = is_book && dos.remove_file(files.front());
+  if (is_book && !book_removed) return "記録だけ削除しました";
+  bool companions_removed = false;
+  for (size_t i = 1; i < files.size(); ++i) {
+    companions_removed = dos.remove_file(files[i]) || companions_removed;
+  }
+  if (book_removed) return "削除しました　";
+  return companions_removed ? "記録と付属ﾌｧｲﾙを削除" : "記録だけ削除しました";
+}
+
+}  // namespace
 
 int confirm_and_delete_book(Program& program, HistoryList& list, int slot) {
   Console& console = program.console;
@@ -242,11 +283,11 @@ int confirm_and_delete_book(Program& program, HistoryList& list, int slot) {
     report_history_not_written(console);
     return 0;
   }
-  for (const std::string& file : files_of_book(entry.book_path)) program.machine.dos.remove_file(file);
+  const char* done = remove_files_of_book(program.machine.dos, entry.book_path);
 
   clear_panel(console);
   console.print_at(DELETE_TITLE_COLUMN, DELETE_TITLE_ROW, "%s", entry.title);
-  console.print_at_color(MESSAGE_COLUMN, DELETE_QUESTION_ROW, color::YELLOW, "%s", sj("削除しました　"));
+  console.print_at_color(MESSAGE_COLUMN, DELETE_QUESTION_ROW, color::YELLOW, "%s", sj(done));
   console.print_at_color(MESSAGE_COLUMN, DELETE_DONE_KEY_ROW, color::WHITE, "%s", sj(PRESS_ANY_KEY));
   wait_key(console);
   clear_panel(console);
@@ -265,13 +306,26 @@ ReadListResult show_read_list(Program& program, HistoryList& list) {
   Selection at;
   for (;;) {
     console.color_rect(LIST_LEFT, at.row, LIST_RIGHT, at.row, LIST_HIGHLIGHT);
-    int key = wait_key(console);
+    write_reading_share(console, list.slots[static_cast<size_t>(at.slot)]);
+    ScreenCell click;
+    int key = wait_key_or_click(console, click);
     console.color_rect(LIST_LEFT, at.row, LIST_RIGHT, at.row, color::WHITE);
+    if (key == MOUSE_CLICK) {
+      // A click on a title opens its book, as CR on it does; a click elsewhere does nothing.
+      int slot = at.first_visible() + (click.row - LIST_TOP);
+      bool on_title = click.row >= LIST_TOP && click.row <= LIST_BOTTOM && click.column >= LIST_LEFT &&
+                      click.column <= LIST_RIGHT && slot <= list.count;
+      if (!on_title) continue;
+      at = Selection{slot, click.row};
+      key = CR;
+    }
     switch (key) {
       case UP:
+      case ROLL_DOWN:  // the mouse wheel turned away from the person
         move_up(console, list, at);
         break;
       case DOWN:
+      case ROLL_UP:
         move_down(console, list, at);
         break;
       case 'D':

@@ -32,15 +32,19 @@ enum ReadListResult : int {
 ReadListResult show_read_list(Program& program, HistoryList& list);
 
 // Asks whether the book of `slot` is to be deleted; on "は  い" removes its files and its record
-// from the history. Gives 1 when the book was deleted, 0 when the user said no or its drive is
-// not ready.
+// from the history, then says what went: "削除しました" only when the book file itself went,
+// else that only the record (or the record and the notes of a book that is gone) went. Gives 1
+// when the record was deleted, 0 when the user said no or its drive is not ready.
 int confirm_and_delete_book(Program& program, HistoryList& list, int slot);
 
 // The files that deleting the book recorded under `book_path` removes, and nothing else: when
 // the last name of the path is an 8.3 name whose extension is exactly SRN, the book itself and,
-// beside it, its clippings and reference phrases, named after the path cut before the dot of its
-// last name with ".CUT" and ".WRD". A path that names no book file names nothing to delete: a
-// hand-edited record never takes a source text, a hidden file or another program's file.
+// beside it, its clippings, reference phrases and annotations, named after the path cut before
+// the dot of its last name with ".CUT", ".WRD" and ".RBY". A path that names no book file names
+// nothing to delete: a hand-edited record never takes a source text, a hidden file or another
+// program's file. Deleting removes the companions only with the book, or when nothing at all is
+// left at its name; a folder or anything else that is not a regular file at the book's name
+// keeps them.
 std::vector<std::string> files_of_book(std::string_view book_path);
 
 }  // namespace soran

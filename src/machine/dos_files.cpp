@@ -4,8 +4,10 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "machine/dos_names.h"
+#include "machine/file_rewrite.h"
 #include "machine/dos_services.h"
 #include "text/system_text.h"
 
@@ -183,6 +185,71 @@ bool DosServices::rename_file(std::string_view from, std::string_view to) {
 
 bool DosServices::replace_file(std::string_view from, std::string_view to) {
   return move_file(from, to, true);
+}
+
+std::optional<DosServices::RewritePlace> DosServices::rewrite_place(std::string_view path) {
+  if (has_wildcard(path.substr(dos_last_name_start(path)))) {
+    fail(DosError::PathNotFound);
+    return std::nullopt;
+  }
+  auto where = locate(path, true);
+  if (!where) return std::nullopt;
+  if (where->name.empty()) {
+    fail(DosError::AccessDenied);
+    return std::nullopt;
+  }
+  RewritePlace place;
+  place.drive = where->drive;
+  if (!where->entry) {
+    auto made = new_entry_path(*where);
+    if (!made) return std::nullopt;
+    // The name as DOS cuts it is another file's: that file is not the one named.
+    if (host_entry_exists(*made)) {
+      fail(DosError::AccessDenied);
+      return std::nullopt;
+    }
+    place.host_file = std::move(*made);
+    place.host_folder = where->folders.back();
+    return place;
+  }
+  std::string host = where->entry_path();
+  struct stat st;
+  if (lstat(host.c_str(), &st) != 0) {
+    fail(DosError::FileNotFound);
+    return std::nullopt;
+  }
+  if (S_ISLNK(st.st_mode)) {
+    char* real = ::realpath(host.c_str(), nullptr);
+    if (real == nullptr) {
+      fail(DosError::FileNotFound);  // a link that leads nowhere is left as it is
+      return std::nullopt;
+    }
+    host = real;
+    std::free(real);
+  }
+  if (host_kind(host) != HostKind::File) {
+    fail(DosError::AccessDenied);
+    return std::nullopt;
+  }
+  place.host_folder = host.substr(0, host.rfind('/'));
+  if (place.host_folder.empty()) place.host_folder = "/";
+  place.host_file = std::move(host);
+  return place;
+}
+
+DosServices::NewScratch DosServices::create_scratch_beside(std::string_view path) {
+  NewScratch scratch;
+  auto where = locate(path, true);
+  if (!where) return scratch;
+  std::string name;
+  scratch.file = create_unique_scratch(where->folders.back(), name);
+  if (!scratch.file) {
+    fail(DosError::AccessDenied);
+    return scratch;
+  }
+  apply_simulations(where->drive, *scratch.file, TextFile::Mode::Create);
+  scratch.path = std::string(path.substr(0, dos_last_name_start(path))) + name;
+  return scratch;
 }
 
 std::optional<uint32_t> DosServices::file_size(std::string_view path) {

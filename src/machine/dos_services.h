@@ -79,6 +79,26 @@ class DosServices {
   // Renames a file over another in one step, so that `to` is always either the old file or the
   // new one whole, and puts the change on the disk.
   bool replace_file(std::string_view from, std::string_view to);
+  // Where a rewrite of the file `path` (found by its exact name) puts its result: the host file
+  // that the new content replaces and the host folder where its scratch file goes. A regular
+  // file is replaced where it is; a symbolic link is the person's choice of where the file lives,
+  // so the file it leads to is replaced, in that file's folder, and the link stays; a name that
+  // nothing has gives the host path that a new file of that name takes. Nothing when a folder or
+  // anything else is in the way, a link leads to no regular file, or the folder is missing.
+  struct RewritePlace {
+    int drive = 0;  // the drive of `path`, whose simulations the scratch file takes
+    std::string host_file;
+    std::string host_folder;
+  };
+  std::optional<RewritePlace> rewrite_place(std::string_view path);
+  // A new scratch file beside `path` (in the folder of its last name) under a name nothing had
+  // before, made exclusively and never through a link: its DOS path, and the file open for
+  // writing. Null file on failure.
+  struct NewScratch {
+    std::string path;
+    std::unique_ptr<TextFile> file;
+  };
+  NewScratch create_scratch_beside(std::string_view path);
   // The size of a file as its directory entry gives it (saturated at 0xFFFFFFFF).
   std::optional<uint32_t> file_size(std::string_view path);
   // Find-first: the entries of the folder of `pattern` whose 8.3 names match its last name and

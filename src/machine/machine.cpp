@@ -24,6 +24,14 @@ uint8_t Machine::dos_wait_char() {
   return keyboard.take();
 }
 
+void Machine::wait_for_key_or_press() {
+  check_closed();
+  while (!keyboard.has_key() && !(mouse.present && mouse.left_press_unseen())) {
+    host_->wait_for_key(*this);
+    check_closed();
+  }
+}
+
 uint16_t Machine::mouse_driver(uint16_t function) {
   if (!mouse.present) return 0;
   switch (function) {

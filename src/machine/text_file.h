@@ -24,6 +24,10 @@ bool is_readable_regular_file(const std::string& host_path);
 // it cannot be opened or is not a regular file; for readers of a file's raw bytes.
 int open_regular_file_for_reading(const std::string& host_path);
 
+// Whether the regular files at two host paths hold the same bytes, read in pieces of bounded
+// size; false when either cannot be read.
+bool same_file_bytes(const std::string& a, const std::string& b);
+
 class TextFile {
  public:
   // Read opens an existing file; Write creates or truncates, Append creates or extends, Create
@@ -49,6 +53,10 @@ class TextFile {
   // sets the end-of-file flag; a read that meets the end after some bytes sets it too.
   bool gets(std::string& line, size_t max_bytes);
   int getc();  // the next byte (CRs dropped), or -1 at the end of the text
+  // The next bytes as they lie on the disk, at most `max_bytes`: CRs kept, and a 1Ah byte is a
+  // byte like any other, so that what follows the end of the text can be read too. False, with
+  // `bytes` empty, at the end of the data or on a read error.
+  bool read_bytes(std::string& bytes, size_t max_bytes);
   bool eof() const { return eof_; }
   bool error() const { return error_; }
 
@@ -59,6 +67,8 @@ class TextFile {
   // Writing. LF becomes CR LF. Returns false once anything failed to be written.
   bool write(std::string_view bytes);
   bool put(char byte) { return write(std::string_view(&byte, 1)); }
+  // Writes `bytes` as they are, LF not turned into CR LF (bytes copied from a file's disk form).
+  bool write_bytes(std::string_view bytes);
   // Writes what is buffered; with `to_disk`, also asks the system to put it on the disk.
   bool flush(bool to_disk = false);
   // Flushes and closes; false when any write or the close failed. The destructor closes too.

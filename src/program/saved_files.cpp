@@ -27,8 +27,16 @@ void report_on_bottom_row(Console& console, std::string_view utf8) {
 
 }  // namespace
 
+void report_annotations_not_written(Console& console) {
+  report_on_bottom_row(console, "　　　ルビ情報ファイルを書き込めません！　　　何かキーを押してください");
+}
+
 void report_settings_not_written(Console& console) {
   report_on_bottom_row(console, "　　　初期値定義ファイルを書き込めません！　　何かキーを押してください");
+}
+
+void report_page_look_not_written(Console& console) {
+  report_on_bottom_row(console, "　　　ページの表示方法を書き込めません！　　　何かキーを押してください");
 }
 
 void report_history_not_written(Console& console) {

@@ -1,6 +1,9 @@
 #include "records/clipping_file.h"
 
 #include <memory>
+#include <optional>
+
+#include "machine/folder_lock.h"
 
 #include "text/system_text.h"
 
@@ -30,9 +33,17 @@ std::string clipping_text(int page, const std::vector<std::string>& columns) {
 }
 
 ClippingAppend append_clipping(DosServices& dos, std::string_view path, std::string_view clipping) {
+  // A link at the file's name is where the person keeps the clippings: the file it leads to
+  // grows. The folder is held, so that a clipping of another copy of the program is never
+  // mixed into this one nor cut off with it.
+  std::optional<DosServices::RewritePlace> place = dos.rewrite_place(path);
+  if (!place) return ClippingAppend::NotOpened;
+  FolderLock lock(place->host_folder);
+  if (!lock.held()) return ClippingAppend::NotOpened;
   const bool existed = dos.file_size(path).has_value();
-  std::unique_ptr<TextFile> file = dos.open_text(path, TextFile::Mode::Append);
+  std::unique_ptr<TextFile> file = TextFile::open(place->host_file, TextFile::Mode::Append);
   if (!file) return ClippingAppend::NotOpened;
+  dos.apply_simulations(place->drive, *file, TextFile::Mode::Append);
   const int64_t old_size = file->size();
   // The clipping is one write, put on the disk before the file is closed, so that a failure is
   // known while the file can still be cut back.

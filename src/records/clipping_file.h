@@ -36,7 +36,8 @@ enum class ClippingAppend {
 // Appends `clipping` (LF line ends) to the clipping file at `path` in text mode. A clipping is
 // stored whole or not at all: when a write fails part-way, the file is cut back to the length
 // it had (or removed again when the cut created it), so that no header stands without its
-// columns.
+// columns. A link at `path` is followed to the file it leads to; while the clipping is added the
+// file's folder is held against other copies of the program.
 ClippingAppend append_clipping(DosServices& dos, std::string_view path, std::string_view clipping);
 
 // The start of every line of an open clipping file, as far as the table reaches, followed by

@@ -15,7 +15,7 @@ bool names_companions(std::string_view book_path) {
 }
 
 std::string phrase_file_path(std::string_view book_path) { return companion_base(book_path) + ".WRD"; }
-std::string phrase_scratch_path(std::string_view book_path) { return companion_base(book_path) + ".$$$"; }
 std::string clipping_file_path(std::string_view book_path) { return companion_base(book_path) + ".CUT"; }
+std::string annotation_file_path(std::string_view book_path) { return companion_base(book_path) + ".RBY"; }
 
 }  // namespace soran

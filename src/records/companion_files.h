@@ -1,7 +1,7 @@
-// The files that belong to a book beside its .SRN: its reference phrases (.WRD), the scratch
-// file through which they are rewritten (.$$$) and its clippings (.CUT). Each is named after
-// the book's path cut before the first '.' of its last name, so that books in a folder whose
-// name holds a dot keep notes of their own.
+// The files that belong to a book beside its .SRN: its reference phrases (.WRD), its clippings
+// (.CUT) and the annotations of a tidied text (.RBY). Each is named after the book's path cut
+// before the first '.' of its last name, so that books in a folder whose name holds a dot keep
+// notes of their own.
 #pragma once
 
 #include <string>
@@ -18,7 +18,7 @@ std::string companion_base(std::string_view book_path);
 bool names_companions(std::string_view book_path);
 
 std::string phrase_file_path(std::string_view book_path);          // base + ".WRD"
-std::string phrase_scratch_path(std::string_view book_path);       // base + ".$$$"
 std::string clipping_file_path(std::string_view book_path);        // base + ".CUT"
+std::string annotation_file_path(std::string_view book_path);      // base + ".RBY"
 
 }  // namespace soran

@@ -8,7 +8,7 @@
 
 #include "machine/dos_names.h"
 #include "records/field_values.h"
-#include "records/own_scratch.h"
+#include "records/scratch_rewrite.h"
 #include "text/system_text.h"
 
 namespace soran {
@@ -19,12 +19,14 @@ constexpr std::string_view RULE_LINE = "####################################";  
 constexpr std::string_view TITLE_LINE = "    「そらん！」   既読情報ﾌｧｲﾙ     ";
 constexpr std::string_view COLUMNS_LINE = " 既読ﾍﾟｰｼﾞ,総ﾍﾟｰｼﾞ数,ﾌｧｲﾙ名,タイトル";
 
-std::unique_ptr<TextFile> open_history(DosServices& dos, bool create_when_missing) {
-  auto file = dos.open_text(HISTORY_FILE_NAME, TextFile::Mode::Read);
-  if (!file && create_when_missing && create_history_file(dos)) {
-    file = dos.open_text(HISTORY_FILE_NAME, TextFile::Mode::Read);
-  }
-  return file;
+// The four header lines of a new history.
+std::string history_header() {
+  std::string header;
+  header.append(RULE_LINE).append("\n");
+  header.append(sj(TITLE_LINE)).append("\n");
+  header.append(sj(COLUMNS_LINE)).append("\n");
+  header.append(RULE_LINE).append("\n");
+  return header;
 }
 
 // What a rewrite puts in place of one line of the history: nothing to keep the line as it is,
@@ -52,14 +54,25 @@ bool read_line(TextFile& in, std::string& line) {
   return in.gets(line, HISTORY_LINE_START_BYTES) && pass_rest_of_line(in, line, nullptr, ended);
 }
 
+// What a rewrite does when there is no history: gives up, or starts from the header alone.
+enum class WhenMissing { GiveUp, StartAnew };
+
 // Copies the history through the scratch file line by line (lines counted from 0, header
-// included); `tail` (when not empty) is added as a line of its own after the last one.
-bool rewrite_history(DosServices& dos, std::unique_ptr<TextFile> in, const LineEdit& edit,
+// included); `tail` (when not empty) is added as a line of its own after the last one. The old
+// file is read while the rewrite holds it, so that a record another copy of the program added
+// meanwhile is kept. A history that exists but cannot be read is never replaced.
+bool rewrite_history(DosServices& dos, WhenMissing missing, const LineEdit& edit,
                      const std::function<std::string()>& tail) {
-  return rewrite_startup_file(dos, HISTORY_FILE_NAME, [&](TextFile& out) {
-    std::string start;
+  return rewrite_through_scratch(dos, HISTORY_FILE_NAME, [&](TextFile& out) {
+    auto in = dos.open_text(HISTORY_FILE_NAME, TextFile::Mode::Read);
     bool ends_line = true;  // what was written last ends with a line end (or nothing was)
-    for (int line = 0; in->gets(start, HISTORY_LINE_START_BYTES); ++line) {
+    if (!in) {
+      bool not_there = dos.last_error() == DosError::FileNotFound;
+      if (missing == WhenMissing::GiveUp || !not_there) return false;
+      if (!out.write(history_header())) return false;
+    }
+    std::string start;
+    for (int line = 0; in && in->gets(start, HISTORY_LINE_START_BYTES); ++line) {
       // The line is judged by its start; a line kept goes out whole, one replaced or left out
       // is read past.
       std::optional<std::string_view> replacement = edit(line, start);
@@ -73,7 +86,7 @@ bool rewrite_history(DosServices& dos, std::unique_ptr<TextFile> in, const LineE
         ends_line = ended;
       }
     }
-    if (in->error()) return false;  // never put half a history in place of the whole
+    if (in && in->error()) return false;  // never put half a history in place of the whole
     in.reset();
     std::string added = tail ? tail() : std::string();
     if (added.empty()) return true;
@@ -98,14 +111,14 @@ std::string_view record_book_path(std::string_view line) {
   return field;
 }
 
+}  // namespace
+
 // Paths compared as DOS compares names: the letters of single-byte characters without regard to
 // case. The trail byte of a double-byte character is no letter, whatever its value: ア (83 41)
 // and ヂ (83 61) are two characters.
 bool same_book_path(std::string_view a, std::string_view b) {
   return a.size() == b.size() && dos_upper(a) == dos_upper(b);
 }
-
-}  // namespace
 
 HistoryEntry parse_history_record(std::string_view line) {
   line = up_to_nul(line);
@@ -142,19 +155,17 @@ std::string format_history_record(int last_page, int total_pages, std::string_vi
 }
 
 bool create_history_file(DosServices& dos) {
-  return rewrite_startup_file(dos, HISTORY_FILE_NAME, [](TextFile& out) {
-    std::string header;
-    header.append(RULE_LINE).append("\n");
-    header.append(sj(TITLE_LINE)).append("\n");
-    header.append(sj(COLUMNS_LINE)).append("\n");
-    header.append(RULE_LINE).append("\n");
-    return out.write(header);
-  });
+  return rewrite_through_scratch(dos, HISTORY_FILE_NAME,
+                                 [](TextFile& out) { return out.write(history_header()); });
 }
 
 int load_history(DosServices& dos, HistoryList& list) {
   list = HistoryList{};
-  auto file = open_history(dos, true);
+  auto file = dos.open_text(HISTORY_FILE_NAME, TextFile::Mode::Read);
+  // Only a history that is not there is made: one that cannot be read is never replaced.
+  if (!file && dos.last_error() == DosError::FileNotFound && create_history_file(dos)) {
+    file = dos.open_text(HISTORY_FILE_NAME, TextFile::Mode::Read);
+  }
   if (!file) return 0;
   std::string line;
   for (int i = 0; i < HISTORY_HEADER_LINES; ++i) read_line(*file, line);
@@ -169,13 +180,11 @@ int load_history(DosServices& dos, HistoryList& list) {
 bool record_reading(DosServices& dos, const BookIdentity& book, int last_page) {
   // An empty path names no book.
   if (book.book_path.empty()) return false;
-  auto in = open_history(dos, true);
-  if (!in) return false;
   std::string record =
       format_history_record(last_page, book.total_pages, book.book_path, book.book_title);
   bool found = false;
   return rewrite_history(
-      dos, std::move(in),
+      dos, WhenMissing::StartAnew,
       [&](int line, const std::string& start) -> std::optional<std::string_view> {
         if (line < HISTORY_HEADER_LINES ||
             !same_book_path(record_book_path(start), book.book_path)) {
@@ -191,11 +200,9 @@ bool rewrite_history_entry(DosServices& dos, const HistoryList& list, int n) {
   // Slot 0 and the slots beyond the loaded ones are blank: writing one would wipe a header line
   // or a record that was never loaded.
   if (n < 1 || n > list.count) return false;
-  auto in = open_history(dos, true);
-  if (!in) return false;
   const HistoryEntry& e = list.slots[static_cast<size_t>(n)];
   std::string record = format_history_record(e.last_page, e.total_pages, e.book_path, e.title);
-  return rewrite_history(dos, std::move(in),
+  return rewrite_history(dos, WhenMissing::GiveUp,
                          [&](int line, const std::string&) -> std::optional<std::string_view> {
                            if (line != n + HISTORY_HEADER_LINES - 1) return std::nullopt;
                            return record;
@@ -205,9 +212,7 @@ bool rewrite_history_entry(DosServices& dos, const HistoryList& list, int n) {
 
 bool delete_history_entry(DosServices& dos, int n) {
   if (n < 1) return false;  // the header is not a record
-  auto in = open_history(dos, false);
-  if (!in) return false;
-  return rewrite_history(dos, std::move(in),
+  return rewrite_history(dos, WhenMissing::GiveUp,
                          [&](int line, const std::string&) -> std::optional<std::string_view> {
                            if (line != n + HISTORY_HEADER_LINES - 1) return std::nullopt;
                            return std::string_view();

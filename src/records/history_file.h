@@ -1,6 +1,6 @@
 // The history file SORAN.DAT in the start-up folder: for every converted book the page at which
 // reading last stopped, its number of pages, the path of the book file and its title. Every
-// change rewrites the whole file through SORAN.$$$.
+// change rewrites the whole file through a scratch file.
 #pragma once
 
 #include <array>
@@ -14,7 +14,6 @@
 namespace soran {
 
 constexpr std::string_view HISTORY_FILE_NAME = "SORAN.DAT";
-constexpr std::string_view HISTORY_SCRATCH_NAME = "SORAN.$$$";
 constexpr int HISTORY_CAPACITY = 100;  // records loaded at most; the rest stay in the file
 constexpr int HISTORY_HEADER_LINES = 4;
 // Bytes of a line looked at when it is read; a longer line is still one line, its rest copied
@@ -43,6 +42,10 @@ struct HistoryList {
 // comma that ends the path (commas included). Missing fields are 0 or empty; the path and the
 // title are cut to their widths.
 HistoryEntry parse_history_record(std::string_view line);
+
+// Whether two book paths are the same path, as DOS compares names: ASCII letters without
+// regard to case.
+bool same_book_path(std::string_view a, std::string_view b);
 
 // A record line as written: "%3d,%3d,%s,%s\n".
 std::string format_history_record(int last_page, int total_pages, std::string_view book_path,

@@ -1,11 +1,11 @@
 #include "records/phrase_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 #include "records/companion_files.h"
 #include "records/field_values.h"
-#include "records/own_scratch.h"
 #include "records/scratch_rewrite.h"
 #include "text/sjis.h"
 
@@ -24,6 +24,16 @@ bool copy_text(TextFile& in, TextFile& out, bool& ends_line) {
   while (in.gets(piece, COPY_PIECE_BYTES)) {
     if (!out.write(piece)) return false;
     ends_line = piece.back() == '\n';
+  }
+  return !in.error();
+}
+
+// Copies what follows the end of the text (a 1Ah byte and everything after it, in a file edited
+// by hand) as it lies on the disk, so that a copy never loses bytes the text does not show.
+bool copy_after_text(TextFile& in, TextFile& out) {
+  std::string piece;
+  while (in.read_bytes(piece, COPY_PIECE_BYTES)) {
+    if (!out.write_bytes(piece)) return false;
   }
   return !in.error();
 }
@@ -76,6 +86,9 @@ std::string format_phrase_record(const PagePhrase& p) {
 PagePhrase parse_phrase_record(std::string_view line) {
   line = up_to_nul(line);
   if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  // The page is read as a number is read: blanks before it are passed over, a tab among them,
+  // so that such a line is the same line to the index and to the list of its page.
+  line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
   FieldReader fields(line);
   FieldReader numbers(fields.next('\t'));
   PagePhrase p;
@@ -93,23 +106,22 @@ PhraseIndex load_phrase_index(DosServices& dos, std::string_view book_path) {
   PhraseIndex index;
   if (!names_companions(book_path)) return index;
   index.file_path = phrase_file_path(book_path);
-  index.scratch_path = phrase_scratch_path(book_path);
 
   auto in = dos.open_text(index.file_path, TextFile::Mode::Read);
   if (!in) {
     // Only a file that is not there is created: one that exists but cannot be read (or a
-    // folder of that name) is never truncated.
-    if (dos.last_error() == DosError::FileNotFound) dos.open_text(index.file_path, TextFile::Mode::Write);
+    // folder of that name) is never truncated, nor one another copy has just made.
+    if (dos.last_error() == DosError::FileNotFound) {
+      dos.open_text(index.file_path, TextFile::Mode::Append);
+    }
     return index;
   }
-  const ScratchCheck own = book_scratch_check(dos, index.file_path);
-  rewrite_through_scratch(dos, index.file_path, index.scratch_path, own, [&](TextFile& out) {
-    bool ends_line = true;
-    bool copied = copy_text(*in, out, ends_line);
-    in.reset();
-    return copied;
-  });
   in.reset();
+  rewrite_through_scratch(dos, index.file_path, [&](TextFile& out) {
+    bool ends_line = true;
+    auto old = dos.open_text(index.file_path, TextFile::Mode::Read);
+    return old && copy_text(*old, out, ends_line) && copy_after_text(*old, out);
+  });
 
   in = dos.open_text(index.file_path, TextFile::Mode::Read);
   if (!in) return index;
@@ -117,7 +129,7 @@ PhraseIndex load_phrase_index(DosServices& dos, std::string_view book_path) {
   while (index.lines.size() < PHRASE_LINES_INDEXED) {
     int64_t position = in->tell();
     if (!in->gets(line, PHRASE_LINE_READ_BYTES)) break;
-    index.lines.push_back({parse_page_number(line), position});
+    index.lines.push_back({parse_phrase_record(line).page, position});
   }
   return index;
 }
@@ -139,15 +151,15 @@ std::vector<PagePhrase> build_page_phrases(DosServices& dos, const PhraseIndex& 
 
 bool append_phrase(DosServices& dos, const PhraseIndex& index, const PagePhrase& phrase) {
   if (index.file_path.empty()) return false;
-  auto in = dos.open_text(index.file_path, TextFile::Mode::Read);
-  if (!in && dos.last_error() != DosError::FileNotFound) return false;
-  const ScratchCheck own = book_scratch_check(dos, index.file_path);
-  return rewrite_through_scratch(dos, index.file_path, index.scratch_path, own, [&](TextFile& out) {
+  return rewrite_through_scratch(dos, index.file_path, [&](TextFile& out) {
+    auto in = dos.open_text(index.file_path, TextFile::Mode::Read);
+    if (!in && dos.last_error() != DosError::FileNotFound) return false;
     bool ends_line = true;
     if (in && !copy_text(*in, out, ends_line)) return false;
-    in.reset();
-    // The line added must not run into a last line that has no line end.
-    return (ends_line || out.write("\n")) && out.write(format_phrase_record(phrase));
+    // The line added must not run into a last line that has no line end; it goes before a 1Ah
+    // byte, where the index can find it, and what follows that byte is kept.
+    return (ends_line || out.write("\n")) && out.write(format_phrase_record(phrase)) &&
+           (!in || copy_after_text(*in, out));
   });
 }
 

@@ -4,9 +4,10 @@
 // two lines of explanation. Lines are only added at the end, so the file keeps the phrases in
 // the order in which they were marked.
 //
-// Opening a book normalises the file (a copy through the scratch file in text mode: clean CR LF
-// line ends, nothing after a 1Ah byte) and indexes its lines by page; showing a page reads the
-// phrases of that page through the index.
+// Opening a book normalises the file (a copy through a scratch file in text mode: clean CR LF
+// line ends) and indexes its lines by page; showing a page reads the phrases of that page through
+// the index. A 1Ah byte ends the text, as text mode reads it: the lines after it are not indexed,
+// but every copy keeps them, and the byte, as they stand.
 #pragma once
 
 #include <cstddef>
@@ -36,7 +37,6 @@ struct PhraseIndexEntry {
 // companion files, and then the book has no phrases.
 struct PhraseIndex {
   std::string file_path;
-  std::string scratch_path;
   std::vector<PhraseIndexEntry> lines;
 };
 
@@ -61,26 +61,28 @@ std::string phrase_field(std::string_view text, size_t width);
 // The line of the file for a phrase, LF at its end; the texts go through phrase_field.
 std::string format_phrase_record(const PagePhrase& phrase);
 
-// A line of the file read back: the four numbers before the first tab (separated by commas; a
+// A line of the file read back, by the index as by the list of a page: after any blanks at its
+// start (spaces, tabs), the four numbers before the first tab (separated by commas; a
 // missing one is 0), then the phrase, explanation 1 up to the next tab and explanation 2 up to
 // the line end. A line cut at a NUL ends there. The texts go through phrase_field, so a tab
 // edited into explanation 2 reads as a space.
 PagePhrase parse_phrase_record(std::string_view line);
 
 // Builds the index of the book at `book_path`: a missing phrase file is created empty; an
-// existing one is normalised through the scratch file (written whole, put on the disk and only
+// existing one is normalised through a scratch file (written whole, put on the disk and only
 // then renamed over it, so that a crash or a full disk leaves the old file or the new one, whole)
-// and its first 999 lines are indexed by the page number before their first comma. When the
+// and its first 999 lines are indexed by their page, as parse_phrase_record reads it. When the
 // copy cannot be made the file stays as it is and is indexed as it stands.
 PhraseIndex load_phrase_index(DosServices& dos, std::string_view book_path);
 
 // The phrases of page `page`, at most 99, in file order; none when the file cannot be read.
 std::vector<PagePhrase> build_page_phrases(DosServices& dos, const PhraseIndex& index, int page);
 
-// Adds the line of `phrase` at the end of the phrase file. The file is written anew through the
-// scratch file, so that a failure or a crash at any moment leaves it as it was or with the whole
-// line added; a last line without its line end (a file edited by hand) gets one first. False when
-// the line could not be added; the file is then unchanged.
+// Adds the line of `phrase` at the end of the phrase file's text (before a 1Ah byte, when one
+// ends it). The file is written anew through a scratch file, so that a failure or a crash at any
+// moment leaves it as it was or with the whole line added; a last line without its line end (a
+// file edited by hand) gets one first. False when the line could not be added; the file is then
+// unchanged.
 bool append_phrase(DosServices& dos, const PhraseIndex& index, const PagePhrase& phrase);
 
 }  // namespace soran

@@ -6,7 +6,6 @@
 #include "machine/dos_names.h"
 #include "machine/dos_paths.h"
 #include "records/field_values.h"
-#include "records/own_scratch.h"
 #include "records/scratch_rewrite.h"
 #include "text/sjis.h"
 #include "text/system_text.h"
@@ -85,8 +84,7 @@ void apply_value(const SettingLine& line, std::string_view value, Settings& sett
 }  // namespace
 
 bool save_settings(DosServices& dos, const Settings& settings) {
-  return rewrite_through_scratch(dos, SETTINGS_FILE_NAME, SETTINGS_SCRATCH_NAME,
-                                 startup_scratch_check(dos), [&](TextFile& out) {
+  return rewrite_through_scratch(dos, SETTINGS_FILE_NAME, [&](TextFile& out) {
                                    std::string text;
                                    text.append(RULE_LINE).append("\n");
                                    text.append(sj(TITLE_LINE)).append("\n");

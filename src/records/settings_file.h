@@ -12,7 +12,6 @@
 namespace soran {
 
 constexpr std::string_view SETTINGS_FILE_NAME = "SORAN.DEF";
-constexpr std::string_view SETTINGS_SCRATCH_NAME = "SORAN.$$$";
 constexpr size_t SETTINGS_PIECE_BYTES = 79;  // lines are read in pieces of at most this many bytes
 
 // Writes the sixteen lines of SORAN.DEF from `settings`. The file is replaced only once the new

@@ -41,7 +41,13 @@ TEST(NotationFilter, TidiesTheNotationAndKeepsTheRest) {
       {"note at the end of a line", "本文。［＃「本文」に傍点］\n次\n", "本文。\n次\n"},
       {"note alone on a line goes with its line", "前\n［＃ここから地付き］\n後\n", "前\n後\n"},
       {"empty lines stay", "前\n\n\n後\n", "前\n\n\n後\n"},
-      {"external character keeps its ※", "※［＃「てへん＋劣」、第3水準1-84-77］る\n", "※る\n"},
+      {"external character CP932 lacks: the geta mark", "※［＃「てへん＋劣」、第3水準1-84-77］る\n", "〓る\n"},
+      {"external character CP932 has", "※［＃「丸１」、第3水準1-13-1］と※［＃ローマ数字1、1-13-21］\n", "①とⅠ\n"},
+      {"plane 2", "※［＃「てへん＋丑」、第4水準2-12-93］\n", "〓\n"},
+      {"code point CP932 has, and a page reference", "※［＃「丸１」、U+2460、52-15］\n", "①\n"},
+      {"code point of neither set", "※［＃「顔」、U+1F600］\n", "〓\n"},
+      {"description only keeps its ※", "※［＃「言＋墟のつくり」、52-15］る\n", "※る\n"},
+      {"a code without its ※ is a note like any", "字［＃第3水準1-13-1］\n", "字\n"},
       {"nested brackets", "字［＃「※［＃「てへん＋劣」、第3水準1-84-77］」に傍点］です\n", "字です\n"},
       {"unclosed note", "［＃閉じない注記\n", "［＃閉じない注記\n"},
       {"unclosed note around a closed one", "［＃外［＃内］\n", "［＃外\n"},
@@ -63,12 +69,121 @@ TEST(NotationFilter, TidiesTheNotationAndKeepsTheRest) {
       {"line indentation inside a block", "［＃ここから１字下げ］\n［＃３字下げ］甲\n乙\n",
        "　　　甲\n　乙\n"},
       {"indentation cut to a column", "［＃９９字下げ］甲\n", spaces(MAX_INDENT) + "甲\n"},
+      {"indentation from the top", "［＃天から３字下げ］甲\n乙\n", "　　　甲\n乙\n"},
+      {"a new block replaces the open one",
+       "［＃ここから３字下げ］\n甲\n［＃ここから改行天付き、折り返して２字下げ］\n乙\n", "　　　甲\n乙\n"},
+      {"another spelling of the block's end", "［＃ここから２字下げ］\n甲\n［＃ここで字下げおわり］\n乙\n",
+       "　　甲\n乙\n"},
+      {"the block's end after 改行天付き", "［＃ここから２字下げ］\n甲\n［＃ここで改行天付き、折り返して字下げ終わり］\n乙\n",
+       "　　甲\n乙\n"},
+      {"figure with a caption", "［＃「坊っちゃんの家」のキャプション付きの図（fig1.png、横300×縦200）入る］\n",
+       "（図：坊っちゃんの家）\n"},
+      {"figure without one", "前\n［＃挿絵（fig2.png、横300×縦200）入る］\n後\n", "前\n後\n"},
+      {"kanbun marks as written", "於［＃二］天浮橋［＃一］、不［＃レ］知\n", "於二天浮橋一、不レ知\n"},
+      {"okurigana as kana", "川島［＃（ノ）］皇子\n", "川島ノ皇子\n"},
+      {"割り注 in parentheses", "本文［＃割り注］注の文［＃割り注終わり］続き\n", "本文（注の文）続き\n"},
+      {"web-novel emphasis keeps its word", "これは《《大事》》な話\n", "これは大事な話\n"},
       {"colophon", "底本：「坊っちゃん」新潮文庫\n入力：某\n", "底本：「坊っちゃん」新潮文庫\n入力：某\n"},
       {"last line without a line end", "語《ご》", "語"},
   };
   for (const FilterCase& c : cases) {
     EXPECT_EQ(tidy(c.source), c.plain) << c.what;
   }
+}
+
+// An expected annotation: its span is `covered` after `before` in the plain text (UTF-8 both).
+struct Expected {
+  AnnotationKind kind;
+  uint8_t style;
+  std::string before, covered;
+  std::string text = {};
+  uint32_t code = 0;
+};
+
+struct AnnotationCase {
+  const char* what;
+  std::string source;
+  std::vector<Expected> expected;
+};
+
+constexpr auto RUBY = AnnotationKind::Ruby;
+constexpr auto EMPHASIS = AnnotationKind::Emphasis;
+constexpr auto SIDE_LINE = AnnotationKind::SideLine;
+constexpr auto HEADING = AnnotationKind::Heading;
+constexpr auto EXTERNAL = AnnotationKind::ExternalCharacter;
+constexpr auto RAISE = AnnotationKind::RaiseFromFoot;
+constexpr uint8_t style(auto value) { return static_cast<uint8_t>(value); }
+
+TEST(NotationFilter, RecordsWhatItDropsAsSpansOfThePlainText) {
+  const uint8_t large = style(HeadingLevel::Large), medium = style(HeadingLevel::Medium), small = style(HeadingLevel::Small);
+  const AnnotationCase cases[] = {
+      {"reading after kanji: the run of kanji is its base", "親譲《おやゆず》りの無鉄砲\n", {{RUBY, 0, "", "親譲", "おやゆず"}}},
+      {"the run stops at kana and takes 々 ヶ", "あの人々《ひとびと》と一ヶ月《いっかげつ》\n",
+       {{RUBY, 0, "あの", "人々", "ひとびと"}, {RUBY, 0, "あの人々と", "一ヶ月", "いっかげつ"}}},
+      {"｜ marks where the base begins", "夕方｜折戸《おりど》の\n", {{RUBY, 0, "夕方", "折戸", "おりど"}}},
+      {"｜ over kana and after an indentation", "［＃２字下げ］｜あいつ《彼奴》\n", {{RUBY, 0, "　　", "あいつ", "彼奴"}}},
+      {"a reading after kana has no base", "ひらがな《よみ》\n", {}},
+      {"two lines: offsets run over the whole text", "甲\n乙《おつ》\n", {{RUBY, 0, "甲\n", "乙", "おつ"}}},
+      {"a long reading is cut at a character",
+       "字《" + std::string(41, 'a') + "あいうえおかきくけこさしすせそ》\n",
+       {{RUBY, 0, "", "字", std::string(41, 'a') + "あいうえおかきくけこさ"}}},
+      {"emphasis names the nearest text before it", "本文と本文［＃「本文」に傍点］\n", {{EMPHASIS, style(EmphasisMark::Sesame), "本文と", "本文"}}},
+      {"marks and lines of every kind",
+       "甲乙［＃「甲」に白ゴマ傍点］［＃「乙」に蛇の目傍点］丙丁［＃「丙」に二重傍線］［＃「丁」に波線］\n",
+       {{EMPHASIS, style(EmphasisMark::WhiteSesame), "", "甲"}, {EMPHASIS, style(EmphasisMark::Bullseye), "甲", "乙"},
+        {SIDE_LINE, style(SideLineStyle::Double), "甲乙", "丙"}, {SIDE_LINE, style(SideLineStyle::Wavy), "甲乙丙", "丁"}}},
+      {"a mark noted after a reading goes before the later ones in order", "前《まえ》の語《ご》［＃「前の語」に傍線］\n",
+       {{RUBY, 0, "", "前", "まえ"}, {SIDE_LINE, style(SideLineStyle::Solid), "", "前の語"}, {RUBY, 0, "前の", "語", "ご"}}},
+      {"a reading given by a note", "ここは大事［＃「大事」に「だいじ」のルビ］\n", {{RUBY, 0, "ここは", "大事", "だいじ"}}},
+      {"a side note read as a reading", "御飯［＃「御飯」に「ママ」の注記］\n", {{RUBY, 0, "", "御飯", "ママ"}}},
+      {"quoted text with notation of its own", "字※［＃「てへん＋劣」、第3水準1-84-77］［＃「字※［＃「てへん＋劣」、第3水準1-84-77］」に傍点］\n",
+       {{EMPHASIS, 0, "", "字〓"}, {EXTERNAL, 0, "字", "〓", "", 0x1544D}}},
+      {"quoted text not on the line", "本文\n別［＃「本文」に傍点］\n", {}},
+      {"range of marks", "ここは［＃丸傍点］大事［＃丸傍点終わり］です\n", {{EMPHASIS, style(EmphasisMark::Dot), "ここは", "大事"}}},
+      {"range left open at the line end", "［＃傍点］大事\n", {}},
+      {"web-novel emphasis", "これは《《大事》》な話\n", {{EMPHASIS, style(EmphasisMark::Sesame), "これは", "大事"}}},
+      {"headings in both forms and their variants",
+       "［＃３字下げ］一［＃「一」は大見出し］\n［＃中見出し］二の章［＃中見出し終わり］\n［＃窓小見出し］三［＃窓小見出し終わり］本文\n",
+       {{HEADING, large, "　　　", "一", "一"}, {HEADING, medium, "　　　一\n", "二の章", "二の章"},
+        {HEADING, small, "　　　一\n二の章\n", "三", "三"}}},
+      {"external character CP932 lacks", "※［＃「てへん＋劣」、第3水準1-84-77］る\n", {{EXTERNAL, 0, "", "〓", "", 0x1544D}}},
+      {"external character named by a code point", "※［＃「枕」の異体字、U+6798］\n", {{EXTERNAL, 0, "", "〓", "", 0x15536}}},
+      {"external character CP932 has: no annotation", "※［＃「丸１」、第3水準1-13-1］\n", {}},
+      {"an external character's reading", "※［＃「てへん＋劣」、第3水準1-84-77］《れつ》\n",
+       {{EXTERNAL, 0, "", "〓", "", 0x1544D}, {RUBY, 0, "", "〓", "れつ"}}},
+      {"a foot-set tail", "本文［＃地付き］某\n", {{RAISE, 0, "本文", "某"}}},
+      {"raised by two, on the last line without a line end", "［＃地から２字上げ］明治四十年", {{RAISE, 2, "", "明治四十年"}}},
+      {"a raised block, line by line, up to its end",
+       "［＃ここから地付き］\n甲\n\n乙\n［＃ここで地付き終わり］\n丙\n",
+       {{RAISE, 0, "", "甲"}, {RAISE, 0, "甲\n\n", "乙"}}},
+  };
+  for (const AnnotationCase& c : cases) {
+    TextAnnotations annotations;
+    std::string plain = tidy_notation_text(sj(c.source), &annotations);
+    ASSERT_EQ(annotations.size(), c.expected.size()) << c.what;
+    for (size_t k = 0; k < annotations.size(); ++k) {
+      const TextAnnotation& a = annotations[k];
+      const Expected& e = c.expected[k];
+      uint64_t begin = sj(e.before).size();
+      EXPECT_EQ(a.kind, e.kind) << c.what << " #" << k;
+      EXPECT_EQ(a.style, e.style) << c.what << " #" << k;
+      EXPECT_EQ(a.begin, begin) << c.what << " #" << k;
+      EXPECT_EQ(a.end, begin + sj(e.covered).size()) << c.what << " #" << k;
+      EXPECT_EQ(sjis_to_utf8(a.text), e.text) << c.what << " #" << k;
+      EXPECT_EQ(a.code, e.code) << c.what << " #" << k;
+      ASSERT_LE(a.end, plain.size()) << c.what;
+      EXPECT_EQ(sjis_to_utf8(plain.substr(a.begin, a.end - a.begin)), e.covered) << c.what << " #" << k;
+    }
+  }
+  // A heading's text is cut at a character, its span is not.
+  TextAnnotations headings;
+  std::string long_heading = std::string(30, 'x') + "見出しの語がとても長いのでここで切られるはずの見出しの文字です";
+  tidy_notation_text(sj("［＃大見出し］" + long_heading + "［＃大見出し終わり］\n"), &headings);
+  ASSERT_EQ(headings.size(), 1u);
+  EXPECT_EQ(headings[0].end, sj(long_heading).size());
+  EXPECT_LE(headings[0].text.size(), MAX_HEADING_BYTES);
+  EXPECT_GE(headings[0].text.size(), MAX_HEADING_BYTES - 1);
+  EXPECT_TRUE(sj(long_heading).starts_with(headings[0].text));
 }
 
 TEST(NotationFilter, DropsTheLegendOnlyInTheConventionsForm) {
@@ -79,6 +194,13 @@ TEST(NotationFilter, DropsTheLegendOnlyInTheConventionsForm) {
   EXPECT_EQ(tidy("坊っちゃん\n夏目漱石\n\n" + legend + "\n本文\n"), "坊っちゃん\n\n夏目漱石\n\n\n本文\n");
   EXPECT_EQ(tidy("丹下左膳《たんげさぜん》\n日光の巻\n林不忘\n" + legend + "本文\n"),
             "丹下左膳\n\n日光の巻\n\n林不忘\n本文\n");
+  // A reading of a title line moves with the empty line set before it.
+  TextAnnotations annotations;
+  EXPECT_EQ(sjis_to_utf8(tidy_notation_text(sj("題\n丹下左膳《たんげさぜん》\n" + legend + "本文\n"), &annotations)),
+            "題\n\n丹下左膳\n本文\n");
+  ASSERT_EQ(annotations.size(), 1u);
+  EXPECT_EQ(annotations[0].begin, sj("題\n\n").size());
+  EXPECT_EQ(annotations[0].end, sj("題\n\n丹下左膳").size());
   // Lines above dashes that open no legend, or in a text without one, stay as they are.
   EXPECT_EQ(tidy("題\n著者\n" + DASHES + "\n本文\n"), "題\n著者\n" + DASHES + "\n本文\n");
   EXPECT_EQ(tidy("題\n著者\n"), "題\n著者\n");
@@ -88,8 +210,16 @@ TEST(NotationFilter, DropsTheLegendOnlyInTheConventionsForm) {
   // No closing line of dashes: the block is text, its notation tidied like the rest.
   EXPECT_EQ(tidy("題\n" + DASHES + "\n【テキスト中に現れる記号について】\n坊《ぼ》っちゃん\n"),
             "題\n" + DASHES + "\n【テキスト中に現れる記号について】\n坊っちゃん\n");
-  // Dashes too short to be the legend's line.
-  EXPECT_EQ(tidy("---\n【テキスト中に現れる記号について】\n---\n"), "---\n【テキスト中に現れる記号について】\n---\n");
+  // Rules of any length; a legend under a heading of its own, known by what it explains.
+  for (int dashes : {10, 9, 3}) {
+    std::string rule(static_cast<size_t>(dashes), '-');
+    EXPECT_EQ(tidy("題\n" + rule + "\n【テキスト中に現れる記号について】\n《》：ルビ\n" + rule + "\n本文\n"), "題\n本文\n")
+        << dashes << " dashes";
+  }
+  EXPECT_EQ(tidy("題\n" + DASHES + "\n［表記について］\n●ルビは《》で示しました。\n［＃］：入力者注\n" + DASHES + "\n本文\n"),
+            "題\n本文\n");
+  // Two dashes are no rule.
+  EXPECT_EQ(tidy("--\n【テキスト中に現れる記号について】\n--\n"), "--\n【テキスト中に現れる記号について】\n--\n");
   // Far down in the text a legend is not looked for.
   std::string late;
   for (int k = 0; k < LEGEND_HEAD_LINES + 1; ++k) late += "行\n";
@@ -138,11 +268,18 @@ TEST(NotationFilter, RecognisesTheConvention) {
   for (int k = 0; k < 5000; ++k) far_note += "一行の本文\n";
   const Case cases[] = {
       {"legend block", "題\n" + DASHES + "\n【テキスト中に現れる記号について】\n本文\n", true},
-      {"reading and note", "語《ご》と［＃注］\n", true},
-      {"reading, and a note far down", "語《ご》\n" + far_note + "［＃改ページ］\n", true},
+      {"legend under another heading", "題\n" + DASHES + "\n［表記について］\n《》：ルビ\n本文\n", true},
+      {"a note of the library's own form far down", "語\n" + far_note + "［＃改ページ］\n", true},
+      {"emphasis note", "本文［＃「本文」に傍点］\n", true},
+      {"external character", "※［＃「てへん＋劣」、第3水準1-84-77］\n", true},
+      {"indentation", "［＃２字下げ］本文\n", true},
+      {"colophon at the end", "本文\n\n底本：「坊っちゃん」新潮文庫\n入力：某\n", true},
+      {"colophon far from the end", "底本：「某」\n" + far_note, false},
+      {"title brackets and a note of its own", "《吾輩は猫である》を読了。［＃読書記録］\n", false},
+      {"a manual's label", "《注意》電源を切ってください。［＃1］\n", false},
+      {"a numbering like a kanbun mark", "第一条［＃一］\n", false},
       {"reading only", "語《ご》\n", false},
-      {"note only", "［＃改ページ］\n", false},
-      {"empty 《》 and a note", "《》［＃注］\n", false},
+      {"web-novel emphasis", "これは《《大事》》な話\n", false},
       {"plain text", "吾輩は猫である。\n", false},
       {"empty", "", false},
   };
@@ -181,6 +318,13 @@ TEST(NotationFilter, TidiesAFileIntoAScratchFileOfItsOwn) {
   EXPECT_LE(plain.size(), text.size());
   EXPECT_GT(plain.size(), text.size() / 3);
 
+  // The annotations come with the text, at the same offsets.
+  ASSERT_FALSE(tidied.annotations.empty());
+  for (const TextAnnotation& a : tidied.annotations) {
+    ASSERT_LE(a.end, plain.size());
+    EXPECT_EQ(plain.substr(a.begin, a.end - a.begin), a.text == sj("すえ") ? sj("末") : sj("語"));
+  }
+
   // A source that fails while it is read gives no text.
   auto failing = TextFile::open((dir / "S.TXT").string(), TextFile::Mode::Read);
   ASSERT_TRUE(failing);
@@ -197,6 +341,25 @@ TEST(NotationFilter, TidiesAFileIntoAScratchFileOfItsOwn) {
   test::with_file_size_limit(4096, [&] { cut = tidy_notation(*again); });
   EXPECT_FALSE(cut.file);
   EXPECT_EQ(cut.failure, TidiedSource::Failure::ScratchUnwritable);
+}
+
+TEST(NotationFilter, AReadingAfterAWholePieceOfKanjiBelongsToThem) {
+  // The line's first piece is exactly its kanji; the reading comes in the next piece.
+  std::string kanji;
+  while (kanji.size() < NOTATION_PIECE_BYTES) kanji += sj("漢");
+  TempDir dir;
+  write_file(dir / "S.TXT", kanji + sj("《かん》") + "\n" + sj("次") + "\n");
+  auto source = TextFile::open((dir / "S.TXT").string(), TextFile::Mode::Read);
+  ASSERT_TRUE(source);
+  TidiedSource tidied = tidy_notation(*source);
+  ASSERT_TRUE(tidied.file);
+  std::string plain, line;
+  while (tidied.file->gets(line, 1 << 20)) plain += line;
+  EXPECT_EQ(plain, kanji + "\n" + sj("次") + "\n");
+  ASSERT_EQ(tidied.annotations.size(), 1u);
+  EXPECT_EQ(tidied.annotations[0].begin, 0u);
+  EXPECT_EQ(tidied.annotations[0].end, kanji.size());
+  EXPECT_EQ(tidied.annotations[0].text, sj("かん"));
 }
 
 }  // namespace

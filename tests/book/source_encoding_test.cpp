@@ -143,6 +143,31 @@ TEST(SourceEncoding, ReadsAUtf8FileCutInItsLastCharacterAsUtf8) {
   EXPECT_EQ(last, "\x81\xAC");
 }
 
+// The byte-order mark alone makes a file UTF-8, through the path every source is read by: one
+// with nothing Japanese in it, and one with a byte that is not UTF-8 (which becomes 〓).
+TEST(SourceEncoding, AByteOrderMarkMakesAFileUtf8WhateverFollows) {
+  TempDir dir;
+  struct Case {
+    const char* what;
+    std::string bytes, text;
+  };
+  const Case cases[] = {
+      {"no Japanese", "\xEF\xBB\xBF" "plain ASCII\r\n", "plain ASCII\n"},
+      {"a byte that is not UTF-8", "\xEF\xBB\xBF" "a\x82" "b\r\n", "a\x81\xAC" "b\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file(dir / "bom.txt", c.bytes);
+    SourceText source = open_source_text((dir / "bom.txt").string());
+    ASSERT_TRUE(source.file);
+    EXPECT_TRUE(source.converted);
+    std::string line;
+    ASSERT_TRUE(source.file->gets(line, 80));
+    EXPECT_EQ(line, c.text);
+    EXPECT_FALSE(source.file->gets(line, 80));
+  }
+}
+
 TEST(SourceEncoding, MissingFileOrFolderCannotBeOpened) {
   TempDir dir;
   EXPECT_FALSE(open_source_text((dir / "none.txt").string()).file);

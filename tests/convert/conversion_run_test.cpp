@@ -81,7 +81,7 @@ TEST_F(ConversionRun, BookIsNeverWrittenOverItsOwnSource) {
 // The book is written under its scratch name NAME.$$$: that name is made anew each time, and
 // only a link there or a scratch book that a killed run left behind is removed for it. A source
 // or a user's file that has the name stays as it was, and the run says it cannot write.
-TEST_F(ConversionRun, TheBooksScratchNameIsNeverAFileOfTheUsers) {
+TEST_F(ConversionRun, TheBooksScratchFileIsNeverAFileOfTheUsers) {
   program.graphics.graphics_init(GRAPHICS_FAR_WORK_AREA);
   const std::string text = "abc\r\n";
   const std::string row = std::string(73, ' ') + "\r\n";
@@ -89,14 +89,15 @@ TEST_F(ConversionRun, TheBooksScratchNameIsNeverAFileOfTheUsers) {
     const char* source;
     std::string scratch;  // NOTE.$$$ before the run
     bool link;            // NOTE.$$$ is a link to a file elsewhere instead
-    bool converted;
   };
+  // Whatever lies at the name the book's scratch file once had, the source itself among them,
+  // stays as it was: the run's scratch file has a name of its own.
   const Case cases[] = {
-      {"NOTE.$$$", text, false, false},  // the source itself
-      {"NOTE.TXT", "my notes\r\n", false, false},
-      {"NOTE.TXT", "", true, true},
-      {"NOTE.TXT", "", false, true},
-      {"NOTE.TXT", row + row + row, false, true},  // the start of a book
+      {"NOTE.$$$", text, false},
+      {"NOTE.TXT", "my notes\r\n", false},
+      {"NOTE.TXT", "", true},
+      {"NOTE.TXT", "", false},
+      {"NOTE.TXT", row + row + row, false},  // the start of a book
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source + (": " + c.scratch.substr(0, 10)));
@@ -110,19 +111,14 @@ TEST_F(ConversionRun, TheBooksScratchNameIsNeverAFileOfTheUsers) {
       write_file(dir / "NOTE.$$$", c.scratch);
     }
     write_file(dir / c.source, text);
-    if (c.converted) {
-      EXPECT_THROW(convert(std::string("A:\\") + c.source), HostClosed);
-      EXPECT_TRUE(messages.empty());
-      EXPECT_EQ(fs::file_size(dir / "NOTE.SRN"), 22u * 75u);
-      EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "NOTE.$$$")));
-    } else {
-      EXPECT_EQ(convert(std::string("A:\\") + c.source), 0);
-      ASSERT_EQ(messages.size(), 1u);
-      EXPECT_EQ(messages[0][2], "ファイル書込ができません");
+    EXPECT_THROW(convert(std::string("A:\\") + c.source), HostClosed);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(fs::file_size(dir / "NOTE.SRN"), 22u * 75u);
+    EXPECT_EQ(fs::is_symlink(dir / "NOTE.$$$"), c.link);
+    if (!c.link) {
       EXPECT_EQ(read_file(dir / "NOTE.$$$"), c.scratch);
-      EXPECT_FALSE(fs::exists(dir / "NOTE.SRN"));
-      EXPECT_TRUE(no_history());
     }
+    EXPECT_EQ(test::scratch_files_in(dir.path()), std::vector<std::string>{"NOTE.$$$"});
     EXPECT_EQ(read_file(dir / c.source), text);
     EXPECT_EQ(read_file(dir / "ELSE" / "victim.txt"), "keep\r\n");
   }

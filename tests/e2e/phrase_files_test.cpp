@@ -12,22 +12,22 @@ class PhraseFiles : public PhraseTest {};
 
 constexpr char ROLL_UP_KEY[] = "\xB3";
 
-TEST_F(PhraseFiles, StrayCarriageReturnsAndAnEndOfFileMarkGoAtTheNextOpening) {
-  write_file(dir / "SAMPLE.WRD", "1,72,3,3\t" + sj("灯") + "\r\t\r\t\r\n1,66,3,3\t\r" + sj("　") + "\t\t\r\n\x1A" +
-                                     "1,69,3,3\tlost\t\t\r\n");
+TEST_F(PhraseFiles, StrayCarriageReturnsGoAtTheNextOpeningAndWhatFollowsAnEndOfFileMarkStays) {
+  const std::string after_mark = "\x1A" "1,69,3,3\tkept\t\t\r\n";
+  write_file(dir / "SAMPLE.WRD", "1,72,3,3\t" + sj("灯") + "\r\t\r\t\r\n1,66,3,3\t\r" + sj("　") + "\t\t\r\n" + after_mark);
   MenuWalk walk;
-  bool two_listed = false, lost_not_listed = false;
+  bool two_listed = false, after_mark_not_listed = false;
   read("SAMPLE.SRN", 1,
        {{keys(walk.to(70)),
          [&] {
            two_listed = reversed(72, 3, 3, color::BLUE) && reversed(66, 3, 3, color::BLACK);
-           lost_not_listed = attr(69, 3) == cell_attr(color::BLACK);
+           after_mark_not_listed = attr(69, 3) == cell_attr(color::BLACK);
          }},
         {keys(ESC_KEY)}});
   EXPECT_TRUE(two_listed);
-  EXPECT_TRUE(lost_not_listed);
-  EXPECT_EQ(wrd(), wrd_line("1,72,3,3", "灯", "", "") + wrd_line("1,66,3,3", "　", "", ""));
-  EXPECT_FALSE(std::filesystem::exists(dir / "SAMPLE.$$$"));
+  EXPECT_TRUE(after_mark_not_listed);
+  EXPECT_EQ(wrd(), wrd_line("1,72,3,3", "灯", "", "") + wrd_line("1,66,3,3", "　", "", "") + after_mark);
+  EXPECT_TRUE(test::scratch_files_in(dir.path()).empty());
 }
 
 TEST_F(PhraseFiles, ABookInAFolderWithAFullStopKeepsItsOwnFile) {
@@ -40,8 +40,8 @@ TEST_F(PhraseFiles, ABookInAFolderWithAFullStopKeepsItsOwnFile) {
   read("A:\\MY.DIR\\NOVEL.SRN", 1, {{keys(walk.to(71) + "\r\r\r\r\r" + ESC_KEY)}});
   EXPECT_EQ(read_file(dir / "MY.DIR" / "NOVEL.WRD"), wrd_line("1,72,3,3", "灯", "", ""));
   EXPECT_EQ(read_file(dir / "MY.WRD"), others);  // the book MY.SRN keeps its phrases
-  EXPECT_FALSE(std::filesystem::exists(dir / "MY.$$$"));
-  EXPECT_FALSE(std::filesystem::exists(dir / "MY.DIR" / "NOVEL.$$$"));
+  EXPECT_TRUE(test::scratch_files_in(dir.path()).empty());
+  EXPECT_TRUE(test::scratch_files_in(dir / "MY.DIR").empty());
 }
 
 TEST_F(PhraseFiles, NinetyNinePhrasesAPageAndNineHundredNinetyNineLines) {
@@ -106,7 +106,7 @@ TEST_F(PhraseFiles, AFullDiskLeavesTheFileWholeAndKeepsWhatWasTyped) {
   EXPECT_NE(message.find("参照語句ファイルの書込ができません！  何かキーを押してください"), std::string::npos);
   EXPECT_EQ(kept_explanation, "消えない説明");
   EXPECT_EQ(wrd(), dirty);
-  EXPECT_FALSE(std::filesystem::exists(dir / "SAMPLE.$$$"));
+  EXPECT_TRUE(test::scratch_files_in(dir.path()).empty());
 
   // With room again the next opening cleans it.
   host.machine().dos.simulate_free_space(1, std::nullopt);

@@ -35,7 +35,7 @@ TEST_F(PhraseMarking, OneCharacterThenTheNextPhraseAfterYes) {
   EXPECT_EQ(file_after_first, wrd_line("1,72,3,3", "灯", "灯台のこと", ""));
   EXPECT_TRUE(first_still_reversed);
   EXPECT_EQ(wrd(), wrd_line("1,72,3,3", "灯", "灯台のこと", "") + wrd_line("1,66,3,5", "　岬の", "", ""));
-  EXPECT_FALSE(std::filesystem::exists(dir / "SAMPLE.$$$"));
+  EXPECT_TRUE(test::scratch_files_in(dir.path()).empty());
 }
 
 TEST_F(PhraseMarking, AnEmptyFirstExplanationAndASecondOneReadBack) {

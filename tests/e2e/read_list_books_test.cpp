@@ -137,6 +137,7 @@ TEST_F(ReadListBooks, DeletingTheOnlyBookRemovesItsFilesAndRecordAndEscIsIgnored
   ASSERT_GT(make_book("NOVEL.SRN", source_of_lines(40)), 0);
   write_file(work / "NOVEL.CUT", "clip\r\n");
   write_file(work / "NOVEL.WRD", "phrase\r\n");
+  write_file(work / "NOVEL.RBY", "R 1 71 0 0 a\r\n");
   write_file(work / "NOVEL.TXT", "source\r\n");
   write_history({"  2,  2,NOVEL.SRN,吾輩は猫である"});
 

@@ -25,12 +25,12 @@ TEST(FilesOfBook, TheBookAndTheCompanionsNamedAfterItsLastNameCutAtItsFirstFullS
     std::vector<std::string> files;
   };
   const Case cases[] = {
-      {"C:\\BOOKS\\NOVEL.SRN", {"C:\\BOOKS\\NOVEL.SRN", "C:\\BOOKS\\NOVEL.CUT", "C:\\BOOKS\\NOVEL.WRD"}},
-      {"NOVEL.SRN", {"NOVEL.SRN", "NOVEL.CUT", "NOVEL.WRD"}},
-      {"c:\\books\\novel.srn", {"c:\\books\\novel.srn", "c:\\books\\novel.CUT", "c:\\books\\novel.WRD"}},
+      {"C:\\BOOKS\\NOVEL.SRN", {"C:\\BOOKS\\NOVEL.SRN", "C:\\BOOKS\\NOVEL.CUT", "C:\\BOOKS\\NOVEL.WRD", "C:\\BOOKS\\NOVEL.RBY"}},
+      {"NOVEL.SRN", {"NOVEL.SRN", "NOVEL.CUT", "NOVEL.WRD", "NOVEL.RBY"}},
+      {"c:\\books\\novel.srn", {"c:\\books\\novel.srn", "c:\\books\\novel.CUT", "c:\\books\\novel.WRD", "c:\\books\\novel.RBY"}},
       // A book in a folder whose name holds a full stop has companions of its own beside it.
-      {"C:\\MY.DIR\\NOVEL.SRN", {"C:\\MY.DIR\\NOVEL.SRN", "C:\\MY.DIR\\NOVEL.CUT", "C:\\MY.DIR\\NOVEL.WRD"}},
-      {"..\\W3\\V\\KEEP.SRN", {"..\\W3\\V\\KEEP.SRN", "..\\W3\\V\\KEEP.CUT", "..\\W3\\V\\KEEP.WRD"}},
+      {"C:\\MY.DIR\\NOVEL.SRN", {"C:\\MY.DIR\\NOVEL.SRN", "C:\\MY.DIR\\NOVEL.CUT", "C:\\MY.DIR\\NOVEL.WRD", "C:\\MY.DIR\\NOVEL.RBY"}},
+      {"..\\W3\\V\\KEEP.SRN", {"..\\W3\\V\\KEEP.SRN", "..\\W3\\V\\KEEP.CUT", "..\\W3\\V\\KEEP.WRD", "..\\W3\\V\\KEEP.RBY"}},
       // A path whose last name is no 8.3 name with the extension SRN names no book, and nothing
       // beside it is a book's: the program's own files, a source, a folder, another extension
       // that begins with SRN, a name DOS would cut to another book's, the hidden files of a folder.
@@ -62,10 +62,11 @@ class DeleteBook : public ::testing::Test {
 
   DeleteBook() {
     fs::create_directories(work / "SUB.DIR");
+    fs::create_directories(work / "FOLDER.SRN");  // a folder is no book
     for (const char* name : {"NOVEL.SRN", "NOVEL.CUT", "NOVEL.WRD", "NOVEL.TXT", "OTHER.SRN", "OTHER.CUT", "SORAN.DEF",
                              "SUB.CUT", "SUB.WRD", "SUB.DIR/BOOK.SRN", "SUB.DIR/BOOK.CUT", "SUB.DIR/BOOK.WRD",
                              "NOVEL.SRNX", "LONGNAME.SRN", "LONGNAME.CUT", "LONGNAME.WRD", ".srn", ".cut", ".wrd",
-                             "keep.cut", "keep.wrd"}) {
+                             "keep.cut", "keep.wrd", "FOLDER.CUT", "FOLDER.WRD"}) {
       write_file(work / name, "x\r\n");
     }
     use_drives({});
@@ -152,6 +153,8 @@ TEST_F(DeleteBook, OnlyTheFilesOfTheRecordGoWhateverPathItHolds) {
       // A book that is gone takes only its own notes, found by their 8.3 names in any case.
       {"..\\WORK\\KEEP.SRN", {"keep.cut", "keep.wrd"}},
       {"LONGNAME.SRN", {"LONGNAME.SRN", "LONGNAME.CUT", "LONGNAME.WRD"}},
+      // A folder at the book's name is no book: the notes beside it are not its own.
+      {"FOLDER.SRN", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -184,6 +187,27 @@ TEST_F(DeleteBook, AskingShowsTheTitleAndDeletingSaysSo) {
   EXPECT_EQ(program.state.book_path, "NOVEL.SRN");
   // The panel is left clear for the list that follows.
   for (int row = 4; row <= 22; ++row) EXPECT_EQ(text(46, row, 28), std::string(28, ' ')) << row;
+}
+
+TEST_F(DeleteBook, TheMessageSaysWhatWent) {
+  struct Case {
+    const char* path;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"NOVEL.SRN", "削除しました　"},
+      {"KEEP.SRN", "記録と付属ﾌｧｲﾙを削除"},  // the book was gone; its notes went
+      {"GONE.SRN", "記録だけ削除しました"},
+      {"FOLDER.SRN", "記録だけ削除しました"},
+      {"NOVEL.TXT", "記録だけ削除しました"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    history_of({c.path});
+    std::string done;
+    EXPECT_EQ(delete_slot(1, "\r", [&] { done = text(47, 13, 26); }), 1);
+    EXPECT_EQ(done, c.message + std::string(26 - sj(c.message).size(), ' '));
+  }
 }
 
 TEST_F(DeleteBook, TheArrowsSwitchTheAnswerAndOnlyCrEndsTheQuestion) {

@@ -1,6 +1,7 @@
 // The clippings menu on its own: its window and items, and the page's paper and lines given
 // back on every way out of it, since the reader opens it over the dimmed page.
 #include <gtest/gtest.h>
+#include <filesystem>
 
 #include "notes/clipping_menu.h"
 #include "program/page_background.h"
@@ -75,6 +76,33 @@ TEST_F(ClippingMenuTest, EveryWayOutGivesThePageItsColoursBack) {
     EXPECT_TRUE(host.script_empty());  // every key was taken, none more was waited for
     EXPECT_EQ(host.palette_entry(PAPER_ENTRY), paper_colour(program.settings));
     EXPECT_EQ(host.palette_entry(LINES_ENTRY), 0xAAA);
+  }
+}
+
+// A book whose last name is only an extension has no clippings of its own: the hidden .CUT of
+// its folder is neither shown nor deleted.
+TEST_F(ClippingMenuTest, ABookNamedOnlyByAnExtensionLeavesTheFoldersHiddenClippingsAlone) {
+  std::filesystem::copy_file(dir / "NOVEL.SRN", dir / ".SRN");
+  write_file(dir / ".CUT", "secret\r\n");
+  program.state.book_path = ".SRN";
+  struct Case {
+    const char* way;
+    std::string keys;
+  };
+  const Case cases[] = {{"the viewer", "\x0A\r"}, {"deleting", "\x0A\x0A\r"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    std::string screen;
+    host.type(c.keys);
+    host.set_checkpoint([&](HeadlessHost& h, CheckpointReason) {
+      for (int row = 1; row <= 25; ++row) screen += sjis_to_utf8(program.console.read_screen_text(1, row, 80));
+      h.type("x");
+      h.set_checkpoint({});
+    });
+    EXPECT_EQ(clipping_menu(program, 7), 7);
+    EXPECT_EQ(screen.find("secret"), std::string::npos);
+    EXPECT_NE(screen.find("切り抜きはありません"), std::string::npos);
+    EXPECT_EQ(read_file(dir / ".CUT"), "secret\r\n");
   }
 }
 

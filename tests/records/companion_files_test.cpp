@@ -28,8 +28,8 @@ TEST(CompanionFiles, NamedAfterTheLastNameCutAtItsFirstFullStop) {
     EXPECT_EQ(names_companions(c.book), c.companions) << c.book;
   }
   EXPECT_EQ(phrase_file_path("A:\\MY.DIR\\NOVEL.SRN"), "A:\\MY.DIR\\NOVEL.WRD");
-  EXPECT_EQ(phrase_scratch_path("A:\\MY.DIR\\NOVEL.SRN"), "A:\\MY.DIR\\NOVEL.$$$");
   EXPECT_EQ(clipping_file_path("A:\\MY.DIR\\NOVEL.SRN"), "A:\\MY.DIR\\NOVEL.CUT");
+  EXPECT_EQ(annotation_file_path("A:\\MY.DIR\\NOVEL.SRN"), "A:\\MY.DIR\\NOVEL.RBY");
 }
 
 }  // namespace

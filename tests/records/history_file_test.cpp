@@ -74,7 +74,7 @@ TEST_F(HistoryFileTest, TheHeaderIsWrittenWhenTheFileIsMissing) {
   fs::remove(dir / "SORAN.DAT");
   ASSERT_TRUE(record_reading(dos, book("NOVEL.SRN", 12), 1));
   EXPECT_EQ(dat(), HEADER + "  1, 12,NOVEL.SRN," + NEKO + "\r\n");
-  EXPECT_FALSE(fs::exists(dir / "SORAN.$$$"));
+  EXPECT_TRUE(test::scratch_files_in(dir.path()).empty());
 }
 
 TEST_F(HistoryFileTest, RecordingAppendsNewBooksAndReplacesKnownOnesInPlace) {
@@ -151,7 +151,7 @@ TEST_F(HistoryFileTest, RecordsBeyondTheHundredthSurviveEveryRewrite) {
   ASSERT_TRUE(record_reading(dos, book("A:\\BOOKS\\B140.SRN", 150), 77));
   EXPECT_EQ(dat(), HEADER + records(1, 2) + records(4, 6) + seventh + records(8, 139) +
                        " 77,150,A:\\BOOKS\\B140.SRN," + NEKO + "\r\n" + records(141, 150));
-  EXPECT_FALSE(fs::exists(dir / "SORAN.$$$"));
+  EXPECT_TRUE(test::scratch_files_in(dir.path()).empty());
 }
 
 TEST_F(HistoryFileTest, ATitleWithCommasSurvivesALoadAndARewrite) {
@@ -287,7 +287,9 @@ TEST_F(HistoryFileTest, AFailedRewriteLeavesTheHistoryUntouched) {
   EXPECT_FALSE(rewrite_history_entry(dos, list, 2));
   EXPECT_FALSE(delete_history_entry(dos, 2));
   EXPECT_EQ(dat(), bytes);
-  EXPECT_FALSE(fs::exists(dir / "SORAN.$$$"));
+  // The file at a scratch name stays as it was; the failed rewrites left nothing of their own.
+  EXPECT_EQ(read_file(dir / "SORAN.$$$"), HEADER.substr(0, 50));
+  EXPECT_EQ(test::scratch_files_in(dir.path()), std::vector<std::string>{"SORAN.$$$"});
 
   dos.simulate_free_space(1, std::nullopt);
   EXPECT_TRUE(delete_history_entry(dos, 2));
@@ -304,7 +306,7 @@ TEST_F(HistoryFileTest, AHistoryMarkedReadOnlyIsLeftAlone) {
   EXPECT_FALSE(rewrite_history_entry(dos, list, 2));
   EXPECT_FALSE(delete_history_entry(dos, 2));
   EXPECT_EQ(dat(), bytes);
-  EXPECT_FALSE(fs::exists(dir / "SORAN.$$$"));
+  EXPECT_TRUE(test::scratch_files_in(dir.path()).empty());
 }
 
 TEST_F(HistoryFileTest, AReadErrorWhileTheHistoryIsCopiedLeavesItAsItWas) {
@@ -317,7 +319,7 @@ TEST_F(HistoryFileTest, AReadErrorWhileTheHistoryIsCopiedLeavesItAsItWas) {
   EXPECT_FALSE(delete_history_entry(dos, 2));
   dos.simulate_read_failure(1, std::nullopt);
   EXPECT_EQ(dat(), bytes);
-  EXPECT_FALSE(fs::exists(dir / "SORAN.$$$"));
+  EXPECT_TRUE(test::scratch_files_in(dir.path()).empty());
 }
 
 }  // namespace

@@ -22,6 +22,10 @@ using test::write_file;
 
 constexpr char BOOK[] = "A:\\NOVEL.SRN";
 
+// What follows the text of a file edited by hand: a 1Ah byte with more after it, which every copy
+// keeps as it stands, after the lines.
+const std::string AFTER_THE_TEXT = std::string("\x1A") + "kept\r\n";
+
 // A file as a hand or another program might leave it: stray CRs, and a 1Ah byte with more
 // after it. Its clean form is what the first load makes of it.
 std::string dirty_file() {
@@ -29,10 +33,11 @@ std::string dirty_file() {
   for (int i = 1; i <= 200; ++i) {
     bytes += std::to_string(i % 5 + 1) + ",72,3,3\tPHRASE\r" + std::to_string(i) + "\t\t\r\n";
   }
-  return bytes + "\x1A" + "dropped\r\n";
+  return bytes + AFTER_THE_TEXT;
 }
 
-std::string clean_file() {
+// The lines of the clean file.
+std::string clean_lines() {
   std::string bytes;
   for (int i = 1; i <= 200; ++i) {
     bytes += std::to_string(i % 5 + 1) + ",72,3,3\tPHRASE" + std::to_string(i) + "\t\t\r\n";
@@ -48,16 +53,16 @@ std::string added_line(int n) {
 
 // The clean file with the lines 1..n added.
 std::string with_added(int n) {
-  std::string bytes = clean_file();
+  std::string bytes = clean_lines();
   for (int i = 1; i <= n; ++i) bytes += added_line(i);
-  return bytes;
+  return bytes + AFTER_THE_TEXT;
 }
 
 // How many lines the file holds added after the clean file; -1 when it is the dirty file
 // untouched, -2 when it is neither.
 int lines_added(const std::string& bytes) {
   if (bytes == dirty_file()) return -1;
-  if (bytes.compare(0, clean_file().size(), clean_file()) != 0) return -2;
+  if (bytes.compare(0, clean_lines().size(), clean_lines()) != 0) return -2;
   int n = 0;
   while (bytes.size() > with_added(n).size()) ++n;
   return bytes == with_added(n) ? n : -2;

@@ -1,7 +1,10 @@
 // The phrase file: its lines byte for byte, the fields read back, the normalising copy at
 // loading and the line added at the end, on a full disk too.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "records/phrase_file.h"
@@ -67,6 +70,9 @@ TEST(PhraseRecord, HandEditedLinesReadAsFarAsTheyGo) {
       {std::string("3,72,3,4\tP\tE") + '\0' + "X\tY\n", {3, 72, 3, 4, "P", "E", ""}},
       {"garbage\n", {0, 0, 0, 0, "", "", ""}},
       {"129196,72,3,4\tP\t\t\n", {129196, 72, 3, 4, "P", "", ""}},  // a page of a long book
+      // Blanks before the page are passed over, as before any number.
+      {"\t3,72,3,4\tP\tE1\tE2\n", {3, 72, 3, 4, "P", "E1", "E2"}},
+      {" \t 3,72,3,4\tP\t\t\n", {3, 72, 3, 4, "P", "", ""}},
   };
   for (const Case& c : cases) EXPECT_EQ(parse_phrase_record(c.line), c.phrase) << c.line;
 }
@@ -81,7 +87,6 @@ class PhraseFileTest : public ::testing::Test {
 TEST_F(PhraseFileTest, AMissingFileIsCreatedEmpty) {
   PhraseIndex index = load_phrase_index(dos, BOOK);
   EXPECT_EQ(index.file_path, "A:\\NOVEL.WRD");
-  EXPECT_EQ(index.scratch_path, "A:\\NOVEL.$$$");
   EXPECT_TRUE(index.lines.empty());
   ASSERT_TRUE(std::filesystem::exists(wrd));
   EXPECT_EQ(std::filesystem::file_size(wrd), 0u);
@@ -91,11 +96,13 @@ TEST_F(PhraseFileTest, AMissingFileIsCreatedEmpty) {
 }
 
 TEST_F(PhraseFileTest, LoadingCleansTheFileAndIndexesItsLines) {
-  write_file(wrd, "2,72,3,3\tA\r\r\tx\t\r\n5,9,4,6\tB\t\ty\n2,45,3,3\tC\t\t\r\n\x1A" "9,9,9,9\tlost\t\t\r\n");
+  // A 1Ah byte ends the text: the line after it is not indexed, but it is kept as it stands.
+  const std::string after_text = "\x1A" "9,9,9,9\tkept\r\r\t\t\r\n";
+  write_file(wrd, "2,72,3,3\tA\r\r\tx\t\r\n5,9,4,6\tB\t\ty\n2,45,3,3\tC\t\t\r\n" + after_text);
   PhraseIndex index = load_phrase_index(dos, BOOK);
   const std::string clean = "2,72,3,3\tA\tx\t\r\n5,9,4,6\tB\t\ty\r\n2,45,3,3\tC\t\t\r\n";
-  EXPECT_EQ(read_file(wrd), clean);
-  EXPECT_FALSE(std::filesystem::exists(dir / "NOVEL.$$$"));
+  EXPECT_EQ(read_file(wrd), clean + after_text);
+  EXPECT_TRUE(test::scratch_files_in(dir.path()).empty());
   ASSERT_EQ(index.lines.size(), 3u);
   EXPECT_EQ(index.lines[1].page, 5);
   EXPECT_EQ(index.lines[1].position, 15);
@@ -118,14 +125,14 @@ TEST_F(PhraseFileTest, PhrasesOfPagesBeyond32767AreFoundOnTheirPage) {
 
 TEST_F(PhraseFileTest, AFullDiskLeavesTheOldFileWholeAndIndexed) {
   const std::string dirty = "1,72,3,3\tA\r\r\t\t\r\n1,69,3,3\tB\t\t\r\n\x1A" "junk";
-  const std::string clean = "1,72,3,3\tA\t\t\r\n1,69,3,3\tB\t\t\r\n";
+  const std::string clean = "1,72,3,3\tA\t\t\r\n1,69,3,3\tB\t\t\r\n\x1A" "junk";
   for (uint64_t room : {uint64_t{0}, uint64_t{1}, uint64_t{clean.size() / 2}, uint64_t{clean.size() - 1}}) {
     SCOPED_TRACE(room);
     write_file(wrd, dirty);
     dos.simulate_free_space(1, room);
     PhraseIndex index = load_phrase_index(dos, BOOK);
     EXPECT_EQ(read_file(wrd), dirty);
-    EXPECT_FALSE(std::filesystem::exists(dir / "NOVEL.$$$"));
+    EXPECT_TRUE(test::scratch_files_in(dir.path()).empty());
     std::vector<PagePhrase> phrases = build_page_phrases(dos, index, 1);
     ASSERT_EQ(phrases.size(), 2u);  // read in text mode, the old file shows the same phrases
     EXPECT_EQ(phrases[0].phrase, "A");
@@ -148,10 +155,75 @@ TEST_F(PhraseFileTest, AddedLinesGoAtTheEndEachOnALineOfItsOwn) {
   ASSERT_TRUE(append_phrase(dos, index, PagePhrase{1, 69, 3, 4, "BC", "e\t1", "e2"}));
   ASSERT_TRUE(append_phrase(dos, index, PagePhrase{2, 9, 23, 23, "D", "", ""}));
   EXPECT_EQ(read_file(wrd), "1,72,3,3\tA\t\t\r\n1,69,3,4\tBC\te 1\te2\r\n2,9,23,23\tD\t\t\r\n");
-  EXPECT_FALSE(std::filesystem::exists(dir / "NOVEL.$$$"));
+  EXPECT_TRUE(test::scratch_files_in(dir.path()).empty());
   index = load_phrase_index(dos, BOOK);
   EXPECT_EQ(build_page_phrases(dos, index, 1).size(), 2u);
   EXPECT_EQ(build_page_phrases(dos, index, 2).size(), 1u);
+}
+
+TEST_F(PhraseFileTest, ALineThatBeginsWithATabIsListedOnThePageItIsIndexedUnder) {
+  write_file(wrd, "\t5,9,3,3\tP\tE\t\r\n");
+  PhraseIndex index = load_phrase_index(dos, BOOK);
+  ASSERT_EQ(index.lines.size(), 1u);
+  EXPECT_EQ(index.lines[0].page, 5);
+  std::vector<PagePhrase> found = build_page_phrases(dos, index, 5);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0], (PagePhrase{5, 9, 3, 3, "P", "E", ""}));
+}
+
+TEST_F(PhraseFileTest, AnAddedLineGoesBeforeAnEndOfFileMarkAndWhatFollowsItStays) {
+  const std::string after_mark = std::string("\x1A") + "2,9,3,3\thidden\t\t\r\n";
+  write_file(wrd, "1,72,3,3\tA\t\t" + after_mark);
+  PhraseIndex index = load_phrase_index(dos, BOOK);
+  ASSERT_TRUE(append_phrase(dos, index, PagePhrase{1, 69, 3, 3, "B", "", ""}));
+  EXPECT_EQ(read_file(wrd), "1,72,3,3\tA\t\t\r\n1,69,3,3\tB\t\t\r\n" + after_mark);
+  index = load_phrase_index(dos, BOOK);
+  EXPECT_EQ(index.lines.size(), 2u);
+  EXPECT_EQ(build_page_phrases(dos, index, 1).size(), 2u);
+  EXPECT_TRUE(build_page_phrases(dos, index, 2).empty());
+}
+
+TEST_F(PhraseFileTest, AReadErrorWhileTheFileIsCopiedForAnAddedPhraseLeavesItAsItWas) {
+  std::string bytes;
+  for (int i = 0; i < 300; ++i) bytes += "1,72,3,3\tPHRASE " + std::to_string(i) + "\t\t\r\n";
+  write_file(wrd, bytes);
+  PhraseIndex index = load_phrase_index(dos, BOOK);
+  dos.simulate_read_failure(1, bytes.size() / 2);
+  EXPECT_FALSE(append_phrase(dos, index, PagePhrase{1, 69, 3, 3, "B", "", ""}));
+  dos.simulate_read_failure(1, std::nullopt);
+  EXPECT_EQ(read_file(wrd), bytes);
+  EXPECT_TRUE(test::scratch_files_in(dir.path()).empty());
+}
+
+// A phrase file that exists but cannot be read is never truncated, neither when the book is
+// opened nor when a phrase is added. Permissions bind only an unprivileged user: run as root,
+// the check runs in a child that has become nobody.
+TEST(PhraseFileUnreadable, AnExistingFileThatCannotBeReadIsNeverTruncated) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    int failures = 0;
+    {
+      TempDir dir;
+      DosServices dos(dir.path().string(), {}, dir.path().string());
+      const std::filesystem::path wrd = dir / "NOVEL.WRD";
+      const std::string line = "1,72,3,3\tA\t\t\r\n";
+      write_file(wrd, line);
+      std::filesystem::permissions(wrd, std::filesystem::perms::owner_write);
+      PhraseIndex index = load_phrase_index(dos, BOOK);
+      if (!index.lines.empty()) ++failures;
+      if (append_phrase(dos, index, PagePhrase{1, 69, 3, 3, "B", "", ""})) ++failures;
+      if (std::filesystem::file_size(wrd) != line.size()) ++failures;
+      if (!test::scratch_files_in(dir.path()).empty()) ++failures;
+    }
+    _exit(failures == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "no unprivileged user to run as";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // The scratch files through which the program rewrites its files, and links planted in the
-// place of its files: nothing outside the program's own files is ever written or removed.
+// place of its files: nothing outside the program's own files is ever written or removed, and a
+// file a person keeps as a link stays a link.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "records/clipping_file.h"
 #include "records/history_file.h"
@@ -16,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::read_file;
+using test::scratch_files_in;
 using test::TempDir;
 using test::write_file;
 
@@ -25,8 +29,11 @@ class ScratchFiles : public ::testing::Test {
  public:  // the cases of a table name the actions below
   TempDir dir;
   fs::path work = dir / "WORK";
+  fs::path sync = dir / "SYNC";          // a folder elsewhere where a person keeps a file
   fs::path victim = dir / "victim.txt";  // a file of the user's outside the program's folder
-  DosServices dos{(fs::create_directories(dir / "WORK"), dir.path().string()), {}, work.string()};
+  DosServices dos{(fs::create_directories(dir / "WORK"), fs::create_directories(dir / "SYNC"), dir.path().string()),
+                  {},
+                  work.string()};
 
   ScratchFiles() { write_file(victim, "the user's file\r\n"); }
 
@@ -46,75 +53,86 @@ class ScratchFiles : public ::testing::Test {
     return append_phrase(dos, load_phrase_index(dos, "BOOK.SRN"), phrase);
   }
   bool clip() { return append_clipping(dos, "BOOK.CUT", "clip\n") == ClippingAppend::Appended; }
+
+  void empty_folders() {
+    for (const fs::path& folder : {work, sync}) {
+      for (const auto& e : fs::directory_iterator(folder)) fs::remove(e.path());
+    }
+  }
 };
 
-TEST_F(ScratchFiles, ALinkInThePlaceOfAFileIsNeverFollowed) {
-  struct Case {
-    const char* link;           // the name planted as a link to the victim
-    bool (ScratchFiles::*run)();
-    bool done;                  // whether the write goes ahead (through a file of its own)
-    const char* written;        // the file that then holds the program's text, not a link
-  };
-  const Case cases[] = {
-      {"SORAN.$$$", &ScratchFiles::record, true, "SORAN.DAT"},
-      {"SORAN.$$$", &ScratchFiles::save, true, "SORAN.DEF"},
-      {"SORAN.DAT", &ScratchFiles::record, true, "SORAN.DAT"},
-      {"SORAN.DEF", &ScratchFiles::save, true, "SORAN.DEF"},
-      {"BOOK.$$$", &ScratchFiles::add_phrase, true, "BOOK.WRD"},
-      {"BOOK.WRD", &ScratchFiles::add_phrase, true, "BOOK.WRD"},
-      // The clippings are added to the file in place: a link there is refused.
-      {"BOOK.CUT", &ScratchFiles::clip, false, nullptr},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.link);
-    for (const auto& e : fs::directory_iterator(work)) fs::remove(e.path());
-    fs::create_symlink(victim, work / c.link);
-    EXPECT_EQ((this->*c.run)(), c.done);
+struct Action {
+  const char* file;  // the file the action writes
+  bool (ScratchFiles::*run)();
+  const char* holds;  // what the file holds afterwards
+};
+const Action ACTIONS[] = {
+    {"SORAN.DAT", &ScratchFiles::record, "  2,  4,BOOK.SRN,T\r\n"},
+    {"SORAN.DEF", &ScratchFiles::save, "##########################\r\n"},
+    {"BOOK.WRD", &ScratchFiles::add_phrase, "1,0,0,0\tP"},
+    {"BOOK.CUT", &ScratchFiles::clip, "clip\r\n"},
+};
+
+TEST_F(ScratchFiles, ALinkAtAFilesOwnNameIsKeptAndTheFileItLeadsToIsWritten) {
+  for (const Action& a : ACTIONS) {
+    SCOPED_TRACE(a.file);
+    empty_folders();
+    fs::create_symlink(sync / "kept.txt", work / a.file);
+    // A link that leads nowhere is left as it is, and nothing is made where it points.
+    EXPECT_FALSE((this->*a.run)());
+    EXPECT_FALSE(fs::exists(sync / "kept.txt"));
+    EXPECT_TRUE(fs::is_symlink(work / a.file));
+
+    write_file(sync / "kept.txt", "");
+    EXPECT_TRUE((this->*a.run)());
+    EXPECT_TRUE(fs::is_symlink(work / a.file));
+    EXPECT_EQ(fs::read_symlink(work / a.file), sync / "kept.txt");
+    EXPECT_NE(read_file(sync / "kept.txt").find(a.holds), std::string::npos) << read_file(sync / "kept.txt");
+    // The scratch file went beside the file written, and is gone.
+    EXPECT_TRUE(scratch_files_in(work).empty());
+    EXPECT_TRUE(scratch_files_in(sync).empty());
     EXPECT_EQ(read_file(victim), "the user's file\r\n");
-    if (c.written) {
-      EXPECT_FALSE(fs::is_symlink(work / c.written));
-      EXPECT_TRUE(fs::is_regular_file(work / c.written));
-    }
-    // No scratch file or link is left behind.
-    for (const char* scratch : {"SORAN.$$$", "BOOK.$$$"}) {
-      EXPECT_FALSE(fs::exists(fs::symlink_status(work / scratch))) << scratch;
-    }
   }
 }
 
-TEST_F(ScratchFiles, AFileAtAScratchNameGoesOnlyWhenTheProgramLeftItThere) {
+TEST_F(ScratchFiles, WhatLiesAtAScratchNameIsNeverTouched) {
   ASSERT_TRUE(create_history_file(dos));
   const std::string history = read_file(work / "SORAN.DAT");
-  struct Case {
-    const char* scratch;
-    std::string content;
-    bool (ScratchFiles::*run)();
-    bool own;  // the file is a scratch file of the program's, left by a run that was killed
+  // Files that begin as the program's own files begin, and links: none is a scratch file of
+  // this run, so none is removed, followed or renamed.
+  const std::pair<const char*, std::string> planted[] = {
+      {"SORAN.$$$", ""},
+      {"SR000000.$$$", history.substr(0, 60)},
+      {"BOOK.$$$", PAGE_ROW + PAGE_ROW},
+      {"NOTES.$$$", "3,10,4,9\tP\t\t\r\n"},
+      {"OTHER.$$$", "##########################\r\n"},
   };
-  const Case cases[] = {
-      {"SORAN.$$$", "", &ScratchFiles::record, true},
-      {"SORAN.$$$", history.substr(0, 60), &ScratchFiles::record, true},
-      {"SORAN.$$$", "##########################\r\n", &ScratchFiles::save, true},
-      {"SORAN.$$$", "my notes\r\n", &ScratchFiles::record, false},
-      {"SORAN.$$$", "my notes\r\n", &ScratchFiles::save, false},
-      {"BOOK.$$$", PAGE_ROW + PAGE_ROW, &ScratchFiles::add_phrase, true},
-      {"BOOK.$$$", "3,10,4,9\tP\t\t\r\n", &ScratchFiles::add_phrase, true},
-      {"BOOK.$$$", "my notes\r\n", &ScratchFiles::add_phrase, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.scratch + (": " + c.content.substr(0, 12)));
-    write_file(work / "SORAN.DAT", history);
-    fs::remove(work / "SORAN.DEF");
-    fs::remove(work / "BOOK.WRD");
-    write_file(work / c.scratch, c.content);
-    EXPECT_EQ((this->*c.run)(), c.own);
-    if (c.own) {
-      EXPECT_FALSE(fs::exists(work / c.scratch));
-    } else {
-      EXPECT_EQ(read_file(work / c.scratch), c.content);
-    }
-    fs::remove(work / c.scratch);
+  for (const Action& a : ACTIONS) {
+    SCOPED_TRACE(a.file);
+    empty_folders();
+    for (const auto& [name, content] : planted) write_file(work / name, content);
+    fs::create_symlink(victim, work / "LINK.$$$");
+    EXPECT_TRUE((this->*a.run)());
+    EXPECT_NE(read_file(work / a.file).find(a.holds), std::string::npos);
+    for (const auto& [name, content] : planted) EXPECT_EQ(read_file(work / name), content) << name;
+    EXPECT_TRUE(fs::is_symlink(work / "LINK.$$$"));
+    EXPECT_EQ(read_file(victim), "the user's file\r\n");
+    EXPECT_EQ(scratch_files_in(work),
+              (std::vector<std::string>{"BOOK.$$$", "LINK.$$$", "NOTES.$$$", "OTHER.$$$", "SORAN.$$$",
+                                        "SR000000.$$$"}));
   }
+}
+
+// Traced by a test script: every rewrite puts its scratch file on the disk before the rename.
+TEST_F(ScratchFiles, EachRewriteLeavesItsFileAndNothingElse) {
+  ASSERT_TRUE(record());
+  ASSERT_TRUE(save());
+  ASSERT_TRUE(add_phrase());
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(work)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"BOOK.WRD", "SORAN.DAT", "SORAN.DEF"}));
+  EXPECT_TRUE(read_file(work / "BOOK.WRD").starts_with("1,0,0,0\tP"));
 }
 
 }  // namespace

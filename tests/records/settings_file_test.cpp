@@ -97,7 +97,7 @@ TEST_F(SettingsFileTest, AMissingFileIsWrittenFromTheRecordAndReadBack) {
               s.bg_red = 3;
               s.auto_page_seconds = 30;
             })));
-  EXPECT_FALSE(fs::exists(dir / "SORAN.$$$"));
+  EXPECT_TRUE(test::scratch_files_in(dir.path()).empty());
 }
 
 TEST_F(SettingsFileTest, SavingWritesTheSixteenLinesByteForByte) {
@@ -225,7 +225,7 @@ TEST_F(SettingsFileTest, AFileThatCannotBeReplacedStaysAsItWas) {
   dos.simulate_free_space(1, 100);  // less than the 600 bytes of the file
   EXPECT_FALSE(save_settings(dos, s));
   EXPECT_EQ(read_file(def), HEADER + RED + "1\r\n");
-  EXPECT_FALSE(fs::exists(dir / "SORAN.$$$"));
+  EXPECT_TRUE(test::scratch_files_in(dir.path()).empty());
   load_settings(dos, s);
   EXPECT_EQ(s.bg_red, 1);
 }

@@ -16,8 +16,12 @@ fi
 ASAN_OPTIONS=detect_leaks=0 strace -f -qq -y -e trace=fsync,fdatasync,rename,renameat,renameat2 -o "$work/trace.txt" \
   "$build/tests/test_convert" --gtest_filter=ConversionRun.SuccessfulRunFillsTheBookOfTheProgramState \
   >"$work/out.txt" 2>&1 || { cat "$work/out.txt"; echo "FAILED: the conversion run's test failed"; exit 1; }
-synced=$(grep -n -E 'f(data)?sync\([0-9]+<[^>]*/SOURCE\.\$\$\$>' "$work/trace.txt" | head -1 | cut -d: -f1)
-renamed=$(grep -n -E 'rename.*/SOURCE\.\$\$\$.*/SOURCE\.SRN' "$work/trace.txt" | head -1 | cut -d: -f1)
+# The scratch file has a name of its own, "SR" and six letters or digits with the extension $$$.
+renamed=$(grep -n -E 'rename.*/SR[0-9A-Z]{6}\.\$\$\$".*/SOURCE\.SRN' "$work/trace.txt" | head -1)
+scratch=$(printf '%s' "$renamed" | grep -o -E 'SR[0-9A-Z]{6}\.\$\$\$' | head -1)
+renamed=${renamed%%:*}
+synced=
+[ -n "$scratch" ] && synced=$(grep -n -F "/$scratch>" "$work/trace.txt" | grep -E 'f(data)?sync\(' | head -1 | cut -d: -f1)
 if [ -z "$renamed" ]; then
   cat "$work/trace.txt"
   echo "FAILED: the book's scratch file was never renamed into place"

@@ -42,6 +42,17 @@ grep -a -c '<<< Page   4 >>>' BOOK.SRN | grep -qx 1 || fail "no separator of pag
 mkdir sub && (cd sub && "$tool" "$sample" >/dev/null) || fail "conversion by default name failed"
 cmp -s sub/SAMPLE.SRN BOOK.SRN || fail "the default book differs or is missing"
 
+# A book converted again gets the annotation file of its new text: none for a plain text, so
+# an old one goes, and a link in its place goes without its target.
+printf 'R 1 71 0 0 a\r\n' >OLD.RBY
+"$tool" "$sample" OLD.SRN >/dev/null 2>err.txt || fail "conversion over an old annotation file failed: $(cat err.txt)"
+[ -e OLD.RBY ] && fail "the old annotation file was kept with a book that has none"
+echo "mine" >MINE.TXT && ln -s MINE.TXT OLD.RBY
+"$tool" "$sample" OLD.SRN >/dev/null 2>err.txt || fail "conversion over a link at the annotation file failed"
+[ -L OLD.RBY ] && fail "the link at the annotation file was kept"
+[ "$(cat MINE.TXT)" = "mine" ] || fail "the target of the link was touched"
+rm -f OLD.SRN MINE.TXT
+
 # A page shown as vertical text in UTF-8, columns from the right, marks in vertical forms.
 "$tool" --show-page 1 BOOK.SRN >page.txt 2>err.txt || fail "--show-page failed: $(cat err.txt)"
 [ "$(wc -l <page.txt)" -eq 21 ] || fail "--show-page printed $(wc -l <page.txt) lines"
@@ -69,6 +80,18 @@ grep -q "notation" err.txt || fail "no line on stderr says the notation was tidi
 [ -s err.txt ] && fail "--keep-notation still explains itself: $(cat err.txt)"
 cmp -s AUTO.SRN TIDY.SRN || fail "the recognised text was not tidied as --tidy-notation tidies it"
 cmp -s KEEP.SRN TIDY.SRN && fail "--keep-notation made no difference"
+# The tidied book has its readings and marks beside it, in NAME.RBY; the kept one has none, and
+# a book made again without them loses the old file.
+[ -f TIDY.RBY ] || fail "no annotation file beside the tidied book"
+head -1 TIDY.RBY | grep -q '^; soran annotations 1'$'\r''$' || fail "TIDY.RBY does not begin with its header line"
+iconv -f CP932 -t UTF-8 TIDY.RBY | grep -q '^R 1 [0-9]* [0-9]* [0-9]* かんじ'$'\r''$' || fail "no reading in TIDY.RBY: $(cat TIDY.RBY)"
+grep -q '^E 1 [0-9]* [0-9]* [0-9]* 0'$'\r''$' TIDY.RBY || fail "no emphasis marks in TIDY.RBY: $(cat TIDY.RBY)"
+cmp -s AUTO.RBY TIDY.RBY || fail "the recognised text got other annotations than --tidy-notation gives"
+[ -e KEEP.RBY ] && fail "a book of the text as it stands has an annotation file"
+cp TIDY.RBY AGAIN.RBY
+"$tool" --keep-notation NOTE.TXT AGAIN.SRN >/dev/null 2>&1 || fail "converting again failed"
+[ -e AGAIN.RBY ] && fail "the old annotation file stayed with a book made without annotations"
+rm -f AGAIN.SRN
 # On the page 《 and ［ stand in their vertical forms ︽ and ﹇.
 "$tool" --show-page 1 TIDY.SRN | grep -q '︽\|﹇\|記' && fail "notation is left in the tidied book"
 "$tool" --show-page 1 KEEP.SRN | grep -q '︽' || fail "the readings are not in the kept book"
@@ -111,6 +134,36 @@ cmp -s into/SAMPLE.SRN RULEB.SRN || fail "--into did not pass the options on"
 ls into | grep -q '\.SRN\.' && fail "--into left a scratch file: $(ls into)"
 expect_failure "--into a missing folder" --into no-such-folder "$sample"
 expect_failure "--into without sources" --into into
+
+# A book that is the person's (clippings or phrases beside it, a record in the history of the
+# current folder, where the program started there keeps it) is never replaced by another text:
+# under the default name the new book takes the first free name and standard error says which;
+# under a name given, or with --into, nothing is replaced. The same text converted again leaves
+# its book as it was.
+mkdir kept kept/other && cd kept
+cp ../NEKO.TXT other/SAMPLE.TXT
+"$tool" "$sample" >/dev/null 2>&1 || fail "kept: the first conversion failed"
+cp SAMPLE.SRN ORIGINAL.SRN
+printf 'x\r\n' >SAMPLE.CUT
+"$tool" "$sample" >out.txt 2>err.txt || fail "kept: the same text again failed: $(cat err.txt)"
+[ -s err.txt ] && fail "kept: the same text again said: $(cat err.txt)"
+[ -e SAMPLE1.SRN ] && fail "kept: the same text again made SAMPLE1.SRN"
+"$tool" other/SAMPLE.TXT >out.txt 2>err.txt || fail "kept: another text of the name failed: $(cat err.txt)"
+[ "$(cat out.txt)" = "SAMPLE1.SRN: 1 page" ] || fail "kept: summary '$(cat out.txt)'"
+[ "$(wc -l <err.txt)" -eq 1 ] && grep -q "'SAMPLE1.SRN'" err.txt || fail "kept: standard error: $(cat err.txt)"
+cmp -s SAMPLE1.SRN ../NEKO.SRN || fail "kept: SAMPLE1.SRN is not the other text's book"
+expect_failure "kept: a book named on the command line" other/SAMPLE.TXT SAMPLE.SRN
+grep -q "not replaced" err.txt || fail "kept: the refusal does not say why: $(cat err.txt)"
+expect_failure "kept: --into" --into . other/SAMPLE.TXT
+cmp -s SAMPLE.SRN ORIGINAL.SRN || fail "kept: SAMPLE.SRN was changed"
+rm SAMPLE.CUT
+{ printf -- '-\r\n-\r\n-\r\n-\r\n'; printf '  2,  4,SAMPLE.SRN,x\r\n'; } >SORAN.DAT
+expect_failure "kept by its record" other/SAMPLE.TXT SAMPLE.SRN
+rm SORAN.DAT
+"$tool" other/SAMPLE.TXT SAMPLE.SRN >/dev/null 2>err.txt || fail "kept: a book with nothing of its own was not replaced"
+cmp -s SAMPLE.SRN ../NEKO.SRN || fail "kept: the book with nothing of its own is not the new one"
+[ -e SORAN.DAT ] && fail "kept: looking for a record made SORAN.DAT"
+cd ..
 
 # Failures.
 expect_failure "both notation options" --tidy-notation --keep-notation NOTE.TXT
@@ -155,59 +208,59 @@ cp BOOK.SRN KEEP.SRN
 failures=$((failures + $?))
 cmp -s KEEP.SRN BOOK.SRN || fail "the earlier book was damaged by a failed conversion"
 
-# The scratch file: BOOK.$$$ beside BOOK.SRN, as the program names it. A run stopped by a
-# signal removes it and leaves the earlier book as it was; a stale one left by a run that could
-# not remove it (killed outright) is replaced by the next run; a file of that name that is not a
-# scratch file (a person's file, a link) is never touched, and neither is the source.
+# The scratch file: beside the book, under a name of its own (SR, six letters or digits, $$$), as
+# the program names it. A run stopped by a signal removes it and leaves the earlier book as it
+# was; a stale one left by a run killed outright stays where it is, and so does every file at a
+# name that an older scratch file had (a person's file, a link, the source itself).
 for i in $(seq 250); do cat "$sample"; done >CHUNK.TXT
 for i in $(seq 100); do cat CHUNK.TXT; done >HUGE.TXT  # about 100 MB: time to stop the run
 rm -f CHUNK.TXT
+scratch_now() { ls | grep -E '^SR[0-9A-Z]{6}\.\$\$\$$' | head -1; }
 for signal in INT TERM HUP; do
   cp BOOK.SRN HUGE.SRN
   "$tool" HUGE.TXT HUGE.SRN >/dev/null 2>&1 &
   pid=$!
-  for _ in $(seq 2000); do [ -s 'HUGE.$$$' ] && break; sleep 0.005; done
-  [ -e 'HUGE.$$$' ] || fail "SIG$signal: the run made no scratch file HUGE.\$\$\$ to stop in"
+  for _ in $(seq 2000); do s=$(scratch_now); [ -n "$s" ] && [ -s "$s" ] && break; sleep 0.005; done
+  [ -n "$(scratch_now)" ] || fail "SIG$signal: the run made no scratch file to stop in"
   kill -s "$signal" "$pid"
   wait "$pid" 2>/dev/null
   status=$?
   [ "$status" -gt 128 ] || fail "SIG$signal: the run ended with status $status, not by the signal"
-  [ -e 'HUGE.$$$' ] && fail "SIG$signal: the scratch file was left behind"
+  [ -n "$(scratch_now)" ] && fail "SIG$signal: the scratch file was left behind"
   cmp -s HUGE.SRN BOOK.SRN || fail "SIG$signal: the earlier book was touched"
 done
-head -c 5000 BOOK.SRN >'STALE.$$$'  # what a run killed outright leaves
-"$tool" "$sample" STALE.SRN >/dev/null 2>err.txt || fail "a stale scratch file stopped the run: $(cat err.txt)"
-cmp -s STALE.SRN BOOK.SRN || fail "the book written over a stale scratch file differs"
-[ -e 'STALE.$$$' ] && fail "the stale scratch file is still there"
+head -c 5000 BOOK.SRN >'SR000000.$$$'  # what a run killed outright leaves
 echo "my own notes" >'MINE.$$$'
-"$tool" "$sample" MINE.SRN >/dev/null 2>err.txt && fail "a person's file at the scratch name was replaced"
-grep -q "its scratch file 'MINE.\$\$\$' is in the way" err.txt || fail "the scratch name in the way: $(cat err.txt)"
-[ "$(cat 'MINE.$$$')" = "my own notes" ] || fail "a person's file at the scratch name was touched"
-[ -e MINE.SRN ] && fail "a book was written past a file in the way"
-rm -f 'MINE.$$$'
 cp BOOK.SRN TARGET.TXT
 ln -s TARGET.TXT 'LINK.$$$'
-"$tool" "$sample" LINK.SRN >/dev/null 2>err.txt && fail "a link at the scratch name was followed"
-cmp -s TARGET.TXT BOOK.SRN || fail "the target of a link at the scratch name was touched"
-[ -L 'LINK.$$$' ] || fail "the link at the scratch name was removed"
-rm -f 'LINK.$$$' TARGET.TXT
-cp BOOK.SRN 'NOTE.$$$'  # a source that is itself named as the book's scratch file
-"$tool" 'NOTE.$$$' >/dev/null 2>err.txt && fail "the source was taken as the book's scratch file"
-grep -q "would be the source" err.txt || fail "the source as scratch file: $(cat err.txt)"
-cmp -s 'NOTE.$$$' BOOK.SRN || fail "the source named as the scratch file was touched"
-rm -f 'NOTE.$$$'
-cp BOOK.SRN 'OLD.$$$'  # a book named as its own scratch file would be lost to a failed run
-"$tool" "$sample" 'OLD.$$$' >/dev/null 2>err.txt && fail "a book was named as its scratch file"
-grep -q "cannot have the scratch file's name" err.txt || fail "the book as scratch file: $(cat err.txt)"
-cmp -s 'OLD.$$$' BOOK.SRN || fail "the book named as its scratch file was touched"
+cp BOOK.SRN 'NOTE.$$$'  # a source named as an older scratch name of its book
+for book in STALE MINE LINK; do
+  "$tool" "$sample" "$book.SRN" >/dev/null 2>err.txt || fail "$book: a file at a scratch name stopped the run: $(cat err.txt)"
+  cmp -s "$book.SRN" BOOK.SRN || fail "$book: the book differs"
+done
+"$tool" 'NOTE.$$$' >/dev/null 2>err.txt || fail "a source named NOTE.\$\$\$ was not converted: $(cat err.txt)"
+[ -s NOTE.SRN ] || fail "the book of NOTE.\$\$\$ was not written"
+cmp -s 'NOTE.$$$' BOOK.SRN || fail "the source named as a scratch file was touched"
+[ "$(head -c 5000 BOOK.SRN)" = "$(cat 'SR000000.$$$')" ] || fail "the stale scratch file was touched"
+[ "$(cat 'MINE.$$$')" = "my own notes" ] || fail "a person's file at a scratch name was touched"
+[ -L 'LINK.$$$' ] || fail "the link at a scratch name was removed"
+cmp -s TARGET.TXT BOOK.SRN || fail "the target of a link at a scratch name was touched"
+[ "$(ls | grep -c '\.\$\$\$$')" -eq 4 ] || fail "scratch files were left: $(ls)"
+rm -f 'SR000000.$$$' 'MINE.$$$' 'LINK.$$$' 'NOTE.$$$' TARGET.TXT STALE.SRN MINE.SRN LINK.SRN NOTE.SRN
+cp BOOK.SRN 'OLD.$$$'  # a book may have any name, that of an older scratch file too
+"$tool" "$sample" 'OLD.$$$' >/dev/null 2>err.txt || fail "a book named OLD.\$\$\$ was not written: $(cat err.txt)"
+cmp -s 'OLD.$$$' BOOK.SRN || fail "the book named OLD.\$\$\$ differs"
 rm -f 'OLD.$$$'
 
 # The book is on the disk before it takes its name: its scratch file is flushed, then renamed.
 # (The leak checker of a sanitizer build cannot work under a tracer.)
 if ASAN_OPTIONS=detect_leaks=0 strace -f -qq -y -e trace=fsync,fdatasync,rename,renameat,renameat2 -o trace.txt \
     "$tool" "$sample" SYNCED.SRN >/dev/null 2>&1; then
-  synced=$(grep -n -E 'f(data)?sync\([0-9]+<[^>]*SYNCED\.\$\$\$>' trace.txt | head -1 | cut -d: -f1)
-  renamed=$(grep -n -E 'rename.*SYNCED\.\$\$\$.*SYNCED\.SRN' trace.txt | head -1 | cut -d: -f1)
+  renamed=$(grep -n -E 'rename.*SR[0-9A-Z]{6}\.\$\$\$".*SYNCED\.SRN' trace.txt | head -1)
+  scratch=$(printf '%s' "$renamed" | grep -o -E 'SR[0-9A-Z]{6}\.\$\$\$' | head -1)
+  renamed=${renamed%%:*}
+  synced=
+  [ -n "$scratch" ] && synced=$(grep -n -F "/$scratch>" trace.txt | grep -E 'f(data)?sync\(' | head -1 | cut -d: -f1)
   [ -n "$synced" ] || fail "the book was never flushed to the disk: $(cat trace.txt)"
   [ -n "$renamed" ] || fail "no rename of the scratch file seen: $(cat trace.txt)"
   [ -n "$synced" ] && [ -n "$renamed" ] && [ "$synced" -lt "$renamed" ] ||

@@ -34,6 +34,9 @@ work=$(mktemp -d /tmp/soran-terminal.XXXXXX)  # a short path: the chooser's path
 start="$work/start"
 kept="$build/screenshots/terminal"
 mkdir -p "$start/TEXT" "$kept"
+# The page as the machine drew it: the pane's text is compared with the book's, cell by cell (the
+# readings beside the text have tests of their own).
+printf 'page=machine\r\n' >"$start/SORAN.VEW"
 cp "$source_file" "$start/TEXT/"
 "$convert" "$source_file" "$work/EXPECTED.SRN" >"$work/convert.txt" 2>"$work/convert_notes.txt" || { echo "FAIL: soran-convert failed"; exit 1; }
 pages=$(sed -n 's/.*: \([0-9]*\) pages$/\1/p' "$work/convert.txt")
@@ -157,16 +160,16 @@ source_row=$(row_of read "$(printf '%-13s%9s byte' "$dos_name.TXT" "$size")")
 down_times read $((source_row - 4))
 keys read Enter
 
-# --- The title typed as UTF-8, the conversion, page 1.
-expect read "タイトルを入れてください" 12
-keys read -l "$title"
-expect read "$title" 16 title_typed
-keys read Enter
-# A text of the public-domain library's convention is offered tidying, as soran-convert tidied it.
+# --- A text of the public-domain library's convention is offered tidying, as soran-convert
+# tidied it; then the title typed as UTF-8 over the text's own, the conversion, page 1.
 if grep -q "notation" "$work/convert_notes.txt"; then
   expect read "青空文庫の注記を" 10
   keys read Enter
 fi
+expect read "タイトルを入れてください" 12
+keys read -l "$title"
+expect read "$title" 16 title_typed
+keys read Enter
 wait_until 60 test -f "$start/SORAN.DAT" || fail "the conversion recorded no book in SORAN.DAT"
 expect read "ﾏｳｽ" 25
 expect_page read 1

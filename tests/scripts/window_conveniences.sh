@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window's conveniences in the real window, on a virtual display with a window manager,
 # driven by xdotool: the mouse wheel turns the reader's pages and the chooser's as the roll keys
-# do; a resized window shows the frame at the largest whole scale that fits, centred on black;
+# do; clicks press the reader's buttons and choose the items of its menu; a resized window shows the frame at the largest whole scale that fits, centred on black;
 # F11 switches to the whole screen and back; the title bar names the book being read. Pictures
 # of the whole window (not only the frame) are kept in BUILD_DIR/screenshots/window_conveniences.
 #   window_conveniences.sh BUILD_DIR [CORPUS_DIR]
@@ -97,8 +97,9 @@ wait_until 10 size_is 1280x800 || fail "the window did not open at 1280 x 800"
 shot page_1
 expect_row page_1 25 "Page    5 /   1"
 name=$(xprop -id "$window" _NET_WM_NAME | sed 's/^[^"]*"//; s/"$//')
-[ "$name" = "NOVEL - そらん！" ] || fail "the title bar shows '$name' while NOVEL.SRN is read"
-legacy_title_is "NOVEL - そらん！"
+# A book with no record takes the title its first column holds.
+[ "$name" = "第1行です。 - そらん！" ] || fail "the title bar shows '$name' while NOVEL.SRN is read"
+legacy_title_is "第1行です。 - そらん！"
 wheel 5 1
 shot wheel_towards
 expect_row wheel_towards 25 "Page    5 /   2"
@@ -108,6 +109,30 @@ expect_row wheel_towards_twice 25 "Page    5 /   4"
 wheel 4 1
 shot wheel_away
 expect_row wheel_away 25 "Page    5 /   3"
+
+# --- Clicks, at scale 2: the buttons of the bottom line press, the items of the function menu
+# choose. The middle of the cell at column C, row R of the screen is at (16C - 8, 32R - 16).
+click_cell() {
+  xdotool mousemove --window "$window" $((16 * $1 - 8)) $((32 * $2 - 16)) click 1
+  sleep 0.2
+}
+click_cell 52 25  # 機　能
+click_cell 36 14  # ジャンプ
+shot click_jump_menu
+expect_row click_jump_menu 19 "先頭ページへジャンプ"
+click_cell 45 19
+shot click_first_page
+expect_row click_first_page 25 "Page    5 /   1"
+click_cell 70 25  # 次　頁
+shot click_next
+expect_row click_next 25 "Page    5 /   2"
+click_cell 61 25  # 前　頁
+shot click_previous
+expect_row click_previous 25 "Page    5 /   1"
+click_cell 70 25
+click_cell 70 25
+shot click_next_twice
+expect_row click_next_twice 25 "Page    5 /   3"
 
 # --- Resizing: moved to the top-left corner first, so that all of it stands on the screen.
 xdotool windowmove --sync "$window" 0 0
@@ -162,8 +187,8 @@ else
 fi
 # The book given by its name is recorded under its full DOS path (the temporary folder as its
 # alias) at the page reached.
-records=$(tail -n +5 SORAN.DAT | tr -d '\r')
-[[ "$records" == '  3,  5,A:\'*'\START\NOVEL.SRN,NOVEL' ]] || fail "the history holds '$records'"
+records=$(tail -n +5 SORAN.DAT | tr -d '\r' | iconv -f CP932 -t UTF-8)
+[[ "$records" == '  3,  5,A:\'*'\START\NOVEL.SRN,第1行です。' ]] || fail "the history holds '$records'"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed; the screenshots are in $kept"

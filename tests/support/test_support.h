@@ -29,6 +29,10 @@ std::filesystem::path source_dir();
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, std::string_view bytes);
 
+// The names of the files in `folder` (not below it) with the extension of the program's scratch
+// files, "$$$", sorted: what a rewrite that failed or finished left behind.
+std::vector<std::string> scratch_files_in(const std::filesystem::path& folder);
+
 // `prefix`, the decimal `n` and `suffix` ("F1000.TXT"). Built by appending: g++ 12 at -O3 reports
 // a false overlap in "F" + std::to_string(n).
 std::string numbered(std::string_view prefix, int n, std::string_view suffix = "");

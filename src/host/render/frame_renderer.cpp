@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/font/font.h"
+#include "host/render/annotation_drawing.h"
 
 namespace soran {
 
@@ -52,6 +53,8 @@ bool FrameRenderer::render(const Machine& machine, int64_t ms) {
     pixel_version_ = plane.pixel_version();
   }
 
+  mark_layer_changes(machine.annotations);
+
   bool blink_visible = (ms / BLINK_HALF_PERIOD_MS) % 2 == 0;
   for (int row = 0; row < rows_; ++row) {
     auto r = static_cast<size_t>(row);
@@ -90,6 +93,17 @@ bool FrameRenderer::render(const Machine& machine, int64_t ms) {
   return changed_last_ > changed_first_;
 }
 
+// A changed layer redraws the rows it covered and the rows it covers now.
+void FrameRenderer::mark_layer_changes(const AnnotationLayer& layer) {
+  if (layer.version() == layer_version_) return;
+  layer_version_ = layer.version();
+  const int first = std::min(layer_first_row_, layer.first_row());
+  const int last = std::min(std::max(layer_last_row_, layer.last_row()), rows_ - 1);
+  for (int row = std::max(first, 0); row <= last; ++row) dirty_[static_cast<size_t>(row)] = true;
+  layer_first_row_ = layer.first_row();
+  layer_last_row_ = layer.last_row();
+}
+
 void FrameRenderer::compose_band(const Machine& machine, int band) {
   const std::vector<uint8_t>& plane = machine.plane.pixels();
   for (int y = band_top(band); y < band_bottom(band); ++y) {
@@ -98,7 +112,9 @@ void FrameRenderer::compose_band(const Machine& machine, int band) {
     for (int x = 0; x < FRAME_WIDTH; ++x) out[x] = palette_[in[x] & 0x0F];
   }
   if (band < rows_) {
-    compose_text_row(machine.text, band);
+    draw_layer_marks(machine.annotations, band, &pixels_[static_cast<size_t>(band_top(band)) * FRAME_WIDTH],
+                     FRAME_WIDTH, band_bottom(band) - band_top(band), face_);
+    compose_text_row(machine.text, machine.annotations, band);
     auto r = static_cast<size_t>(band);
     row_versions_[r] = machine.text.row_version(band);
     bool blinks = false;
@@ -126,14 +142,17 @@ void draw_glyph_byte(unsigned bits, FrameColour colour, FrameColour* out) {
 
 // The text of one row over the graphics already in its band, cell by cell: each cell's glyph is
 // looked up once, then drawn a glyph row at a time.
-void FrameRenderer::compose_text_row(const TextMemory& text, int row) {
+void FrameRenderer::compose_text_row(const TextMemory& text, const AnnotationLayer& layer, int row) {
   FrameColour* band = &pixels_[static_cast<size_t>(band_top(row)) * FRAME_WIDTH];
+  std::array<const uint8_t*, TEXT_COLUMNS> page_glyphs;
+  const bool page_forms = layer_cell_glyphs(layer, text, row, face_, page_glyphs);
   const int lines = band_bottom(row) - band_top(row);
   for (int column = 0; column < TEXT_COLUMNS; ++column) {
     const TextCell& cell = text.cell(column, row);
     if (!(cell.attr & attr_bits::VISIBLE)) continue;
     bool shows_character = !(cell.attr & attr_bits::BLINK) || blink_visible_;
-    const uint8_t* glyph = shows_character ? cell_glyph(cell.code, face_) : nullptr;
+    const uint8_t* page_glyph = page_forms ? page_glyphs[static_cast<size_t>(column)] : nullptr;
+    const uint8_t* glyph = !shows_character ? nullptr : page_glyph != nullptr ? page_glyph : cell_glyph(cell.code, face_);
     const bool underline = shows_character && (cell.attr & attr_bits::UNDERLINE);
     const bool vertical_line = shows_character && (cell.attr & attr_bits::VERTICAL_LINE);
     const unsigned reverse = (cell.attr & attr_bits::REVERSE) ? 0xFF : 0x00;

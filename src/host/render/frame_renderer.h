@@ -2,6 +2,8 @@
 // top, as one 640 x 400 frame that every host shows (the window scales it, the tests read it).
 //
 // Graphics: each palette entry's 4 bits per primary are scaled by 17 (0..15 -> 0..255).
+// Between the two, the annotation layer of the page (host/render/annotation_drawing.h): the
+// marks beside the text, and glyphs in place of the text's own in some cells of the page.
 // Text: a cell is 8 x 16 pixels. Lit glyph pixels take the attribute's colour (the eight
 // full-intensity digital colours, black included); unlit pixels let the graphics show.
 // Underline lights the cell's bottom row, the vertical line its left column; reverse swaps lit
@@ -85,7 +87,8 @@ class FrameRenderer {
   void set_geometry(int rows);
   void mark_graphics_changes(const GraphicsPlane& plane);
   void compose_band(const Machine& machine, int band);
-  void compose_text_row(const TextMemory& text, int row);
+  void mark_layer_changes(const AnnotationLayer& layer);
+  void compose_text_row(const TextMemory& text, const AnnotationLayer& layer, int row);
   void draw_cursor(int band);
 
   std::vector<FrameColour> pixels_;
@@ -101,6 +104,9 @@ class FrameRenderer {
   int glyph_lines_ = 16;
   uint32_t pixel_version_ = 0;
   uint32_t palette_version_ = 0;
+  uint32_t layer_version_ = 0;  // the annotation layer as last composed, and the rows it covered
+  int layer_first_row_ = MAX_TEXT_ROWS;
+  int layer_last_row_ = -1;
   bool blink_visible_ = true;
   CursorLook cursor_;
   int changed_first_ = 0;

@@ -122,7 +122,9 @@ std::string help_text() {
          "  --version     show the version\n"
          "\n"
          "Keys: Page Down is ROLL UP (onwards), Page Up is ROLL DOWN, as are the mouse wheel down\n"
-         "and up; the mouse buttons turn pages; F11 switches full screen.\n";
+         "and up; the mouse buttons turn pages; F11 switches full screen. In the reader / or Ctrl+F\n"
+         "searches the book, n and N go to the next and the previous hit, c shows the contents and\n"
+         "m every phrase and clipping of the book.\n";
 }
 
 }  // namespace soran

@@ -178,6 +178,7 @@ void SdlHost::handle(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       bool down = event.type == SDL_MOUSEBUTTONDOWN;
+      machine_.mouse.set_position(screen_point(event.button.x, event.button.y));
       if (event.button.button == SDL_BUTTON_LEFT) machine_.mouse.set_left(down);
       if (event.button.button == SDL_BUTTON_RIGHT) machine_.mouse.set_right(down);
       break;
@@ -190,6 +191,17 @@ void SdlHost::handle(const SDL_Event& event) {
     default:
       break;
   }
+}
+
+// Where a place of the window lies on the machine's screen, as the frame is placed now; none off
+// the frame.
+std::optional<MousePoint> SdlHost::screen_point(int window_x, int window_y) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  const auto [scale, left, top] = place_frame(w, h);
+  int x = (window_x - left) / scale, y = (window_y - top) / scale;
+  if (window_x < left || window_y < top || x >= FRAME_WIDTH || y >= FRAME_HEIGHT) return std::nullopt;
+  return MousePoint{x, y};
 }
 
 void SdlHost::pump() {

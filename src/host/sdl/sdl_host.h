@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -76,6 +77,7 @@ class SdlHost final : public MachineHost {
   explicit SdlHost(const WindowOptions& options) : machine_(*this, DosServices::from_host()), screenshot_dir_(options.screenshot_dir) {
     renderer_.set_face(options.face);
   }
+  std::optional<MousePoint> screen_point(int window_x, int window_y);
   void pump();   // asks the window system for events and handles them
   void drain();  // handles the events already queued
   bool sleep_until_event(int timeout_ms);  // false when none came in time

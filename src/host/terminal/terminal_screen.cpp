@@ -3,6 +3,7 @@
 #include <array>
 
 #include "host/font/font.h"
+#include "host/terminal/terminal_annotations.h"
 
 namespace soran {
 
@@ -68,6 +69,11 @@ bool TerminalScreen::look_for_changes(const Machine& machine) {
       row_dirty_[static_cast<size_t>(row)] = true;
       changed = true;
     }
+  }
+  if (machine.annotations.version() != layer_version_) {
+    layer_version_ = machine.annotations.version();
+    row_dirty_.fill(true);
+    changed = true;
   }
   if (machine.cursor.version != cursor_version_) {
     cursor_version_ = machine.cursor.version;
@@ -147,6 +153,7 @@ void TerminalScreen::compose_row(const Machine& machine, int row) {
       cells_[index(++column, row)] = covered;
     }
   }
+  annotate_terminal_row(machine.annotations, text, row, std::span<ScreenCell, TEXT_COLUMNS>(&cells_[index(0, row)], TEXT_COLUMNS));
 }
 
 std::string TerminalScreen::update(const Machine& machine) {

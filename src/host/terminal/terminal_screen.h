@@ -88,6 +88,7 @@ class TerminalScreen {
   uint32_t pixel_version_ = 0;
   uint32_t palette_version_ = 0;
   uint32_t cursor_version_ = 0;
+  uint32_t layer_version_ = 0;  // the annotation layer as last composed
   // The terminal's state while bytes are made: where its cursor is, and its last SGR.
   int at_column_ = -1;
   int at_row_ = -1;
