@@ -31,6 +31,8 @@
 #include "reader/open_book.h"
 
 #ifdef SORAN_WINDOW_BENCH
+#include <SDL.h>
+
 #include "host/sdl/sdl_host.h"
 #endif
 
@@ -263,8 +265,13 @@ BENCHMARK(page_turn_with_ruby)->Unit(benchmark::kMicrosecond);
 #ifdef SORAN_WINDOW_BENCH
 // One turn: the page written to the screen, then one poll of the window host, which composes
 // the changed rows, scales them into the window and shows them.
+// An empty event stands for the key that asked for the turn, so that the poll, which sleeps
+// until the next event, returns once the frame is shown.
 __attribute__((noinline)) void turn_in_window(SdlHost& host, Program& program, OpenBook& book, int page) {
   show_page(program, book, page);
+  SDL_Event key{};
+  key.type = SDL_USEREVENT;
+  SDL_PushEvent(&key);
   host.idle(host.machine());
 }
 
@@ -286,6 +293,9 @@ void page_turn_in_window(benchmark::State& state) {
   OpenBook book;
   book.file = TextFile::open(novel->path().string(), TextFile::Mode::Read);
   open_book(program, book, 1);
+  SDL_Event shown{};
+  shown.type = SDL_USEREVENT;
+  SDL_PushEvent(&shown);
   host->idle(host->machine());
   const int total = book.total_pages();
   int page = 1;

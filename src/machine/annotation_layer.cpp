@@ -1,8 +1,20 @@
 #include "machine/annotation_layer.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace soran {
+
+namespace {
+
+// Versions are drawn from one count for every layer, so that a version names one state of one
+// layer even where a layer is made again at the address of another (many programs in a test).
+uint32_t next_version() {
+  static std::atomic<uint32_t> count{0};
+  return ++count;
+}
+
+}  // namespace
 
 void AnnotationLayer::clear() {
   if (empty()) return;
@@ -11,19 +23,19 @@ void AnnotationLayer::clear() {
   page_area_ = LayerArea{};
   first_row_ = MAX_TEXT_ROWS;
   last_row_ = -1;
-  ++version_;
+  version_ = next_version();
 }
 
 void AnnotationLayer::clear_marks() {
   if (marks_.empty()) return;
   marks_.clear();
-  ++version_;
+  version_ = next_version();
 }
 
 void AnnotationLayer::touch_rows(int first, int last) {
   first_row_ = std::clamp(std::min(first_row_, first), 0, MAX_TEXT_ROWS - 1);
   last_row_ = std::clamp(std::max(last_row_, last), 0, MAX_TEXT_ROWS - 1);
-  ++version_;
+  version_ = next_version();
 }
 
 void AnnotationLayer::add_mark(const LayerMark& mark) {

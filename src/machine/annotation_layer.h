@@ -76,7 +76,8 @@ class AnnotationLayer {
   int first_row() const { return first_row_; }
   int last_row() const { return last_row_; }
 
-  // Changes with every change of the layer, so that a host redraws only when it changed.
+  // Changes with every change of the layer, so that a host redraws only when it changed; no
+  // two states of any layers share one.
   uint32_t version() const { return version_; }
 
  private:

@@ -9,7 +9,9 @@ void Machine::check_closed() const {
 uint8_t Machine::dos_poll_char() {
   check_closed();
   if (!keyboard.has_key()) {
+    polling_keyboard_ = true;
     host_->idle(*this);
+    polling_keyboard_ = false;
     check_closed();
   }
   return keyboard.take();

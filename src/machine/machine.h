@@ -71,10 +71,15 @@ class Machine {
 
   MachineHost& host() { return *host_; }
 
+  // True while the host idles for a keyboard poll that found nothing, rather than for a read of
+  // the mouse buttons: the program has done what the last key asked and looks for the next.
+  bool polling_keyboard() const { return polling_keyboard_; }
+
  private:
   void check_closed() const;
 
   MachineHost* host_;
+  bool polling_keyboard_ = false;
 };
 
 }  // namespace soran

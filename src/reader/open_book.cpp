@@ -70,6 +70,18 @@ void show_page_number(Console& console, int total_pages, int page) {
   console.print_at(PAGE_NUMBER_COLUMN, PAGE_LINE_ROW, "%*d", page_places(total_pages), page);
 }
 
+void show_page_layer(Program& program, const OpenBook& book, int page) {
+  AnnotationLayer& layer = program.machine.annotations;
+  // A book without an annotation file shows as the machine drew it, small kana and all.
+  if (!book.printed_page || book.annotations.empty()) {
+    layer.clear();
+    return;
+  }
+  const auto colour = static_cast<uint8_t>(color_to_attr(static_cast<ColorValue>(program.settings.text_color & 7)) &
+                                           attr_bits::COLOUR_MASK);
+  fill_page_layer(layer, book.annotations.page(page), colour, program.machine.text);
+}
+
 int read_share_percent(int total_pages, int page) {
   if (total_pages <= 0) return 0;
   return static_cast<int>(static_cast<int64_t>(std::clamp(page, 0, total_pages)) * 100 / total_pages);
@@ -79,17 +91,6 @@ void show_read_share(Console& console, int total_pages, int page) {
   if (page_places(total_pages) > READ_SHARE_MOST_PLACES) return;
   console.set_color(color::WHITE);
   console.print_at(READ_SHARE_COLUMN, PAGE_LINE_ROW, "%3d%%", read_share_percent(total_pages, page));
-}
-
-void show_page_layer(Program& program, const OpenBook& book, int page) {
-  AnnotationLayer& layer = program.machine.annotations;
-  if (!book.printed_page) {
-    layer.clear();
-    return;
-  }
-  const auto colour = static_cast<uint8_t>(color_to_attr(static_cast<ColorValue>(program.settings.text_color & 7)) &
-                                           attr_bits::COLOUR_MASK);
-  fill_page_layer(layer, book.annotations.page(page), colour, program.machine.text);
 }
 
 void show_page(Program& program, OpenBook& book, int page) {

@@ -42,7 +42,7 @@ int open_book(Program& program, OpenBook& book, int start_page);
 
 // Shows page `page` (held to 1..total_pages) of the open book and its page line; beeps when the
 // page-turn beep is on. The display's annotation layer gets the page's annotations, unless the
-// page is drawn as the machine drew it.
+// page is drawn as the machine drew it or the book has no annotation file.
 void show_page(Program& program, OpenBook& book, int page);
 
 // Fills the display's annotation layer for page `page` (see show_page), or clears it.

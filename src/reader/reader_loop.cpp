@@ -248,29 +248,39 @@ bool act_on_key(Program& program, ReaderState& reader, int key) {
       return false;
     case CR:
       return press_button(program, reader);
-    case KEY_SEARCH:
-    case KEY_SEARCH_CTRL_F:
-      reader.current_page = search_book(program, reader.book, reader.search, reader.current_page);
-      return false;
-    case KEY_NEXT_HIT:
-      reader.current_page =
-          search_again(program, reader.book, reader.search, reader.current_page, SearchDirection::Forward);
-      return false;
-    case KEY_PREVIOUS_HIT:
-      reader.current_page =
-          search_again(program, reader.book, reader.search, reader.current_page, SearchDirection::Backward);
-      return false;
-    case KEY_CONTENTS:
-      go_to_listed_page(program, reader,
-                        show_contents(program, reader.book.annotations.headings(), reader.recorded_page,
-                                      reader.current_page));
-      return false;
-    case KEY_EVERY_NOTE:
-      go_to_listed_page(program, reader, view_every_note(program, reader.phrases, reader.current_page));
-      return false;
     case PAGE_LOOK_KEY:
     case PAGE_LOOK_KEY + ('a' - 'A'):
       switch_page_look(program, reader);
+      return false;
+    case KEY_SEARCH:
+    case KEY_SEARCH_CTRL_F:
+      cover_page(program);
+      reader.current_page = search_book(program, reader.book, reader.search, reader.current_page);
+      uncover_page(program, reader);
+      return false;
+    case KEY_NEXT_HIT:
+      cover_page(program);
+      reader.current_page =
+          search_again(program, reader.book, reader.search, reader.current_page, SearchDirection::Forward);
+      uncover_page(program, reader);
+      return false;
+    case KEY_PREVIOUS_HIT:
+      cover_page(program);
+      reader.current_page =
+          search_again(program, reader.book, reader.search, reader.current_page, SearchDirection::Backward);
+      uncover_page(program, reader);
+      return false;
+    case KEY_CONTENTS:
+      cover_page(program);
+      go_to_listed_page(program, reader,
+                        show_contents(program, reader.book.annotations.headings(), reader.recorded_page,
+                                      reader.current_page));
+      uncover_page(program, reader);
+      return false;
+    case KEY_EVERY_NOTE:
+      cover_page(program);
+      go_to_listed_page(program, reader, view_every_note(program, reader.phrases, reader.current_page));
+      uncover_page(program, reader);
       return false;
     default:
       return false;

@@ -16,8 +16,10 @@ namespace {
 class ReaderPageLook : public ReaderTest {
  protected:
   void SetUp() override {
-    // ちょっと in the first column: っ on the page's row 2, text row 5 (1-based).
+    // ちょっと in the first column: っ on the page's row 2, text row 5 (1-based); the book's
+    // annotation file has a reading beside ち.
     convert("NOVEL.SRN", "\x82\xBF\x82\xE5\x82\xC1\x82\xC6\r\n");
+    write_file(dir / "NOVEL.RBY", "; soran annotations 1\r\nR 1 71 0 0 \x82\xBF\r\n");
     program.state.selected_button = BUTTON_NEXT;
   }
 
@@ -96,6 +98,19 @@ TEST_F(ReaderPageLook, AChoiceThatCannotBeKeptIsSaid) {
   EXPECT_FALSE(raised);
   EXPECT_NE(row_after.find("Page"), std::string::npos) << row_after;
   EXPECT_TRUE(std::filesystem::is_directory(dir / "SORAN.VEW"));
+}
+
+// A book without an annotation file shows as it always has: the small kana where horizontal
+// text has them.
+TEST_F(ReaderPageLook, ABookWithoutAnnotationsShowsAsTheMachineDrewIt) {
+  std::filesystem::remove(dir / "NOVEL.RBY");
+  bool raised = true, layer_empty = false;
+  read("NOVEL.SRN", 1, {{{}, [&] {
+                           raised = small_kana_raised();
+                           layer_empty = host.machine().annotations.empty();
+                         }}});
+  EXPECT_FALSE(raised);
+  EXPECT_TRUE(layer_empty);
 }
 
 // The function menu over the page: the small kana the menu leaves alone stay in their place,

@@ -72,6 +72,8 @@ TEST_F(ReaderReadings, BotchanReadsWithItsReadingsInBothFaces) {
   const uint32_t ink = text_frame_colour(static_cast<uint8_t>(color_to_attr(program.settings.text_color)));
   std::vector<uint32_t> printed, bare;
   bool only_ink = true;
+  size_t contents_marks = 1;
+  std::string contents;
   read("BOTCHAN.SRN", 1,
        {{{},
          [&] {
@@ -88,7 +90,17 @@ TEST_F(ReaderReadings, BotchanReadsWithItsReadingsInBothFaces) {
          }},
         // Page 37 has emphasis marks beside a span.
         {keys("v")},
-        {keys(std::string(36, '\r')), [&] { screenshot("reader_botchan_emphasis.png"); }}});
+        {keys(std::string(36, '\r')), [&] { screenshot("reader_botchan_emphasis.png"); }},
+        // The contents list the chapters the annotation file names; the window covers the marks.
+        {keys("c"),
+         [&] {
+           contents_marks = host.machine().annotations.marks().size();
+           for (int row = 1; row <= 25; ++row) contents += host.row_text(row) + "\n";
+         }},
+        {keys("\x1B")}});
+  EXPECT_EQ(contents_marks, 0u);
+  EXPECT_NE(contents.find("二"), std::string::npos) << contents;
+  EXPECT_NE(contents.find("十一"), std::string::npos) << contents;
   ASSERT_EQ(printed.size(), bare.size());
   EXPECT_NE(printed, bare) << "the readings stand in the strips";
   EXPECT_TRUE(only_ink) << "in the text colour, and nothing else changed";

@@ -62,7 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"sequences_without_a_key", "\x1B[1;5A\x1B[H\x1BOP\x1B[15~z", {bytes("z")}},
         DecodeCase{"sgr_mouse_left_click", "\x1B[<0;10;5M\x1B[<0;10;5m", {button(false, true), button(false, false)}},
         DecodeCase{"sgr_mouse_right_press", "\x1B[<2;80;25M", {button(true, true)}},
-        DecodeCase{"sgr_mouse_wheel_and_middle", "\x1B[<64;1;1M\x1B[<1;1;1M", {}},
+        // The wheel turns pages as the roll keys do (towards the person: ROLL UP); the middle
+        // button and motion with a button held do nothing.
+        DecodeCase{"sgr_mouse_wheel", "\x1B[<65;1;1M\x1B[<64;40;12M\x1B[<65;1;1m",
+                   {edit(EditKey::RollUp), edit(EditKey::RollDown)}},
+        DecodeCase{"sgr_mouse_middle_and_motion", "\x1B[<1;1;1M\x1B[<32;5;5M\x1B[<66;1;1M", {}},
+        DecodeCase{"x10_mouse_wheel", "\x1B[Ma!!\x1B[M`!!", {edit(EditKey::RollUp), edit(EditKey::RollDown)}},
         DecodeCase{"x10_mouse_press_and_release", "\x1B[M !!\x1B[M#!!",
                    {button(false, true), button(false, false), button(true, false)}},
         DecodeCase{"x10_mouse_right_press", "\x1B[M\"!!", {button(true, true)}}),

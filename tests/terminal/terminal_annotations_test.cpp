@@ -88,6 +88,12 @@ TEST_F(TerminalAnnotations, ReadingsAsHalfWidthKanaOneToARow) {
   for (const Case& c : cases) {
     EXPECT_EQ(strip(c.page), c.strip) << c.what;
   }
+  // Text written over the strip since (a window over the page) wins over the reading.
+  strip({part(AnnotationKind::Ruby, 5, 5, "\x82\xCD")});
+  machine.text.set_code(73, 7, 'x');
+  screen.update(machine);
+  EXPECT_EQ(screen.cell(73, 7).text, "x");
+  machine.text.set_code(73, 7, ' ');
   // And the page as the machine drew it: the strip empty again.
   machine.annotations.clear();
   screen.update(machine);

@@ -75,7 +75,7 @@ struct Reading {
   bool spelt = true;
 };
 
-using StripCells = std::map<std::pair<int, int>, std::pair<std::string, uint8_t>>;  // (column, row) -> text, colour
+using StripCells = std::map<std::pair<int, int>, std::pair<std::string, uint8_t>>;  // (row, column) -> text, colour
 
 // What goes into the strips' cells, over the whole layer: the marks first, then each reading
 // that fits whole, in order.
@@ -84,8 +84,8 @@ StripCells lay_out_strips(const AnnotationLayer& layer, const TextMemory& text) 
   std::vector<Reading> readings;
   for (const LayerMark& mark : layer.marks()) {
     const int row = mark.top / LAYER_ROW_LINES;
-    if (mark.kind == LayerMarkKind::Emphasis) strips[{mark.column, row}] = {std::string(EMPHASIS_TEXT), mark.colour};
-    if (mark.kind == LayerMarkKind::SideLine) strips[{mark.column, row}] = {std::string(SIDE_LINE_TEXT), mark.colour};
+    if (mark.kind == LayerMarkKind::Emphasis) strips[{row, mark.column}] = {std::string(EMPHASIS_TEXT), mark.colour};
+    if (mark.kind == LayerMarkKind::SideLine) strips[{row, mark.column}] = {std::string(SIDE_LINE_TEXT), mark.colour};
     if (mark.kind != LayerMarkKind::Reading) continue;
     if (mark.first || readings.empty()) readings.push_back({mark.column, mark.top, mark.top, mark.colour, {}, true});
     Reading& r = readings.back();
@@ -105,7 +105,7 @@ StripCells lay_out_strips(const AnnotationLayer& layer, const TextMemory& text) 
     auto free_from = [&](int start) {
       if (start < page.first_row || start + count - 1 > page.last_row) return false;
       for (int row = start; row < start + count; ++row) {
-        if (strips.contains({r.column, row}) || r.column >= TEXT_COLUMNS || text.cell(r.column, row).code != 0x20) {
+        if (strips.contains({row, r.column}) || r.column >= TEXT_COLUMNS || text.cell(r.column, row).code != 0x20) {
           return false;
         }
       }
@@ -115,7 +115,7 @@ StripCells lay_out_strips(const AnnotationLayer& layer, const TextMemory& text) 
     for (int shift = 0; shift <= count; ++shift) {
       const int start = free_from(first + shift) ? first + shift : free_from(first - shift) ? first - shift : -1;
       if (start < 0) continue;
-      for (int i = 0; i < count; ++i) strips[{r.column, start + i}] = {r.cells[static_cast<size_t>(i)], r.colour};
+      for (int i = 0; i < count; ++i) strips[{start + i, r.column}] = {r.cells[static_cast<size_t>(i)], r.colour};
       break;
     }
   }
@@ -153,10 +153,21 @@ void annotate_terminal_row(const AnnotationLayer& layer, const TextMemory& text,
     if (!utf8.empty() && terminal_columns(first_code_point(utf8)) == 2) cell.text = utf8;
   }
   if (layer.marks().empty()) return;
-  for (const auto& [place, mark] : lay_out_strips(layer, text)) {
-    if (place.second != row || place.first >= TEXT_COLUMNS) continue;
-    ScreenCell& cell = cells[static_cast<size_t>(place.first)];
-    if (cell.columns != 1) continue;
+  // The strips are laid out once for each state of the layer, not once for each row.
+  struct Laid {
+    const AnnotationLayer* layer = nullptr;
+    uint32_t version = 0;
+    StripCells strips;
+  };
+  thread_local Laid laid;
+  if (laid.layer != &layer || laid.version != layer.version()) laid = {&layer, layer.version(), lay_out_strips(layer, text)};
+  for (auto it = laid.strips.lower_bound({row, 0}); it != laid.strips.end() && it->first.first == row; ++it) {
+    const auto& [place, mark] = *it;
+    const int column = place.second;
+    if (column >= TEXT_COLUMNS) continue;
+    ScreenCell& cell = cells[static_cast<size_t>(column)];
+    // Text written there since (a window over the page) wins.
+    if (cell.columns != 1 || text.cell(column, row).code != 0x20) continue;
     cell.text = mark.first;
     cell.foreground = text_frame_colour(mark.second);
   }

@@ -57,6 +57,18 @@ std::vector<TerminalInput> KeyDecoder::feed(std::string_view bytes) {
 
 std::vector<TerminalInput> KeyDecoder::flush() { return decode(true); }
 
+namespace {
+
+// A report of the wheel (buttons 64 and 65, without motion) turns pages as the roll keys do,
+// as in the window: towards the person is ROLL UP. True when the report was the wheel's.
+bool wheel_turn(int button, bool press, std::vector<TerminalInput>& out) {
+  if ((button & (32 | 64)) != 64 || (button & 3) > 1) return false;
+  if (press) out.push_back(TerminalInput{TerminalInput::Kind::Edit, {}, (button & 3) == 1 ? EditKey::RollUp : EditKey::RollDown});
+  return true;
+}
+
+}  // namespace
+
 KeyDecoder::Match KeyDecoder::mouse_report(size_t at, size_t& length, std::vector<TerminalInput>& out) const {
   std::string_view rest = std::string_view(buffer_).substr(at);
   // The SGR form: ESC [ < button ; column ; row, then M for a press or m for a release.
@@ -72,6 +84,7 @@ KeyDecoder::Match KeyDecoder::mouse_report(size_t at, size_t& length, std::vecto
       } else if ((c == 'M' || c == 'm') && field == 2) {
         length = i + 1;
         int button = values[0];
+        if (wheel_turn(button, c == 'M', out)) return Match::Full;
         if ((button & (32 | 64)) == 0 && (button & 3) != 1 && (button & 3) != 3) {
           out.push_back(TerminalInput{TerminalInput::Kind::Mouse, {}, EditKey::Up, (button & 3) == 2, c == 'M'});
         }
@@ -88,7 +101,8 @@ KeyDecoder::Match KeyDecoder::mouse_report(size_t at, size_t& length, std::vecto
     if (rest.size() < 6) return Match::Partial;
     length = 6;
     int button = (static_cast<uint8_t>(rest[3]) - 32) & 0xFF;
-    if ((button & (32 | 64)) != 0) return Match::Full;  // motion, the wheel
+    if (wheel_turn(button, true, out)) return Match::Full;
+    if ((button & (32 | 64)) != 0) return Match::Full;  // motion
     if ((button & 3) == 3) {
       // A release does not say which button: both are up.
       out.push_back(TerminalInput{TerminalInput::Kind::Mouse, {}, EditKey::Up, false, false});
