@@ -77,6 +77,9 @@ int run_on(std::unique_ptr<Host> host, const std::string& error, soran::CommandL
     return run(host->machine(), action, start_file, chooser_start);
   } catch (const soran::HostClosed&) {
     return 0;  // the window or the terminal was closed
+  } catch (...) {
+    host.reset();  // the window closed, the terminal given back, before the failure is reported
+    throw;
   }
 }
 

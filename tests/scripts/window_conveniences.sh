@@ -54,6 +54,13 @@ expect_row() {
   row "$1" "$2" | grep -qF -- "$3" || fail "$1: row $2 does not show '$3' but '$(row "$1" "$2" | sed 's/  */ /g')'"
 }
 keys() { xdotool key --clearmodifiers "$@"; }
+# The title in X's older property as well: COMPOUND_TEXT, which xprop reads back in a UTF-8 locale
+# (UTF-8 bytes labelled as Latin-1 would read back as other characters).
+legacy_title_is() {
+  local got
+  got=$(LC_ALL=C.UTF-8 xprop -id "$window" WM_NAME)
+  [ "$got" = "WM_NAME(COMPOUND_TEXT) = \"$1\"" ] || fail "WM_NAME is '$got', not '$1' as COMPOUND_TEXT"
+}
 size_is() { [ "$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')" = "$1" ]; }
 wheel() {  # wheel DIRECTION TIMES: 5 is a notch towards the person, 4 away from them
   xdotool mousemove --window "$window" 400 300
@@ -93,6 +100,7 @@ expect_row page_1 25 "Page    5 /   1"
 name=$(xprop -id "$window" _NET_WM_NAME | sed 's/^[^"]*"//; s/"$//')
 # A book with no record takes the title its first column holds.
 [ "$name" = "第1行です。 - そらん！" ] || fail "the title bar shows '$name' while NOVEL.SRN is read"
+legacy_title_is "第1行です。 - そらん！"
 wheel 5 1
 shot wheel_towards
 expect_row wheel_towards 25 "Page    5 /   2"
@@ -159,6 +167,7 @@ shot main_menu
 expect_row main_menu 17 "新規ファイル読書"
 name=$(xprop -id "$window" _NET_WM_NAME | sed 's/^[^"]*"//; s/"$//')
 [ "$name" = "そらん！" ] || fail "the title bar shows '$name' at the main menu"
+legacy_title_is "そらん！"
 
 # --- The wheel in the file chooser: a page of the listing on, and back.
 keys Return

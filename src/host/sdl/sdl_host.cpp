@@ -11,6 +11,7 @@
 #include "host/sdl/frame_placement.h"
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/x11_errors.h"
+#include "host/sdl/x11_title.h"
 #include "text/system_text.h"
 
 namespace soran {
@@ -113,6 +114,7 @@ std::unique_ptr<SdlHost> SdlHost::open(const WindowOptions& options, std::string
     error = "cannot open the window (" + sdl_error() + ")";
     return nullptr;
   }
+  set_legacy_window_title(host->window_, PROGRAM_NAME);
   SDL_SetWindowMinimumSize(host->window_, FRAME_WIDTH, FRAME_HEIGHT);
   int scale = std::clamp(options.scale, 1, MAX_SCALE);
   if (options.scale == 0) {
@@ -653,7 +655,9 @@ void SdlHost::set_clipboard_text(std::string_view utf8) {
 }
 
 void SdlHost::set_book_title(std::string_view utf8) {
-  SDL_SetWindowTitle(window_, window_title(utf8).c_str());
+  std::string title = window_title(utf8);
+  SDL_SetWindowTitle(window_, title.c_str());
+  set_legacy_window_title(window_, title);
 }
 
 // --- Full screen.

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/terminal/terminal_restore.h"
 #include "host/terminal/terminfo.h"
 #include "text/system_text.h"
 
@@ -159,6 +160,7 @@ bool TerminalHost::start(std::string& error) {
   std::string cursor_shape_reset = capability("Se");
   leave_sequences_ = "\x1B[?1006l\x1B[?1000l\x1B[0m" + cursor_shape_reset + capability("cnorm") +
                      capability("rmkx") + capability("rmcup");
+  arm_terminal_restore(saved_modes_, leave_sequences_);
   write_out(enter);
   check_size();
   return true;
@@ -184,6 +186,7 @@ TerminalHost::~TerminalHost() {
 void TerminalHost::restore() {
   if (!started_) return;
   started_ = false;
+  disarm_terminal_restore();
   write_out(leave_sequences_);
   tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_modes_);
   handle_signals(SIG_DFL);

@@ -16,7 +16,8 @@
 // gets one line saying so, and the program waits until it is
 // made large enough. The terminal is put back as it was on every way out: the end of the
 // program, the terminal closing (SIGHUP), SIGINT (CTRL+C) and SIGTERM, which end the program as
-// closing the window does, so that the page being read is recorded.
+// closing the window does, so that the page being read is recorded; and every other signal that
+// ends the program (terminal_restore.h).
 #pragma once
 
 #include <memory>

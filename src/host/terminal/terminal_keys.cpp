@@ -126,6 +126,9 @@ KeyDecoder::Match KeyDecoder::escape_sequence(size_t at, size_t& length, std::ve
     }
     if (std::string_view(sequence).starts_with(rest)) partial = true;
   }
+  // The start of a key the terminal's description names is that key cut off, even where it
+  // would also be a whole control sequence (the Linux console's ESC [ [ A).
+  if (partial) return Match::Partial;
   if (Match m = mouse_report(at, length, out); m != Match::None) return m;
   if (rest.size() == 1) return Match::Partial;
   if (rest[1] == '[') {
@@ -143,17 +146,51 @@ KeyDecoder::Match KeyDecoder::escape_sequence(size_t at, size_t& length, std::ve
     length = 3;  // a key of the keypad or a function key the machine does not have
     return Match::Full;
   }
-  return partial ? Match::Partial : Match::None;
+  return Match::None;
+}
+
+KeyDecoder::Match KeyDecoder::bounded_escape_sequence(size_t at, size_t& length, std::vector<TerminalInput>& out) {
+  size_t seen = std::min(buffer_.size() - at, LONGEST_SEQUENCE);
+  // The sequence is read from a copy of its first bytes, so that what is decided is decided the
+  // same way whatever lies past the bound, and however the reads cut the input.
+  std::string window = buffer_.substr(at, seen);
+  buffer_.swap(window);
+  Match m = escape_sequence(0, length, out);
+  buffer_.swap(window);
+  if (m == Match::Partial && seen == LONGEST_SEQUENCE && buffer_[at + 1] == '[') {
+    skipping_ = true;
+    length = 2;  // ESC [; the parameters and the final byte go in skip_overlong
+    return Match::Full;
+  }
+  if (m == Match::Partial && seen == LONGEST_SEQUENCE) return Match::None;  // ESC, then plain keys
+  return m;
+}
+
+size_t KeyDecoder::skip_overlong(size_t at) {
+  while (at < buffer_.size() && skipping_) {
+    char c = buffer_[at];
+    if (is_parameter(c) || is_intermediate(c)) {
+      ++at;
+    } else {
+      skipping_ = false;
+      if (is_final(c)) ++at;  // any other byte is input of its own
+    }
+  }
+  return at;
 }
 
 std::vector<TerminalInput> KeyDecoder::decode(bool at_end) {
   std::vector<TerminalInput> out;
   size_t i = 0;
   while (i < buffer_.size()) {
+    if (skipping_) {
+      i = skip_overlong(i);
+      continue;
+    }
     auto b = static_cast<uint8_t>(buffer_[i]);
     if (b == 0x1B) {
       size_t length = 0;
-      Match m = escape_sequence(i, length, out);
+      Match m = bounded_escape_sequence(i, length, out);
       if (m == Match::Partial && !at_end) break;
       if (m == Match::Full) {
         i += length;
@@ -185,6 +222,7 @@ std::vector<TerminalInput> KeyDecoder::decode(bool at_end) {
     }
   }
   buffer_.erase(0, i);
+  if (at_end) skipping_ = false;  // a sequence that stopped coming is over
   return out;
 }
 
