@@ -58,7 +58,6 @@ class RawSource {
 Reading convert_stream(RawSource& in, ScratchFile& scratch, uint64_t& size) {
   SjisFromUtf8Stream stream(GETA_MARK);
   std::vector<char> chunk(SCAN_CHUNK);
-  std::string sjis;
   bool first = true;
   bool bom = false;
   for (;;) {
@@ -71,12 +70,7 @@ Reading convert_stream(RawSource& in, ScratchFile& scratch, uint64_t& size) {
       piece.remove_prefix(3);
     }
     first = false;
-    sjis.clear();
-    if (end) {
-      stream.finish(sjis);
-    } else {
-      stream.feed(piece, sjis);
-    }
+    std::string_view sjis = end ? stream.finish() : stream.feed(piece);
     if (!bom && !stream.valid_utf8()) return Reading::ShiftJis;
     if (!scratch.write(sjis)) return Reading::Failed;
     size += sjis.size();
