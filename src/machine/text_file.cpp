@@ -12,7 +12,9 @@ namespace soran {
 
 namespace {
 constexpr size_t READ_CHUNK = 64 * 1024;
-constexpr size_t WRITE_CHUNK = 64 * 1024;
+// A book of a few megabytes goes to the system in a handful of writes: each write costs a call
+// and a pass of the file system's own over its blocks, whatever its size.
+constexpr size_t WRITE_CHUNK = 1024 * 1024;
 constexpr char END_OF_TEXT = 0x1A;
 
 // The first LF, CR or 1Ah in [begin, end), or `end`: the bytes a line read copies at once. One
