@@ -225,8 +225,15 @@ bool TextFile::seek(int64_t offset) {
   return true;
 }
 
+// Room for a whole chunk and the write that fills it, taken once: growing the buffer by steps
+// would copy it again at each.
+void TextFile::make_write_room() {
+  if (buffer_.capacity() < WRITE_CHUNK) buffer_.reserve(WRITE_CHUNK + WRITE_CHUNK / 8);
+}
+
 bool TextFile::write(std::string_view bytes) {
   if (fd_ < 0 || mode_ == Mode::Read) return false;
+  make_write_room();
   while (!bytes.empty()) {  // copy up to each LF at once, then CR LF for it
     const void* lf = std::memchr(bytes.data(), '\n', bytes.size());
     size_t run = lf ? static_cast<size_t>(static_cast<const char*>(lf) - bytes.data()) : bytes.size();
@@ -242,6 +249,7 @@ bool TextFile::write(std::string_view bytes) {
 
 bool TextFile::write_bytes(std::string_view bytes) {
   if (fd_ < 0 || mode_ == Mode::Read) return false;
+  make_write_room();
   buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
   if (buffer_.size() >= WRITE_CHUNK) return flush();
   return !error_;

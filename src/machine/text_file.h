@@ -88,6 +88,7 @@ class TextFile {
  private:
   TextFile(int fd, Mode mode) : fd_(fd), mode_(mode) {}
   bool fill();  // refills the read buffer; false at the end of the data
+  void make_write_room();
 
   int fd_;
   Mode mode_;
