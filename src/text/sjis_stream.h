@@ -47,6 +47,10 @@ class SjisFromUtf8Stream {
   bool valid_utf8() const { return valid_; }
   bool has_japanese() const { return japanese_; }
 
+  // Runs of kana and kanji are converted with the processor's byte shuffles where it has them;
+  // this turns to the portable way, which gives the same bytes (for the tests of both).
+  void use_portable_runs() { wide_runs_ = false; }
+
  private:
   // Converts `bytes` into the room at `out`, which it moves on, and returns how many were taken:
   // all but an unfinished sequence at their end, which waits for more unless `at_end`. The room
@@ -64,6 +68,7 @@ class SjisFromUtf8Stream {
   std::string pending_;   // the unfinished sequence at the end of the last piece
   std::string replacement_;
   std::vector<char> room_;  // where the pieces are converted; it only grows
+  bool wide_runs_;  // runs are converted with SSSE3
   bool clean_ = true;
   bool valid_ = true;
   bool japanese_ = false;
