@@ -96,9 +96,29 @@ std::unique_ptr<TextFile> TextFile::read_descriptor(int fd) {
   return std::unique_ptr<TextFile>(new TextFile(fd, Mode::Read));
 }
 
+std::unique_ptr<TextFile> TextFile::read_memory(std::vector<char> bytes) {
+  std::unique_ptr<TextFile> file(new TextFile(-1, Mode::Read));
+  file->memory_size_ = static_cast<int64_t>(bytes.size());
+  file->buffer_ = std::move(bytes);
+  file->in_memory_ = true;
+  return file;
+}
+
 TextFile::~TextFile() { close(); }
 
+void TextFile::limit_reading(uint64_t bytes) {
+  reading_left_ = static_cast<int64_t>(bytes);
+  if (in_memory_ && buffer_.size() - read_pos_ > bytes) {
+    buffer_.resize(read_pos_ + static_cast<size_t>(bytes));
+    memory_cut_ = true;
+  }
+}
+
 bool TextFile::fill() {
+  if (in_memory_) {
+    if (memory_cut_) error_ = true;  // the limit stands where the disk would have failed
+    return false;
+  }
   if (ended_ || fd_ < 0) return false;
   buffer_start_ += static_cast<int64_t>(buffer_.size());
   buffer_.resize(READ_CHUNK);
@@ -193,14 +213,14 @@ bool TextFile::read_bytes(std::string& bytes, size_t max_bytes) {
 }
 
 int64_t TextFile::tell() const {
-  if (fd_ < 0) return -1;
-  if (mode_ == Mode::Read) return buffer_start_ + static_cast<int64_t>(read_pos_);
+  if (fd_ < 0 && !in_memory_) return -1;
+  if (mode_ == Mode::Read) return buffer_start_ + static_cast<int64_t>(read_pos_) + memory_beyond_;
   off_t here = ::lseek(fd_, 0, SEEK_CUR);
   return static_cast<int64_t>(here) + static_cast<int64_t>(buffer_.size());
 }
 
 bool TextFile::seek(int64_t offset) {
-  if (fd_ < 0 || offset < 0) return false;
+  if ((fd_ < 0 && !in_memory_) || offset < 0) return false;
   if (mode_ != Mode::Read) {
     if (!flush()) return false;
     return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0;
@@ -211,10 +231,17 @@ bool TextFile::seek(int64_t offset) {
     // A 1Ah byte seen earlier ends the text only where it stands.
     if (pos < buffer_.size() || !ended_) {
       read_pos_ = pos;
+      memory_beyond_ = 0;
       ended_ = false;
       eof_ = false;
       return true;
     }
+  }
+  if (in_memory_) {  // past the end of the text, where a file's reads find nothing either
+    read_pos_ = buffer_.size();
+    memory_beyond_ = offset - static_cast<int64_t>(buffer_.size());
+    eof_ = false;
+    return true;
   }
   if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
   buffer_.clear();
@@ -280,6 +307,11 @@ bool TextFile::flush(bool to_disk) {
 }
 
 bool TextFile::close() {
+  if (in_memory_) {
+    in_memory_ = false;
+    std::vector<char>().swap(buffer_);
+    read_pos_ = 0;
+  }
   if (fd_ < 0) return !error_;
   flush();
   if (::close(fd_) != 0) error_ = true;
@@ -288,6 +320,7 @@ bool TextFile::close() {
 }
 
 int64_t TextFile::size() const {
+  if (in_memory_) return memory_size_;
   if (fd_ < 0) return -1;
   struct stat st;
   if (fstat(fd_, &st) != 0) return -1;
