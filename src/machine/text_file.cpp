@@ -12,6 +12,10 @@ namespace soran {
 
 namespace {
 constexpr size_t READ_CHUNK = 64 * 1024;
+// The last bytes of a chunk stay before the next one: a reader that steps back to the start of
+// the line it is in (the composer does at the end of every page) finds them there, where a
+// chunk read afresh would read the disk again.
+constexpr size_t KEPT_BYTES = 4 * 1024;
 // A book of a few megabytes goes to the system in a handful of writes: each write costs a call
 // and a pass of the file system's own over its blocks, whatever its size.
 constexpr size_t WRITE_CHUNK = 1024 * 1024;
@@ -120,25 +124,29 @@ bool TextFile::fill() {
     return false;
   }
   if (ended_ || fd_ < 0) return false;
-  buffer_start_ += static_cast<int64_t>(buffer_.size());
-  buffer_.resize(READ_CHUNK);
-  read_pos_ = 0;
+  const size_t keep = std::min(buffer_.size(), KEPT_BYTES);
+  buffer_start_ += static_cast<int64_t>(buffer_.size() - keep);
+  std::memmove(buffer_.data(), buffer_.data() + buffer_.size() - keep, keep);
+  buffer_.resize(keep + READ_CHUNK);
+  read_pos_ = keep;
   size_t want = READ_CHUNK;
   if (reading_left_ >= 0) want = std::min(want, static_cast<size_t>(reading_left_));
   ssize_t n = -1;
   if (want > 0) {
     do {
-      n = ::read(fd_, buffer_.data(), want);
+      n = ::read(fd_, buffer_.data() + keep, want);
     } while (n < 0 && errno == EINTR);
   }
   if (n > 0 && reading_left_ >= 0) reading_left_ -= n;
   if (n <= 0) {
     if (n < 0) error_ = true;
+    buffer_start_ += static_cast<int64_t>(keep);
     buffer_.clear();
+    read_pos_ = 0;
     ended_ = true;
     return false;
   }
-  buffer_.resize(static_cast<size_t>(n));
+  buffer_.resize(keep + static_cast<size_t>(n));
   return true;
 }
 
