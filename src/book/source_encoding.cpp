@@ -1,5 +1,6 @@
 #include "book/source_encoding.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <new>
@@ -34,6 +35,12 @@ class RawSource {
 
   bool is_open() const { return fd_ >= 0; }
 
+  // The size of the file as it is now; 0 when it cannot be told.
+  uint64_t size() const {
+    struct stat st;
+    return fstat(fd_, &st) == 0 && st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  }
+
   // Reads up to `size` bytes into `into`, fewer only at the end of the file; -1 on a read error.
   ssize_t read(char* into, size_t size) {
     size_t got = 0;
@@ -51,14 +58,47 @@ class RawSource {
   int fd_;
 };
 
-// Converts the stream `in` piece by piece from UTF-8 into `scratch`, and tells by the way whether
-// it is UTF-8 by the rule above: the first byte that is not UTF-8 ends it (without a byte-order
-// mark), so a Shift-JIS file costs the reading of its first small piece. The byte-order mark is
-// dropped. `size` gets the bytes written.
-Reading convert_stream(RawSource& in, ScratchFile& scratch, uint64_t& size) {
+// Where the Shift-JIS form of a source goes: kept in memory when the source is small (most
+// books), so that it is not written out and read back; otherwise into a scratch file, so that
+// memory stays flat whatever the size. No character grows but a byte that is not UTF-8, and a
+// source with one is UTF-8 only by its byte-order mark: memory is bounded all the same.
+class ConvertedText {
+ public:
+  explicit ConvertedText(uint64_t source_size) : in_memory_(source_size <= MEMORY_SOURCE_BYTES) {
+    if (in_memory_) kept_.reserve(static_cast<size_t>(source_size));
+  }
+
+  bool write(std::string_view bytes) {
+    if (in_memory_ && kept_.size() + bytes.size() > 2 * MEMORY_SOURCE_BYTES) {
+      in_memory_ = false;  // more than it can grow to, by far: it goes to its file after all
+      if (!scratch_.write(std::string_view(kept_.data(), kept_.size()))) return false;
+      std::vector<char>().swap(kept_);
+    }
+    if (!in_memory_) return scratch_.write(bytes);
+    kept_.insert(kept_.end(), bytes.begin(), bytes.end());
+    return true;
+  }
+
+  // What was written, open for reading at its start; null when it could not all be written.
+  std::unique_ptr<TextFile> read_back() {
+    if (in_memory_) return TextFile::read_memory(std::move(kept_));
+    return scratch_.read_back();
+  }
+
+ private:
+  static constexpr uint64_t MEMORY_SOURCE_BYTES = 4 * 1024 * 1024;
+  bool in_memory_;
+  std::vector<char> kept_;
+  ScratchFile scratch_;  // made by the first bytes it takes: a text kept in memory makes none
+};
+
+// Converts the stream `in` piece by piece from UTF-8 into `converted`, and tells by the way
+// whether it is UTF-8 by the rule above: the first byte that is not UTF-8 ends it (without a
+// byte-order mark), so a Shift-JIS file costs the reading of its first small piece. The
+// byte-order mark is dropped. `size` gets the bytes written.
+Reading convert_stream(RawSource& in, ConvertedText& converted, uint64_t& size) {
   SjisFromUtf8Stream stream(GETA_MARK);
   std::vector<char> chunk(SCAN_CHUNK);
-  std::string sjis;
   bool first = true;
   bool bom = false;
   for (;;) {
@@ -71,29 +111,25 @@ Reading convert_stream(RawSource& in, ScratchFile& scratch, uint64_t& size) {
       piece.remove_prefix(3);
     }
     first = false;
-    sjis.clear();
-    if (end) {
-      stream.finish(sjis);
-    } else {
-      stream.feed(piece, sjis);
-    }
+    std::string_view sjis = end ? stream.finish() : stream.feed(piece);
     if (!bom && !stream.valid_utf8()) return Reading::ShiftJis;
-    if (!scratch.write(sjis)) return Reading::Failed;
+    if (!converted.write(sjis)) return Reading::Failed;
     size += sjis.size();
     if (end) return bom || stream.has_japanese() ? Reading::Utf8 : Reading::ShiftJis;
   }
 }
 
-// The Shift-JIS form of the stream `in` in a temporary file opened for reading, when it is a
-// UTF-8 source; `reading` says whether it is.
+// The Shift-JIS form of the stream `in` open for reading, when it is a UTF-8 source; `reading`
+// says whether it is.
 std::unique_ptr<TextFile> open_converted_text(RawSource& in, uint64_t& size, Reading& reading) {
-  ScratchFile scratch;  // made by the first converted bytes: a Shift-JIS source makes none
   try {
-    reading = convert_stream(in, scratch, size);
+    ConvertedText converted(in.size());
+    reading = convert_stream(in, converted, size);
+    return reading == Reading::Utf8 ? converted.read_back() : nullptr;
   } catch (const std::bad_alloc&) {
     reading = Reading::Failed;  // with memory short the source cannot be read, and the program goes on
+    return nullptr;
   }
-  return reading == Reading::Utf8 ? scratch.read_back() : nullptr;
 }
 
 }  // namespace

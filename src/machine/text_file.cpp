@@ -12,7 +12,13 @@ namespace soran {
 
 namespace {
 constexpr size_t READ_CHUNK = 64 * 1024;
-constexpr size_t WRITE_CHUNK = 64 * 1024;
+// The last bytes of a chunk stay before the next one: a reader that steps back to the start of
+// the line it is in (the composer does at the end of every page) finds them there, where a
+// chunk read afresh would read the disk again.
+constexpr size_t KEPT_BYTES = 4 * 1024;
+// A book of a few megabytes goes to the system in a handful of writes: each write costs a call
+// and a pass of the file system's own over its blocks, whatever its size.
+constexpr size_t WRITE_CHUNK = 1024 * 1024;
 constexpr char END_OF_TEXT = 0x1A;
 
 // The first LF, CR or 1Ah in [begin, end), or `end`: the bytes a line read copies at once. One
@@ -131,29 +137,53 @@ std::unique_ptr<TextFile> TextFile::read_descriptor(int fd) {
   return std::unique_ptr<TextFile>(new TextFile(fd, Mode::Read));
 }
 
+std::unique_ptr<TextFile> TextFile::read_memory(std::vector<char> bytes) {
+  std::unique_ptr<TextFile> file(new TextFile(-1, Mode::Read));
+  file->memory_size_ = static_cast<int64_t>(bytes.size());
+  file->buffer_ = std::move(bytes);
+  file->in_memory_ = true;
+  return file;
+}
+
 TextFile::~TextFile() { close(); }
 
+void TextFile::limit_reading(uint64_t bytes) {
+  reading_left_ = static_cast<int64_t>(bytes);
+  if (in_memory_ && buffer_.size() - read_pos_ > bytes) {
+    buffer_.resize(read_pos_ + static_cast<size_t>(bytes));
+    memory_cut_ = true;
+  }
+}
+
 bool TextFile::fill() {
+  if (in_memory_) {
+    if (memory_cut_) error_ = true;  // the limit stands where the disk would have failed
+    return false;
+  }
   if (ended_ || fd_ < 0) return false;
-  buffer_start_ += static_cast<int64_t>(buffer_.size());
-  buffer_.resize(READ_CHUNK);
-  read_pos_ = 0;
+  const size_t keep = std::min(buffer_.size(), KEPT_BYTES);
+  buffer_start_ += static_cast<int64_t>(buffer_.size() - keep);
+  std::memmove(buffer_.data(), buffer_.data() + buffer_.size() - keep, keep);
+  buffer_.resize(keep + READ_CHUNK);
+  read_pos_ = keep;
   size_t want = READ_CHUNK;
   if (reading_left_ >= 0) want = std::min(want, static_cast<size_t>(reading_left_));
   ssize_t n = -1;
   if (want > 0) {
     do {
-      n = ::read(fd_, buffer_.data(), want);
+      n = ::read(fd_, buffer_.data() + keep, want);
     } while (n < 0 && errno == EINTR);
   }
   if (n > 0 && reading_left_ >= 0) reading_left_ -= n;
   if (n <= 0) {
     if (n < 0) error_ = true;
+    buffer_start_ += static_cast<int64_t>(keep);
     buffer_.clear();
+    read_pos_ = 0;
     ended_ = true;
     return false;
   }
-  buffer_.resize(static_cast<size_t>(n));
+  buffer_.resize(keep + static_cast<size_t>(n));
   return true;
 }
 
@@ -228,14 +258,14 @@ bool TextFile::read_bytes(std::string& bytes, size_t max_bytes) {
 }
 
 int64_t TextFile::tell() const {
-  if (fd_ < 0) return -1;
-  if (mode_ == Mode::Read) return buffer_start_ + static_cast<int64_t>(read_pos_);
+  if (fd_ < 0 && !in_memory_) return -1;
+  if (mode_ == Mode::Read) return buffer_start_ + static_cast<int64_t>(read_pos_) + memory_beyond_;
   off_t here = ::lseek(fd_, 0, SEEK_CUR);
   return static_cast<int64_t>(here) + static_cast<int64_t>(buffer_.size());
 }
 
 bool TextFile::seek(int64_t offset) {
-  if (fd_ < 0 || offset < 0) return false;
+  if ((fd_ < 0 && !in_memory_) || offset < 0) return false;
   if (mode_ != Mode::Read) {
     if (!flush()) return false;
     return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0;
@@ -246,10 +276,17 @@ bool TextFile::seek(int64_t offset) {
     // A 1Ah byte seen earlier ends the text only where it stands.
     if (pos < buffer_.size() || !ended_) {
       read_pos_ = pos;
+      memory_beyond_ = 0;
       ended_ = false;
       eof_ = false;
       return true;
     }
+  }
+  if (in_memory_) {  // past the end of the text, where a file's reads find nothing either
+    read_pos_ = buffer_.size();
+    memory_beyond_ = offset - static_cast<int64_t>(buffer_.size());
+    eof_ = false;
+    return true;
   }
   if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
   buffer_.clear();
@@ -260,8 +297,15 @@ bool TextFile::seek(int64_t offset) {
   return true;
 }
 
+// Room for a whole chunk and the write that fills it, taken once: growing the buffer by steps
+// would copy it again at each.
+void TextFile::make_write_room() {
+  if (buffer_.capacity() < WRITE_CHUNK) buffer_.reserve(WRITE_CHUNK + WRITE_CHUNK / 8);
+}
+
 bool TextFile::write(std::string_view bytes) {
   if (fd_ < 0 || mode_ == Mode::Read) return false;
+  make_write_room();
   while (!bytes.empty()) {  // copy up to each LF at once, then CR LF for it
     const void* lf = std::memchr(bytes.data(), '\n', bytes.size());
     size_t run = lf ? static_cast<size_t>(static_cast<const char*>(lf) - bytes.data()) : bytes.size();
@@ -277,6 +321,7 @@ bool TextFile::write(std::string_view bytes) {
 
 bool TextFile::write_bytes(std::string_view bytes) {
   if (fd_ < 0 || mode_ == Mode::Read) return false;
+  make_write_room();
   buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
   if (buffer_.size() >= WRITE_CHUNK) return flush();
   return !error_;
@@ -307,6 +352,11 @@ bool TextFile::flush(bool to_disk) {
 }
 
 bool TextFile::close() {
+  if (in_memory_) {
+    in_memory_ = false;
+    std::vector<char>().swap(buffer_);
+    read_pos_ = 0;
+  }
   if (fd_ < 0) return !error_;
   flush();
   if (::close(fd_) != 0) error_ = true;
@@ -315,6 +365,7 @@ bool TextFile::close() {
 }
 
 int64_t TextFile::size() const {
+  if (in_memory_) return memory_size_;
   if (fd_ < 0) return -1;
   struct stat st;
   if (fstat(fd_, &st) != 0) return -1;

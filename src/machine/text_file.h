@@ -42,6 +42,9 @@ class TextFile {
   // Reads `fd`, a regular file open for reading (a scratch file that has no name, say), from its
   // start, and closes it in the end; null, with `fd` closed, when it is not a regular file.
   static std::unique_ptr<TextFile> read_descriptor(int fd);
+  // Reads `bytes` as the file of those bytes would read (a text converted on its way in and
+  // small enough to keep in memory): positions, seeks, the end and a 1Ah byte alike.
+  static std::unique_ptr<TextFile> read_memory(std::vector<char> bytes);
 
   ~TextFile();
   TextFile(const TextFile&) = delete;
@@ -87,11 +90,12 @@ class TextFile {
 
   // At most `bytes` more bytes can be read from the disk from now on; the read after them fails
   // as a damaged disk or a lost connection would: error() is set and the text ends there.
-  void limit_reading(uint64_t bytes) { reading_left_ = static_cast<int64_t>(bytes); }
+  void limit_reading(uint64_t bytes);
 
  private:
   TextFile(int fd, Mode mode) : fd_(fd), mode_(mode) {}
   bool fill();  // refills the read buffer; false at the end of the data
+  void make_write_room();
 
   int fd_;
   Mode mode_;
@@ -103,6 +107,10 @@ class TextFile {
   bool error_ = false;
   int64_t growth_left_ = -1;  // bytes the file may still grow by; -1 without a limit
   int64_t reading_left_ = -1; // bytes that can still be read from the disk; -1 without a limit
+  bool in_memory_ = false;    // the whole text is in buffer_, with no file behind it
+  bool memory_cut_ = false;   // a reading limit cut it: its end is a read error
+  int64_t memory_size_ = 0;
+  int64_t memory_beyond_ = 0;  // how far past the end of the text a seek went
 };
 
 }  // namespace soran

@@ -8,15 +8,36 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define SORAN_SSSE3_RUNS 1
+#endif
+
 namespace soran {
 
 namespace {
 
-// Entries of the table of Shift-JIS forms: not looked up yet, no form, a single byte (in the low
-// byte), or else the two bytes themselves (a lead byte is 81h or more).
+// Entries of the table of Shift-JIS forms: not looked up yet, no form, a single byte (in the high
+// byte, after the mark in the low one), or else the two bytes themselves in the order they are
+// written, the lead byte (81h or more) low. So the top bit of the low byte is set in exactly the
+// entries of two bytes, and a word of several entries stores them all at once.
 constexpr uint16_t NOT_LOOKED_UP = 0;
 constexpr uint16_t NO_FORM = 1;
-constexpr uint16_t SINGLE_BYTE = 0x0100;
+constexpr uint16_t SINGLE_BYTE = 2;
+constexpr uint16_t TWO_BYTES = 0x80;
+
+bool is_two_bytes(uint16_t form) { return (form & TWO_BYTES) != 0; }
+
+// Writes a form of the table at `o` and moves on; it has one.
+char* put_form(uint16_t form, char* o) {
+  if (is_two_bytes(form)) {
+    *o++ = static_cast<char>(form & 0xFF);
+    *o++ = static_cast<char>(form >> 8);
+  } else {
+    *o++ = static_cast<char>(form >> 8);
+  }
+  return o;
+}
 
 iconv_t descriptor(void* cd) { return static_cast<iconv_t>(cd); }
 
@@ -74,10 +95,124 @@ Decoded decode(const uint8_t* s, size_t size, uint32_t& code, size_t& length) {
   return Decoded::Whole;
 }
 
+// The code points of the two three-byte sequences in the low 48 bits of `w`, lead bytes lowest:
+// the first in bits 0-15, the second in bits 24-39. Each part of both is moved by one mask and
+// one shift.
+uint64_t two_three_byte_codes(uint64_t w) {
+  return (w & 0x0F00000Fu) << 12 | (w & 0x3F00003F00u) >> 2 | (w & 0x3F00003F0000u) >> 16;
+}
+
+// Four bytes written from one word, its low byte first.
+void store_little_endian_32(char* p, uint32_t w) {
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap32(w);
+  std::memcpy(p, &w, sizeof w);
+}
+
+// True when the 24 bytes at `p` are eight three-byte sequences: a lead byte 1110xxxx and two
+// continuation bytes 10xxxxxx, eight times. The pattern repeats every three words.
+bool eight_three_byte_sequences(const uint8_t* p) {
+  const uint64_t a = load_little_endian(p), b = load_little_endian(p + 8), c = load_little_endian(p + 16);
+  return (a & 0xC0F0C0C0F0C0C0F0u) == 0x80E08080E08080E0u && (b & 0xF0C0C0F0C0C0F0C0u) == 0xE08080E08080E080u &&
+         (c & 0xC0C0F0C0C0F0C0C0u) == 0x8080E08080E08080u;
+}
+
+// Runs of eight three-byte sequences (most of a Japanese text), from `i` until a run has a
+// character whose form is not two bytes known already, or too few bytes are left; returns where
+// they stop. The forms are written before they are known to be good, and count only then: the
+// room of the output has a byte for every byte of the input. Sequences of code points below
+// U+0800 (overlong forms, not UTF-8) and surrogates are never in the table read, so they always
+// stop a run. This is the portable way, a word at a time.
+size_t convert_runs(const uint8_t* p, size_t i, size_t n, const uint16_t* forms, char*& out) {
+  char* o = out;
+  while (n - i >= 32 && eight_three_byte_sequences(p + i)) {
+    uint32_t all = ~0u;
+#pragma GCC unroll 4
+    for (size_t k = 0; k < 8; k += 2) {
+      const uint64_t codes = two_three_byte_codes(load_little_endian(p + i + 3 * k));
+      const uint32_t both = forms[codes & 0xFFFF] | static_cast<uint32_t>(forms[codes >> 24 & 0xFFFF]) << 16;
+      all &= both;
+      store_little_endian_32(o + 2 * k, both);
+    }
+    if ((all & 0x00800080u) != 0x00800080u) break;
+    o += 16;
+    i += 24;
+  }
+  out = o;
+  return i;
+}
+
+#ifdef SORAN_SSSE3_RUNS
+// The same with the byte shuffles of SSSE3, which nearly every x86 processor has: the 24 bytes
+// of a run are checked by two masks and their eight code points made at once, as 16-bit lanes
+// of one register; only the table lookups go one by one.
+__attribute__((target("ssse3"))) size_t convert_runs_ssse3(const uint8_t* p, size_t i, size_t n,
+                                                            const uint16_t* forms, char*& out) {
+  constexpr char L = static_cast<char>(0xF0), C = static_cast<char>(0xC0);
+  constexpr char l = static_cast<char>(0xE0), c = static_cast<char>(0x80);
+  constexpr char Z = static_cast<char>(0x80);  // a shuffle index that gives 0
+  // Bytes 0-15 and 8-23 of the run: which bits of each are fixed, and to what.
+  const __m128i mask_low = _mm_setr_epi8(L, C, C, L, C, C, L, C, C, L, C, C, L, C, C, L);
+  const __m128i want_low = _mm_setr_epi8(l, c, c, l, c, c, l, c, c, l, c, c, l, c, c, l);
+  const __m128i mask_high = _mm_setr_epi8(C, L, C, C, L, C, C, L, C, C, L, C, C, L, C, C);
+  const __m128i want_high = _mm_setr_epi8(c, l, c, c, l, c, c, l, c, c, l, c, c, l, c, c);
+  // Lane k of the continuation bytes: the last in its low byte, the first in its high one. Lanes
+  // 0-3 come from bytes 0-15 (sequences at 0, 3, 6, 9), lanes 4-7 from bytes 8-23 (at 12, 15,
+  // 18, 21, that is 4, 7, 10, 13 there).
+  const __m128i tails_low = _mm_setr_epi8(2, 1, 5, 4, 8, 7, 11, 10, Z, Z, Z, Z, Z, Z, Z, Z);
+  const __m128i tails_high = _mm_setr_epi8(Z, Z, Z, Z, Z, Z, Z, Z, 6, 5, 9, 8, 12, 11, 15, 14);
+  // Lane k of the lead bytes, in the high byte.
+  const __m128i leads_low = _mm_setr_epi8(Z, 0, Z, 3, Z, 6, Z, 9, Z, Z, Z, Z, Z, Z, Z, Z);
+  const __m128i leads_high = _mm_setr_epi8(Z, Z, Z, Z, Z, Z, Z, Z, Z, 4, Z, 7, Z, 10, Z, 13);
+  const __m128i six_bits = _mm_set1_epi16(0x3F), high_six_bits = _mm_set1_epi16(0x3F00);
+  char* o = out;
+  while (n - i >= 24) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8));
+    const __m128i fits = _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(low, mask_low), want_low),
+                                       _mm_cmpeq_epi8(_mm_and_si128(high, mask_high), want_high));
+    if (_mm_movemask_epi8(fits) != 0xFFFF) break;
+    const __m128i tails = _mm_or_si128(_mm_shuffle_epi8(low, tails_low), _mm_shuffle_epi8(high, tails_high));
+    const __m128i leads = _mm_or_si128(_mm_shuffle_epi8(low, leads_low), _mm_shuffle_epi8(high, leads_high));
+    // The lead's low four bits go to the top (its high four leave the lane), the continuation
+    // bytes' six bits below them.
+    const __m128i codes =
+        _mm_or_si128(_mm_or_si128(_mm_and_si128(tails, six_bits), _mm_srli_epi16(_mm_and_si128(tails, high_six_bits), 2)),
+                     _mm_slli_epi16(leads, 4));
+    __m128i made = _mm_cvtsi32_si128(forms[_mm_extract_epi16(codes, 0)]);
+    made = _mm_insert_epi16(made, forms[_mm_extract_epi16(codes, 1)], 1);
+    made = _mm_insert_epi16(made, forms[_mm_extract_epi16(codes, 2)], 2);
+    made = _mm_insert_epi16(made, forms[_mm_extract_epi16(codes, 3)], 3);
+    made = _mm_insert_epi16(made, forms[_mm_extract_epi16(codes, 4)], 4);
+    made = _mm_insert_epi16(made, forms[_mm_extract_epi16(codes, 5)], 5);
+    made = _mm_insert_epi16(made, forms[_mm_extract_epi16(codes, 6)], 6);
+    made = _mm_insert_epi16(made, forms[_mm_extract_epi16(codes, 7)], 7);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), made);
+    // Every lane a form of two bytes: the top bit of each low byte.
+    if ((_mm_movemask_epi8(made) & 0x5555) != 0x5555) break;
+    o += 16;
+    i += 24;
+  }
+  out = o;
+  return i;
+}
+
+bool has_ssse3() { return __builtin_cpu_supports("ssse3"); }
+#else
+size_t convert_runs_ssse3(const uint8_t* p, size_t i, size_t n, const uint16_t* forms, char*& out) {
+  return convert_runs(p, i, n, forms, out);
+}
+
+bool has_ssse3() { return false; }
+#endif
+
 }  // namespace
 
 SjisFromUtf8Stream::SjisFromUtf8Stream(std::string_view replacement)
-    : cd_(iconv_open("CP932", "UTF-8")), forms_(0x10000, NOT_LOOKED_UP), replacement_(replacement) {
+    : cd_(iconv_open("CP932", "UTF-8")),
+      forms_(0x10000, NOT_LOOKED_UP),
+      low_forms_(0x800, NOT_LOOKED_UP),
+      replacement_(replacement),
+      wide_runs_(has_ssse3()) {
   if (cd_ == reinterpret_cast<void*>(-1)) {
     std::fprintf(stderr, "soran: the C library cannot convert UTF-8 to CP932\n");
     std::abort();
@@ -86,20 +221,47 @@ SjisFromUtf8Stream::SjisFromUtf8Stream(std::string_view replacement)
 
 SjisFromUtf8Stream::~SjisFromUtf8Stream() { iconv_close(descriptor(cd_)); }
 
-void SjisFromUtf8Stream::feed(std::string_view piece, std::string& out) {
-  pending_.append(piece);
-  convert(false, out);
+void SjisFromUtf8Stream::feed(std::string_view piece, std::string& out) { out.append(feed(piece)); }
+
+void SjisFromUtf8Stream::finish(std::string& out) { out.append(finish()); }
+
+std::string_view SjisFromUtf8Stream::feed(std::string_view piece) {
+  // No character grows but a bad byte, which becomes the whole replacement.
+  const size_t room = (pending_.size() + piece.size()) * std::max<size_t>(1, replacement_.size());
+  if (room_.size() < room) room_.resize(room);
+  char* o = room_.data();
+  if (!pending_.empty()) {
+    // The unfinished sequence of the last piece (three bytes at most) is finished with the first
+    // bytes of this one, which decide it whatever they are; the rest is converted where it lies.
+    const size_t kept = pending_.size();
+    const size_t taken = std::min<size_t>(piece.size(), 4);
+    pending_.append(piece.substr(0, taken));
+    const size_t used = convert(pending_, false, o);
+    if (used < kept || taken == piece.size()) {
+      pending_.erase(0, used);  // the piece was too short to decide it, and is all kept
+      return std::string_view(room_.data(), static_cast<size_t>(o - room_.data()));
+    }
+    piece.remove_prefix(used - kept);
+    pending_.clear();
+  }
+  const size_t used = convert(piece, false, o);
+  pending_.assign(piece.substr(used));
+  return std::string_view(room_.data(), static_cast<size_t>(o - room_.data()));
 }
 
-void SjisFromUtf8Stream::finish(std::string& out) {
-  convert(true, out);
+std::string_view SjisFromUtf8Stream::finish() {
+  const size_t room = pending_.size() * std::max<size_t>(1, replacement_.size());
+  if (room_.size() < room) room_.resize(room);
+  char* o = room_.data();
+  convert(pending_, true, o);
   pending_.clear();
+  return std::string_view(room_.data(), static_cast<size_t>(o - room_.data()));
 }
 
 // The Shift-JIS form of one character of the basic plane, asked of the C library the first time
 // the character comes.
 uint16_t SjisFromUtf8Stream::form_of(uint32_t code, const uint8_t* utf8, size_t length) {
-  uint16_t& form = forms_[code];
+  uint16_t& form = code < 0x800 ? low_forms_[code] : forms_[code];
   if (form != NOT_LOOKED_UP) return form;
   char bytes[4];
   char* src = reinterpret_cast<char*>(const_cast<uint8_t*>(utf8));
@@ -112,46 +274,42 @@ uint16_t SjisFromUtf8Stream::form_of(uint32_t code, const uint8_t* utf8, size_t 
   if (r == static_cast<size_t>(-1) || left != 0 || made == 0 || made > 2) {
     form = NO_FORM;
   } else if (made == 1) {
-    form = static_cast<uint16_t>(SINGLE_BYTE | static_cast<uint8_t>(bytes[0]));
+    form = static_cast<uint16_t>(static_cast<uint8_t>(bytes[0]) << 8 | SINGLE_BYTE);
   } else {
-    form = static_cast<uint16_t>(static_cast<uint8_t>(bytes[0]) << 8 | static_cast<uint8_t>(bytes[1]));
+    form = static_cast<uint16_t>(static_cast<uint8_t>(bytes[1]) << 8 | static_cast<uint8_t>(bytes[0]));
   }
   return form;
-}
-
-// The code point of the three-byte sequence in the low 24 bits of `w`, lead byte lowest.
-uint32_t three_byte_code(uint64_t w) {
-  return static_cast<uint32_t>((w & 0x0Fu) << 12 | (w & 0x3F00u) >> 2 | (w & 0x3F0000u) >> 16);
 }
 
 // The characters of most texts: ASCII, and three-byte sequences whose form is known already
 // (every character goes through `form_of` once, the first time it comes, which also tells
 // whether it is Japanese). Converts from `i` until a character that needs more care, or the
-// last bytes, and returns where it stopped. Eight bytes are looked at together, so that two
-// sequences in a row (most of a Japanese text) are told by one mask.
+// last bytes, and returns where it stopped. A run of eight sequences (most of a Japanese text) is
+// told by three masks and converted without a branch for each character; sequences of code
+// points below U+0800 (overlong forms, not UTF-8) are never in the table that it reads, so they
+// always take the careful way.
 size_t SjisFromUtf8Stream::convert_common(const uint8_t* p, size_t i, size_t n, char*& out) const {
   const uint16_t* forms = forms_.data();
   char* o = out;
   while (n - i >= 8) {
+    i = wide_runs_ ? convert_runs_ssse3(p, i, n, forms, o) : convert_runs(p, i, n, forms, o);
+    if (n - i < 8) break;
     const uint64_t w = load_little_endian(p + i);
     // Two sequences of a lead byte 1110xxxx and two continuation bytes 10xxxxxx.
     if ((w & 0xC0C0F0C0C0F0u) == 0x8080E08080E0u) {
-      const uint32_t first = three_byte_code(w), second = three_byte_code(w >> 24);
-      // Below U+0800 a sequence is an overlong form, which is not UTF-8 whatever the table says.
-      const uint16_t a = forms[first], b = forms[second];
-      if (first >= 0x800 && second >= 0x800 && a > SINGLE_BYTE + 0xFF && b > SINGLE_BYTE + 0xFF) {
-        const char both[4] = {static_cast<char>(a >> 8), static_cast<char>(a & 0xFF),
-                              static_cast<char>(b >> 8), static_cast<char>(b & 0xFF)};
-        std::memcpy(o, both, 4);
+      const uint64_t codes = two_three_byte_codes(w);
+      const uint16_t a = forms[codes & 0xFFFF], b = forms[codes >> 24 & 0xFFFF];
+      if (is_two_bytes(a & b)) {
+        store_little_endian_32(o, a | static_cast<uint32_t>(b) << 16);
         o += 4;
         i += 6;
         continue;
       }
     }
-    if ((w & 0x80808080u) == 0) {  // four ASCII bytes, the same in both
-      std::memcpy(o, p + i, 4);
-      o += 4;
-      i += 4;
+    if ((w & 0x8080808080808080u) == 0) {  // eight ASCII bytes, the same in both
+      std::memcpy(o, p + i, 8);
+      o += 8;
+      i += 8;
       continue;
     }
     if ((w & 0x80u) == 0) {
@@ -160,31 +318,19 @@ size_t SjisFromUtf8Stream::convert_common(const uint8_t* p, size_t i, size_t n, 
       continue;
     }
     if ((w & 0xC0C0F0u) != 0x8080E0u) break;
-    const uint32_t code = three_byte_code(w);
-    const uint16_t form = code >= 0x800 ? forms[code] : NOT_LOOKED_UP;
-    if (form > SINGLE_BYTE + 0xFF) {
-      o[0] = static_cast<char>(form >> 8);
-      o[1] = static_cast<char>(form & 0xFF);
-      o += 2;
-    } else if (form >= SINGLE_BYTE) {
-      *o++ = static_cast<char>(form & 0xFF);  // a half-width katakana
-    } else {
-      break;  // not looked up yet, or no form
-    }
+    const uint16_t form = forms[two_three_byte_codes(w) & 0xFFFF];
+    if (form < SINGLE_BYTE) break;  // not looked up yet, or no form
+    o = put_form(form, o);  // a half-width katakana among them
     i += 3;
   }
   out = o;
   return i;
 }
 
-void SjisFromUtf8Stream::convert(bool at_end, std::string& out) {
-  const auto* p = reinterpret_cast<const uint8_t*>(pending_.data());
-  const size_t n = pending_.size();
-  // No character grows: a form has at most the bytes of its sequence, a replacement replaces at
-  // least one byte.
-  room_.resize(std::max(room_.size(), n * std::max<size_t>(1, replacement_.size())));
-  char* const begin = room_.data();
-  char* o = begin;
+size_t SjisFromUtf8Stream::convert(std::string_view bytes, bool at_end, char*& out) {
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  const size_t n = bytes.size();
+  char* o = out;
   size_t i = 0;
   while (i < n) {
     i = convert_common(p, i, n, o);
@@ -215,17 +361,12 @@ void SjisFromUtf8Stream::convert(bool at_end, std::string& out) {
       o = std::copy(replacement_.begin(), replacement_.end(), o);
       i += decoded == Decoded::Whole ? length : sequence_length(p + i, n - i);
     } else {
-      if (form < SINGLE_BYTE + 0x100) {
-        *o++ = static_cast<char>(form & 0xFF);
-      } else {
-        *o++ = static_cast<char>(form >> 8);
-        *o++ = static_cast<char>(form & 0xFF);
-      }
+      o = put_form(form, o);
       i += length;
     }
   }
-  out.append(begin, static_cast<size_t>(o - begin));
-  pending_.erase(0, i);
+  out = o;
+  return i;
 }
 
 }  // namespace soran

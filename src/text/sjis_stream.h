@@ -34,6 +34,10 @@ class SjisFromUtf8Stream {
   void feed(std::string_view piece, std::string& out);
   // After the last piece: a sequence left unfinished becomes the replacement.
   void finish(std::string& out);
+  // The same, giving the Shift-JIS bytes in the stream's own room, good until the next call:
+  // for a reader that only passes them on, without a copy.
+  std::string_view feed(std::string_view piece);
+  std::string_view finish();
   // No replacement was needed so far.
   bool clean() const { return clean_; }
   // The bytes so far were valid UTF-8 (after `finish`: to the end; a sequence cut off by the end
@@ -43,16 +47,28 @@ class SjisFromUtf8Stream {
   bool valid_utf8() const { return valid_; }
   bool has_japanese() const { return japanese_; }
 
+  // Runs of kana and kanji are converted with the processor's byte shuffles where it has them;
+  // this turns to the portable way, which gives the same bytes (for the tests of both).
+  void use_portable_runs() { wide_runs_ = false; }
+
  private:
-  void convert(bool at_end, std::string& out);
+  // Converts `bytes` into the room at `out`, which it moves on, and returns how many were taken:
+  // all but an unfinished sequence at their end, which waits for more unless `at_end`. The room
+  // has `replacement_.size()` bytes (at least one) for each byte.
+  size_t convert(std::string_view bytes, bool at_end, char*& out);
   size_t convert_common(const uint8_t* p, size_t i, size_t n, char*& out) const;
   uint16_t form_of(uint32_t code, const uint8_t* utf8, size_t length);
 
   void* cd_;              // the iconv descriptor
-  std::vector<uint16_t> forms_;  // the Shift-JIS form of each character of the basic plane
-  std::string pending_;   // bytes fed and not yet converted
+  // The Shift-JIS form of each character of the basic plane from U+0800 on; those below it are
+  // kept apart, so that an overlong three-byte form never finds a form in the table of the
+  // common characters.
+  std::vector<uint16_t> forms_;
+  std::vector<uint16_t> low_forms_;
+  std::string pending_;   // the unfinished sequence at the end of the last piece
   std::string replacement_;
-  std::vector<char> room_;  // where a piece is converted before it is appended
+  std::vector<char> room_;  // where the pieces are converted; it only grows
+  bool wide_runs_;  // runs are converted with SSSE3
   bool clean_ = true;
   bool valid_ = true;
   bool japanese_ = false;

@@ -226,6 +226,58 @@ TEST(TextFileTest, AReadErrorEndsTheTextAndIsReported) {
   EXPECT_TRUE(file->eof());
 }
 
+// A text kept in memory reads as the file of the same bytes: lines, bytes, positions, seeks
+// back and past the end, a 1Ah byte, the size, and a reading limit that ends it with an error.
+TEST(TextFileTest, ATextInMemoryReadsAsTheFileOfItsBytes) {
+  const std::string texts[] = {"abc\r\ndef\r\nghi", "x\r\n\x1A" "after\r\n", "", "\r\r\n\n" + std::string(70000, 'a') + "\n"};
+  TempDir dir;
+  for (const std::string& text : texts) {
+    write_file(dir / "f", text);
+    auto disk = TextFile::open((dir / "f").string(), TextFile::Mode::Read);
+    auto memory = TextFile::read_memory(std::vector<char>(text.begin(), text.end()));
+    ASSERT_TRUE(disk && memory);
+    EXPECT_EQ(memory->size(), disk->size());
+    // What each of a series of reads gives, with the position and the flags after it.
+    auto trace = [](TextFile& f) {
+      std::string seen, piece;
+      auto note = [&](const std::string& what) {
+        seen += what + "|" + std::to_string(f.tell()) + (f.eof() ? "e" : "") + (f.error() ? "!" : "") + "\n";
+      };
+      f.gets(piece, 5);
+      note(piece);
+      f.gets(piece, 80);
+      note(piece);
+      note(std::to_string(f.getc()));
+      note(f.seek(1) ? "seek 1" : "no seek 1");
+      f.read_bytes(piece, 4);
+      note(piece);
+      note(f.seek(1 << 20) ? "seek far" : "no seek far");
+      note(f.gets(piece, 80) ? piece : "nothing");
+      while (f.gets(piece, 80)) {
+      }
+      note("end");
+      note(f.seek(0) ? "seek 0" : "no seek 0");
+      f.gets(piece, 80);
+      note(piece);
+      return seen;
+    };
+    const std::string from_disk = trace(*disk);
+    EXPECT_TRUE(trace(*memory) == from_disk) << "for a text of " << text.size() << " bytes";
+  }
+  // A limit on reading set at the start cuts the text there, with a read error.
+  write_file(dir / "f", "abc\r\ndef\r\n");
+  auto disk = TextFile::open((dir / "f").string(), TextFile::Mode::Read);
+  const std::string bytes = "abc\r\ndef\r\n";
+  auto memory = TextFile::read_memory(std::vector<char>(bytes.begin(), bytes.end()));
+  for (TextFile* f : {disk.get(), memory.get()}) {
+    f->limit_reading(7);
+    std::string line, all;
+    while (f->gets(line, 80)) all += line;
+    EXPECT_EQ(all, "abc\nde");
+    EXPECT_TRUE(f->error());
+  }
+}
+
 TEST(TextFileTest, OnlyRegularFilesOpen) {
   TempDir dir;
   EXPECT_FALSE(TextFile::open((dir / "missing").string(), TextFile::Mode::Read));

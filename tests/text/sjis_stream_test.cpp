@@ -27,6 +27,39 @@ TEST(SjisStream, GivesTheSameBytesWhereverThePiecesAreCut) {
   }
 }
 
+// Long runs of kanji are converted eight characters at a time, with the processor's shuffles or
+// the portable way: a character that needs care at any place of such a run (an overlong form of
+// a character with a form, a surrogate, one without a CP932 form, a half-width katakana, ASCII)
+// still gets the library's bytes both ways, and so do pieces of a single byte, which leave a
+// character unfinished at every cut.
+TEST(SjisStream, CharactersAmongLongRunsOfKanjiGetTheLibrarysBytes) {
+  const std::string kanji = "§縦書きの文章を読む";  // looked up once before the runs
+  const std::string odd[] = {"\xE0\x82\xA7", "\xED\xA0\x80", "\xE2\x82\xAC\xE4\xB8\x82", "ｶ", "a", "\xF0\x9F\x98\x80"};
+  for (bool portable : {false, true}) {
+    for (const std::string& one : odd) {
+      for (size_t place = 0; place < 12; ++place) {
+        std::string run;
+        for (size_t k = 0; k < 12; ++k) run += k == place ? one : std::string("漢");
+        const std::string text = kanji + run + run + "\n";
+        std::string expected;
+        utf8_to_sjis(text, expected, "\x81\xAC");
+        SjisFromUtf8Stream whole("\x81\xAC");
+        if (portable) whole.use_portable_runs();
+        std::string out;
+        whole.feed(text, out);
+        whole.finish(out);
+        EXPECT_EQ(out, expected) << "place " << place << (portable ? ", portable" : "");
+        SjisFromUtf8Stream bytes("\x81\xAC");
+        if (portable) bytes.use_portable_runs();
+        std::string by_bytes;
+        for (char c : text) bytes.feed(std::string_view(&c, 1), by_bytes);
+        bytes.finish(by_bytes);
+        EXPECT_EQ(by_bytes, expected) << "byte by byte, place " << place << (portable ? ", portable" : "");
+      }
+    }
+  }
+}
+
 // The stream keeps the forms it has asked for in a table: every character of the basic plane, in
 // and out of CP932, gets the C library's bytes, the second time as the first.
 TEST(SjisStream, EveryCharacterGetsTheFormOfTheLibrary) {
