@@ -1,8 +1,10 @@
-// Whatever text memory, the picture and the cursor hold, what the terminal's screen writer
-// sends is nothing but its own escape sequences and printable UTF-8: every ESC begins one of
-// the sequences it makes (a cursor position on the screen, colours, the cursor shown, hidden or
+// Whatever text memory, the picture, the annotation layer and the cursor hold, in a terminal of
+// the screen's rows or one fewer, what the terminal's screen writer sends is nothing but its own
+// escape sequences and printable UTF-8: every ESC begins one of the sequences it makes (a cursor
+// position on the terminal's rows, a move to the right, colours, the cursor shown, hidden or
 // shaped), no other control byte, no C1 or formatting character, no malformed UTF-8; and no
-// character runs past the right edge of the machine's screen or takes no column at all.
+// character or move runs past the right edge of the machine's screen.
+#include <algorithm>
 #include <clocale>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 
 #include "host/terminal/cell_text.h"
 #include "host/terminal/terminal_screen.h"
+#include "machine/annotation_layer.h"
 #include "machine/machine.h"
 
 namespace {
@@ -46,8 +49,8 @@ bool number(std::string_view s, size_t& i, int& value) {
 }
 
 // The sequence at s[i] (ESC): one the screen writer makes, with a position inside the screen.
-// Its length, or 0 when it is anything else.
-size_t own_sequence(std::string_view s, size_t i, int last_row, int last_column) {
+// Its length, or 0 when it is anything else. A move to the right gives its count in `forward`.
+size_t own_sequence(std::string_view s, size_t i, int last_row, int last_column, int& forward) {
   std::string_view rest = s.substr(i);
   for (std::string_view fixed : {"\x1B[?25h", "\x1B[?25l", "\x1B[1 q", "\x1B[3 q"}) {
     if (rest.starts_with(fixed)) return fixed.size();
@@ -58,6 +61,14 @@ size_t own_sequence(std::string_view s, size_t i, int last_row, int last_column)
   if (number(rest, j, row) && j < rest.size() && rest[j] == ';' && number(rest, ++j, column) && j < rest.size() &&
       rest[j] == 'H') {
     if (row < 1 || row > last_row || column < 1 || column > last_column) return 0;
+    return j + 1;
+  }
+  // Over cells to the right: ESC [ C is one, ESC [ n C n of them.
+  j = 2;
+  int count = 1;
+  if (j < rest.size() && rest[j] >= '1' && rest[j] <= '9' && !number(rest, j, count)) return 0;
+  if (j < rest.size() && rest[j] == 'C') {
+    forward = count;
     return j + 1;
   }
   // Colours and styles: numbers and semicolons, then m.
@@ -91,15 +102,20 @@ size_t utf8_character(std::string_view s, size_t i, char32_t& c) {
 
 // Checks one update's bytes, following the terminal's cursor from the positions it is sent to.
 void check_output(std::string_view out, int origin_column, int origin_row, int rows) {
-  const int last_row = origin_row + rows;
+  const int last_row = origin_row + rows;  // the terminal's rows below the origin, 1-based
   const int right_edge = origin_column + soran::TEXT_COLUMNS;  // 0-based column past the last
   int column = -1;  // unknown until a position is sent
   size_t i = 0;
   while (i < out.size()) {
     auto b = static_cast<uint8_t>(out[i]);
     if (b == 0x1B) {
-      size_t length = own_sequence(out, i, last_row, right_edge);
+      int forward = 0;
+      size_t length = own_sequence(out, i, last_row, right_edge, forward);
       if (length == 0) abort();
+      if (forward > 0) {
+        if (column < 0 || column + forward >= right_edge) abort();  // from nowhere, or off the edge
+        column += forward;
+      }
       std::string_view sequence = out.substr(i, length);
       if (sequence.back() == 'H') {
         size_t semicolon = sequence.find(';');
@@ -113,8 +129,9 @@ void check_output(std::string_view out, int origin_column, int origin_row, int r
     char32_t c = b;
     size_t length = b < 0x80 ? 1 : utf8_character(out, i, c);
     if (length == 0 || formatting(c)) abort();
+    // A combining mark (width 0) joins the character before it, as in a few external characters.
     int width = soran::terminal_columns(c);
-    if (width <= 0 || column < 0) abort();  // unprintable, or written with no position sent
+    if (width < 0 || column < 0) abort();  // unprintable, or written with no position sent
     column += width;
     if (column > right_edge) abort();
     i += length;
@@ -134,13 +151,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   machine.text.set_rows(line_modes[setup % 3]);
   soran::TerminalScreen screen((setup & 4) != 0 ? soran::ColourDepth::Direct : soran::ColourDepth::Indexed256,
                                (setup & 8) != 0);
-  int origin_column = 0, origin_row = 0;
+  int origin_column = 0, origin_row = 0, terminal_rows = soran::MAX_TEXT_ROWS;
+  auto shown_rows = [&] { return std::min(terminal_rows, machine.text.rows()); };
   // Each update after a change of the picture reads all of it again, which is the slow part: a
   // few updates an input keep the runs quick.
   int updates_left = 6;
   while (!in.in.empty() && updates_left > 0) {
     uint8_t op = in.next();
-    switch (op % 8) {
+    switch (op % 10) {
       case 0:
       case 1: {  // a cell: any code, any attribute
         int column = in.next() % soran::TEXT_COLUMNS, row = in.next() % machine.text.rows();
@@ -174,18 +192,52 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ++cursor.version;
         break;
       }
-      case 6:  // a larger terminal, or one that lost what it showed
+      case 6: {  // a larger terminal, one row short of the screen, or one that lost what it showed
         origin_column = in.next() % 40;
         origin_row = in.next() % 20;
+        uint8_t rows = in.next();
+        terminal_rows = (rows & 1) != 0 ? machine.text.rows() - 1 : soran::MAX_TEXT_ROWS;
         screen.set_origin(origin_column, origin_row);
-        if ((op & 8) != 0) screen.invalidate();
+        screen.set_terminal_rows(terminal_rows);
+        if ((rows & 2) != 0) screen.invalidate();
         break;
+      }
       case 7:
         --updates_left;
-        check_output(screen.update(machine), origin_column, origin_row, machine.text.rows());
+        check_output(screen.update(machine), origin_column, origin_row, shown_rows());
         break;
+      case 8: {  // a reading's character, an emphasis mark or a side line beside a column
+        soran::LayerMark mark;
+        mark.kind = static_cast<soran::LayerMarkKind>(in.next() % 3);
+        mark.style = in.next();
+        mark.colour = in.next();
+        mark.column = static_cast<uint8_t>(in.next() % soran::TEXT_COLUMNS);
+        mark.top = in.word() % (soran::MAX_TEXT_ROWS * soran::LAYER_ROW_LINES);
+        mark.code = in.word();
+        mark.first = (mark.style & 0x80) != 0;
+        machine.annotations.add_mark(mark);
+        break;
+      }
+      case 9: {  // an external character or a small kana over a cell, the page's area, or none
+        uint8_t what = in.next();
+        if (what % 4 == 0) {
+          machine.annotations.clear();
+        } else if (what % 4 == 1) {
+          int first_column = in.next() % soran::TEXT_COLUMNS, first_row = in.next() % soran::MAX_TEXT_ROWS;
+          machine.annotations.set_page_area(
+              {first_column, first_column + in.next() % soran::TEXT_COLUMNS, first_row, first_row + in.next() % 8});
+        } else {
+          soran::LayerCell cell;
+          cell.column = static_cast<uint8_t>(in.next() % (soran::TEXT_COLUMNS - 1));
+          cell.row = static_cast<uint8_t>(in.next() % machine.text.rows());
+          cell.word = in.word();
+          cell.external = (what & 4) != 0 ? static_cast<uint32_t>(1 + in.next() % 2) << 16 | in.word() : 0;
+          machine.annotations.add_cell(cell);
+        }
+        break;
+      }
     }
   }
-  check_output(screen.update(machine), origin_column, origin_row, machine.text.rows());
+  check_output(screen.update(machine), origin_column, origin_row, shown_rows());
   return 0;
 }
