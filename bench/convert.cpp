@@ -161,6 +161,7 @@ void BM_ConvertTidiedBookWithAnnotations(benchmark::State& state) {
     std::optional<soran::AnnotationPlacer> placer;
     std::string records;
     if (!tidied.annotations.empty()) {
+      records.reserve(tidied.annotations.size() * 24);  // about the length of a record
       placer.emplace(std::move(tidied.annotations), [&records](const soran::PlacedAnnotation& part) {
         soran::append_annotation_record(records, part);
       });
@@ -195,6 +196,26 @@ void BM_TidyNotation(benchmark::State& state) {
                           static_cast<int64_t>(bytes.size()));
 }
 BENCHMARK(BM_TidyNotation)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The filter alone recording its annotations (readings, marks, headings …), as the conversion
+// does, against the figure above.
+void BM_TidyNotationAnnotated(benchmark::State& state) {
+  std::string bytes = read_all(SOURCE);
+  if (bytes.empty()) {
+    state.SkipWithError("the corpus is absent");
+    return;
+  }
+  size_t count = 0;
+  for (auto _ : state) {
+    soran::TextAnnotations annotations;
+    benchmark::DoNotOptimize(soran::tidy_notation_text(bytes, &annotations));
+    count = annotations.size();
+  }
+  state.counters["annotations"] = static_cast<double>(count);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_TidyNotationAnnotated)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_IconvCp932ToUtf8(benchmark::State& state) {
   std::string bytes = read_all(SOURCE);

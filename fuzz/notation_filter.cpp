@@ -43,9 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t lines_out = static_cast<size_t>(std::count(plain.begin(), plain.end(), '\n'));
   size_t notes = 0;
   for (size_t at = bytes.find("\x81\x6D\x81\x94"); at != std::string_view::npos; at = bytes.find("\x81\x6D\x81\x94", at + 1)) ++notes;
-  // The legend's heading, 【テキスト中に現れる記号について】, in Shift-JIS.
-  static const std::string heading = soran::sj("【テキスト中に現れる記号について】");
-  size_t title_gaps = bytes.find(heading) != std::string_view::npos ? soran::LEGEND_HEAD_LINES : 0;
+  // A legend is known by the convention's heading or by a line of its own content; only above
+  // one do title lines get empty lines between them.
+  static const std::string legend_signs[] = {soran::sj("【テキスト中に現れる記号について】"), soran::sj("《》："),
+                                             soran::sj("［＃］："), soran::sj("｜："), soran::sj("（例）")};
+  bool legend = false;
+  for (const std::string& sign : legend_signs) legend = legend || bytes.find(sign) != std::string_view::npos;
+  size_t title_gaps = legend ? soran::LEGEND_HEAD_LINES : 0;
   if (lines_out > lines_in + 2 * notes + 1 + title_gaps) abort();
   return 0;
 }

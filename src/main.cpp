@@ -24,15 +24,18 @@
 
 namespace {
 
-int run(soran::Machine& machine, soran::CommandLine::Action action, const std::string& start_file) {
+int run(soran::Machine& machine, soran::CommandLine::Action action, const std::string& start_file,
+        const std::string& chooser_start) {
   if (action == soran::CommandLine::Action::Demo) return soran::run_demo(machine);
   soran::Program program(machine);
+  program.state.chooser_start = chooser_start;
   return soran::run_program(program, start_file);
 }
 
 // The file to open first (its DOS path, checked before anything is made) and the start-up
 // folder, entered before the machine takes it for its current directory.
-bool prepare_start(const soran::CommandLine& command, std::string& start_file, std::string& error) {
+bool prepare_start(const soran::CommandLine& command, std::string& start_file, std::string& chooser_start,
+                   std::string& error) {
   if (!command.file.empty()) {
     std::optional<std::string> dos_path =
         soran::start_file_dos_path(soran::DosServices::from_host(), command.file, error);
@@ -42,6 +45,7 @@ bool prepare_start(const soran::CommandLine& command, std::string& start_file, s
   std::optional<std::filesystem::path> folder;
   if (!command.folder.empty()) folder = command.folder;
   if (command.user_folder) {
+    chooser_start = soran::user_chooser_start(soran::DosServices::from_host(), start_file, std::getenv("HOME"));
     folder = soran::user_data_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (!folder) {
       error = "no user data folder: neither XDG_DATA_HOME nor HOME names an absolute folder";
@@ -64,15 +68,18 @@ bool use_terminal(const soran::CommandLine& command) {
 
 template <typename Host>
 int run_on(std::unique_ptr<Host> host, const std::string& error, soran::CommandLine::Action action,
-           const std::string& start_file) {
+           const std::string& start_file, const std::string& chooser_start) {
   if (host == nullptr) {
     std::fprintf(stderr, "soran: %s\n", soran::escape_control_characters(error).c_str());
     return 1;
   }
   try {
-    return run(host->machine(), action, start_file);
+    return run(host->machine(), action, start_file, chooser_start);
   } catch (const soran::HostClosed&) {
     return 0;  // the window or the terminal was closed
+  } catch (...) {
+    host.reset();  // the window closed, the terminal given back, before the failure is reported
+    throw;
   }
 }
 
@@ -100,14 +107,15 @@ int main(int argc, char** argv) {
   }
   std::string error;
   std::string start_file;
-  if (!prepare_start(command, start_file, error)) {
+  std::string chooser_start;
+  if (!prepare_start(command, start_file, chooser_start, error)) {
     std::fprintf(stderr, "soran: %s\n", soran::escape_control_characters(error).c_str());
     return 1;
   }
   if (use_terminal(command)) {
     std::unique_ptr<soran::TerminalHost> host = soran::TerminalHost::open(error);
-    return run_on(std::move(host), error, command.action, start_file);
+    return run_on(std::move(host), error, command.action, start_file, chooser_start);
   }
   std::unique_ptr<soran::SdlHost> host = soran::SdlHost::open(command.window, error);
-  return run_on(std::move(host), error, command.action, start_file);
+  return run_on(std::move(host), error, command.action, start_file, chooser_start);
 }

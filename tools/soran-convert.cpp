@@ -28,10 +28,13 @@
 #include "book/page_grid.h"
 #include "book/source_encoding.h"
 #include "book/vertical_form_codes.h"
+#include "machine/dos_names.h"
+#include "machine/dos_paths.h"
 #include "machine/dos_services.h"
 #include "machine/file_rewrite.h"
 #include "machine/text_file.h"
 #include "records/annotation_file.h"
+#include "records/book_record.h"
 #include "records/companion_files.h"
 #include "text/printable.h"
 #include "text/sjis.h"
@@ -52,7 +55,12 @@ constexpr char USAGE[] =
     "\n"
     "Converts the Shift-JIS (or UTF-8) text file SOURCE into a vertical book. BOOK defaults\n"
     "to the base name of SOURCE with .SRN, in the current folder; an existing book of that\n"
-    "name is replaced, and only once the new one is complete.\n"
+    "name is replaced, and only once the new one is complete. A book that is kept (it has\n"
+    "phrases or clippings beside it, or a record in the reading history of the current\n"
+    "folder) is never replaced by another text: under the default name the new book takes\n"
+    "the first free name (NAME1.SRN, NAME2.SRN, ...) and standard error says which; a BOOK\n"
+    "given, or one of --into, is refused. A book that the text gives again byte for byte is\n"
+    "left as it is.\n"
     "\n"
     "  --full-width           half-width characters become full-width\n"
     "  --kanji-numerals       digits become kanji numerals\n"
@@ -70,17 +78,22 @@ constexpr char USAGE[] =
     "  --version              prints the version\n"
     "\n"
     "Without either notation option a text written in the public-domain library's\n"
-    "convention (its legend of signs after the title, or readings in 《》 together with\n"
-    "［＃…］ notes) is tidied, and a line on standard error says so. Tidying drops the\n"
-    "legend block (a line of dashes, 【テキスト中に現れる記号について】, the legend, a line\n"
-    "of dashes) and gives each title line above it a column of its own; it drops the\n"
-    "readings in 《》 and the ｜ that marks where their word begins, and the ［＃…］\n"
-    "notes, keeping the ※ of an external character. A page break note\n"
-    "(改ページ, 改丁, 改段, 改見開き) becomes a $$$$$ line, so the text goes on at the next\n"
-    "page of the book; an indentation note (N字下げ, ここからN字下げ ... ここで字下げ終わり)\n"
-    "becomes N full-width spaces at the start of each line it covers. Everything else is\n"
-    "kept: the words, the title and author, the colophon, and any 《 ｜ or ［ that opens\n"
-    "no notation.\n";
+    "convention (its legend of signs after the title, its colophon 底本： among the last\n"
+    "lines, or notes of the library's own forms such as ［＃改ページ］ or ［＃「…」に傍点］)\n"
+    "is tidied, and a line on standard error says so.\n"
+    "Tidying drops: the legend block (a rule of dashes, a heading such as\n"
+    "【テキスト中に現れる記号について】, the legend, a rule), giving each title line above it\n"
+    "a column of its own; the readings in 《》 and the ｜ before their word; the other\n"
+    "［＃…］ notes (emphasis marks, side lines, headings, 地付き and 字上げ, editor's notes).\n"
+    "Tidying keeps: the words, the title and author, the colophon, any 《 ｜ or ［ that\n"
+    "opens no notation, the word of 《《…》》; and of the notes, a page break (改ページ,\n"
+    "改丁, 改段, 改見開き) as a $$$$$ line, so the text goes on at the next page; an\n"
+    "indentation (N字下げ, 天からN字下げ, ここからN字下げ ... ここで字下げ終わり) as N\n"
+    "full-width spaces at the start of each line it covers; an external character\n"
+    "(※［＃「…」、第3水準1-85-54］, 第4水準2-…, U+XXXX) as the character itself when\n"
+    "Shift-JIS (CP932) has it, else 〓, and as ※ when the note gives no code; a figure's\n"
+    "caption as （図：caption）; kanbun marks (二, 一, レ) as written and okurigana\n"
+    "(［＃（ノ）］) as kana; a 割り注 in （ ）.\n";
 
 // One clear line on standard error; the exit status of a failure.
 int fail(const std::string& message) {
@@ -260,7 +273,43 @@ std::optional<std::string> write_annotations(const fs::path& book_path, std::str
   return std::nullopt;
 }
 
-int convert_one(const Options& options, const std::string& source_path, const fs::path& book_path);
+// --- books that are kept ---------------------------------------------------------------------
+
+// What a conversion does when the book it would replace is kept: one that has a record in the
+// history of the current folder (where the program started there keeps it), phrases or clippings.
+enum class WhenKept {
+  OtherName,  // the new book takes the first free numbered name, said on standard error
+  Refuse,     // nothing is replaced, and the run fails with a line that says why
+};
+
+// The DOS path under which the program, started in the current folder, knows the book at `book`
+// (which need not exist yet).
+std::optional<std::string> program_path_of(const DosServices& dos, const fs::path& book) {
+  std::error_code ec;
+  fs::path absolute = fs::absolute(book, ec);
+  if (ec) return std::nullopt;
+  if (fs::exists(absolute, ec)) return dos.dos_path_of(absolute.string());
+  std::optional<std::string> folder = dos.dos_path_of(absolute.parent_path().string());
+  std::optional<std::string> name = dos_name_for_new_file(absolute.filename().string());
+  if (!folder || !name) return std::nullopt;
+  return with_final_backslash(*folder) + *name;
+}
+
+bool is_kept(DosServices& dos, const fs::path& book) {
+  std::optional<std::string> path = program_path_of(dos, book);
+  return path && book_has_record_or_notes(dos, *path);
+}
+
+// The first free numbered name beside `book`, as the program would choose it.
+std::optional<fs::path> free_name_beside(DosServices& dos, const fs::path& book) {
+  std::optional<std::string> path = program_path_of(dos, book);
+  std::optional<std::string> free = path ? free_book_path(dos, *path) : std::nullopt;
+  if (!free) return std::nullopt;
+  return book.parent_path() / free->substr(dos_last_name_start(*free));
+}
+
+int convert_one(const Options& options, const std::string& source_path, const fs::path& book_path,
+                WhenKept when_kept);
 
 // The book a source gets when none is named: its base name with .SRN.
 fs::path default_book_name(const std::string& source_path) {
@@ -271,13 +320,16 @@ int convert(const Options& options) {
   if (options.paths.empty()) return fail_usage("no source file given");
   if (options.paths.size() > 2) return fail_usage("too many files: " + in_quotes(options.paths[2]));
   const std::string& source_path = options.paths[0];
-  fs::path book_path = options.paths.size() > 1 ? fs::path(options.paths[1]) : default_book_name(source_path);
-  return convert_one(options, source_path, book_path);
+  // A book named on the command line is that book or none; the default name gives way.
+  bool named = options.paths.size() > 1;
+  fs::path book_path = named ? fs::path(options.paths[1]) : default_book_name(source_path);
+  return convert_one(options, source_path, book_path, named ? WhenKept::Refuse : WhenKept::OtherName);
 }
 
 // One source into one book: the summary line on standard output, or the failure's line on
 // standard error. Safe to run in several threads at once, each on its own source and book.
-int convert_one(const Options& options, const std::string& source_path, const fs::path& book_path) {
+int convert_one(const Options& options, const std::string& source_path, const fs::path& book_path,
+                WhenKept when_kept) {
   std::error_code ec;
   if (fs::is_directory(source_path, ec))
     return fail("cannot read " + in_quotes(source_path) + ": it is a folder");
@@ -294,6 +346,10 @@ int convert_one(const Options& options, const std::string& source_path, const fs
   if (fs::exists(book_path, ec) && fs::equivalent(source_path, book_path, ec)) {
     return fail("the book " + in_quotes(book_path.string()) + " would replace its own source");
   }
+
+  // The program's view of the files, to find what it keeps of a book: started here, it keeps
+  // its history in the current folder.
+  DosServices dos = DosServices::from_host();
 
   // The book is written under a scratch name and renamed at the end, so that a failure leaves
   // no half-written book and an earlier book of that name stays as it was.
@@ -312,6 +368,7 @@ int convert_one(const Options& options, const std::string& source_path, const fs
     // made as the pages are.
     std::optional<AnnotationPlacer> placer;
     if (!annotations.empty()) {
+      records.reserve(annotations.size() * 24);  // about the length of a record
       placer.emplace(std::move(annotations),
                      [&records](const PlacedAnnotation& part) { append_annotation_record(records, part); });
     }
@@ -329,19 +386,46 @@ int convert_one(const Options& options, const std::string& source_path, const fs
     forget_scratch();
     return fail("reading " + in_quotes(source_path) + " failed part way");
   }
-  if (!written || std::rename(scratch.c_str(), book_path.c_str()) != 0) {
+  auto summary = [&](const fs::path& book) {
+    std::printf("%s: %d page%s\n", book.string().c_str(), result.pages, result.pages == 1 ? "" : "s");
+    return 0;
+  };
+  // The book there is this text's as it converts today: it stays as it is, and so does its
+  // place in the history.
+  if (written && fs::is_regular_file(book_path, ec) && same_file_bytes(scratch, book_path.string())) {
+    fs::remove(scratch, ec);
+    forget_scratch();
+    summary(book_path);
+    // Its annotation file is made again all the same: it is the text's, whatever stood there.
+    if (auto problem = write_annotations(book_path, records)) {
+      return fail("the book " + in_quotes(book_path.string()) + " is kept, but its readings and marks are not: " + *problem);
+    }
+    return 0;
+  }
+  fs::path target = book_path;
+  if (written && is_kept(dos, book_path)) {
+    std::string kept = in_quotes(book_path.string()) + " has a reading record, phrases or clippings";
+    std::optional<fs::path> other = when_kept == WhenKept::OtherName ? free_name_beside(dos, book_path) : std::nullopt;
+    if (!other) {
+      fs::remove(scratch, ec);
+      forget_scratch();
+      return fail(kept + (when_kept == WhenKept::Refuse ? ": it is not replaced" : " and no other name is free"));
+    }
+    std::fprintf(stderr, "soran-convert: %s: the new book is %s\n", kept.c_str(), in_quotes(other->string()).c_str());
+    target = *other;
+  }
+  if (!written || std::rename(scratch.c_str(), target.c_str()) != 0) {
     if (written) saved_errno = errno;
     fs::remove(scratch, ec);
     forget_scratch();
-    return fail("cannot write " + in_quotes(book_path.string()) +
+    return fail("cannot write " + in_quotes(target.string()) +
                 (saved_errno != 0 ? std::string(": ") + std::strerror(saved_errno) : ""));
   }
   forget_scratch();
-  sync_folder_of(book_path);
-  std::printf("%s: %d page%s\n", book_path.string().c_str(), result.pages,
-              result.pages == 1 ? "" : "s");
-  if (auto problem = write_annotations(book_path, records)) {
-    return fail("the book " + in_quotes(book_path.string()) + " is made, but its readings and marks are not: " + *problem);
+  sync_folder_of(target);
+  summary(target);
+  if (auto problem = write_annotations(target, records)) {
+    return fail("the book " + in_quotes(target.string()) + " is made, but its readings and marks are not: " + *problem);
   }
   return 0;
 }
@@ -375,7 +459,7 @@ int convert_into(const Options& options) {
     for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
       const Job& job = jobs[i];
       int status = job.taken_by.empty()
-                       ? convert_one(options, job.source, job.book)
+                       ? convert_one(options, job.source, job.book, WhenKept::Refuse)
                        : fail("the book " + in_quotes(job.book.string()) + " of " + in_quotes(job.source) +
                               " is already made from " + in_quotes(job.taken_by));
       if (status != 0) any_failed = true;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/keys.h"
+#include "console/mouse.h"
 #include "graphics/bitmap_frames.h"
 #include "text/system_text.h"
 
@@ -50,15 +51,19 @@ void write_at(Console& console, int column, int row, std::string_view utf8) {
   console.put_string(sj(utf8));
 }
 
-// Polls the keyboard until the second of the clock changes. Returns the first key of the
-// selection's set that arrives (at once), or 0 when the second changed first; other keys are
-// read and dropped.
-int poll_until_next_second(Console& console) {
+// Polls the keyboard and the mouse until the second of the clock changes. Returns the first key
+// of the selection's set that arrives (at once), MOUSE_CLICK for a click (its cell in `click`),
+// or 0 when the second changed first; other keys are read and dropped.
+int poll_until_next_second(Console& console, ScreenCell& click) {
   Machine& machine = console.machine();
   const int second = machine.now().second;
   while (machine.now().second == second) {
     const int key = poll_key(console);
     if (is_selection_key(key)) return key;
+    if (std::optional<ScreenCell> at = poll_click(console)) {
+      click = *at;
+      return MOUSE_CLICK;
+    }
   }
   return 0;
 }
@@ -95,16 +100,18 @@ int select_with_animation(Program& program, int& selected, int count, int first_
                           int first_row, int step, ColorValue normal, ColorValue highlight) {
   Console& console = program.console;
   if (selected < 1 || selected > count) selected = 1;
+  forget_click(console);
   int idle_passes = 0;
   for (;;) {
     const int row = first_row + (selected - 1) * step;
     console.color_rect(first_column, row, last_column, row, highlight);
 
     show_frame(program.graphics, MENU_PICTURE_A, MENU_PICTURE_X, MENU_PICTURE_A_Y);
-    int key = poll_until_next_second(console);
+    ScreenCell click;
+    int key = poll_until_next_second(console, click);
     if (key == 0) {
       show_frame(program.graphics, MENU_PICTURE_B, MENU_PICTURE_X, MENU_PICTURE_B_Y);
-      key = poll_until_next_second(console);
+      key = poll_until_next_second(console, click);
     }
     if (key != 0) idle_passes = 0;
 
@@ -115,6 +122,16 @@ int select_with_animation(Program& program, int& selected, int count, int first_
     }
 
     console.color_rect(first_column, row, last_column, row, normal);
+
+    if (key == MOUSE_CLICK) {
+      // A click on an item chooses it; a click elsewhere does nothing.
+      int offset = click.row - first_row;
+      if (offset >= 0 && offset % step == 0 && offset / step < count && click.column >= first_column &&
+          click.column <= last_column) {
+        selected = offset / step + 1;
+        return CR;
+      }
+    }
 
     switch (key) {
       case 'Q':

@@ -14,7 +14,7 @@
 #include "convert/conversion_run.h"
 #include "machine/dos_names.h"
 #include "machine/dos_paths.h"
-#include "reader/reader_loop.h"
+#include "reader/book_where_left.h"
 #include "records/history_file.h"
 
 namespace soran {
@@ -34,37 +34,6 @@ bool readable(const std::string& path, const struct stat& st, std::string& reaso
   }
   close(fd);
   return true;
-}
-
-// The history record of the book at `dos_path`: the record whose book path leads to the same
-// file, whatever form the path took when it was recorded (a bare name in the start-up folder,
-// a full path, an alias).
-std::optional<HistoryEntry> find_history_record(DosServices& dos, std::string_view dos_path) {
-  std::optional<std::string> book = dos.host_path(dos_path);
-  if (!book) return std::nullopt;
-  HistoryList list;
-  load_history(dos, list);
-  for (int n = 1; n <= list.count; ++n) {
-    const HistoryEntry& entry = list.slots[static_cast<size_t>(n)];
-    std::optional<std::string> recorded = dos.host_path(entry.book_path);
-    std::error_code ec;
-    if (recorded && std::filesystem::equivalent(*recorded, *book, ec)) return entry;
-  }
-  return std::nullopt;
-}
-
-void open_start_book(Program& program, std::string_view dos_path) {
-  ProgramState& state = program.state;
-  int start_page = 1;
-  if (std::optional<HistoryEntry> entry = find_history_record(program.machine.dos, dos_path)) {
-    state.book_path = entry->book_path;
-    state.book_title = entry->title;
-    start_page = entry->last_page;
-  } else {
-    state.book_path = std::string(dos_path);
-    state.book_title = split_path(dos_path).base;
-  }
-  run_reader(program, start_page);
 }
 
 }  // namespace
@@ -116,7 +85,7 @@ void open_start_file(Program& program, std::string_view dos_path) {
   prepare_list_panel(program);
   program.console.set_color(color::WHITE);
   if (names_book(dos_path)) {
-    open_start_book(program, dos_path);
+    read_book_where_left(program, dos_path);
   } else {
     program.state.source_path = std::string(dos_path);
     take_source_file(program);

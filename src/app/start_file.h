@@ -1,6 +1,6 @@
 // A file named on the command line, opened before the main menu: a book (.SRN, any case) in the
-// reader at the page where reading of it last stopped, any other file through the title entry
-// and the conversion, exactly as when it is chosen in the file chooser. The program then goes on
+// reader at the page where reading of it last stopped, any other file through the conversion
+// (and, for a new book, the title entry), exactly as when it is chosen in the file chooser. The program then goes on
 // to the main menu as after any activity. The file is reached through the machine's drives and
 // 8.3 names like every other file of the program.
 #pragma once
@@ -28,7 +28,7 @@ bool names_book(std::string_view dos_path);
 
 // Opens the file of `dos_path` as the program's first activity, over the opening screen with
 // the panel of the main menu's lists. A book without a record in the history starts at page 1
-// and gets a record titled with its base name when the reader is left.
+// and gets a record titled with the text of its first column when the reader is left.
 void open_start_file(Program& program, std::string_view dos_path);
 
 }  // namespace soran

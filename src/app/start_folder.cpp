@@ -5,6 +5,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "machine/dos_paths.h"
+
 namespace soran {
 
 namespace {
@@ -37,6 +39,12 @@ bool enter_start_folder(const std::filesystem::path& folder, std::string& error)
     return false;
   }
   return true;
+}
+
+std::string user_chooser_start(const DosServices& dos, const std::string& start_file, const char* home) {
+  if (!start_file.empty()) return start_file.substr(0, dos_last_name_start(start_file));
+  if (home == nullptr || home[0] != '/') return {};
+  return dos.dos_path_of(home).value_or("");
 }
 
 }  // namespace soran

@@ -1,6 +1,7 @@
 #include "book/book_path.h"
 
 #include "book/book_file.h"
+#include "machine/dos_paths.h"
 #include "text/sjis.h"
 
 namespace soran {
@@ -71,6 +72,16 @@ std::optional<std::string> book_file_path(std::string_view book_dir, std::string
   path += BOOK_EXTENSION;
   if (path.size() > PATH_WIDTH) return std::nullopt;
   return path;
+}
+
+std::optional<std::string> numbered_book_path(std::string_view book_path, int n) {
+  std::string digits = std::to_string(n);
+  if (n < 1 || digits.size() >= PATH_BASE_BYTES) return std::nullopt;
+  size_t name_start = dos_last_name_start(book_path);
+  std::string_view name = book_path.substr(name_start);
+  std::string_view base = name.substr(0, name.find('.'));
+  return std::string(book_path.substr(0, name_start)) + cut_to_width(base, PATH_BASE_BYTES - digits.size()) +
+         digits + BOOK_EXTENSION;
 }
 
 }  // namespace soran

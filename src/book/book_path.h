@@ -34,4 +34,10 @@ PathParts split_path(std::string_view path);
 // directory. None when the path would not fit the 81 bytes of a program path.
 std::optional<std::string> book_file_path(std::string_view book_dir, std::string_view source_path);
 
+// The book path `book_path` with the number `n` (from 1) after its base name: NOVEL.SRN gives
+// NOVEL1.SRN, NOVEL2.SRN, ... A base that the digits would take past the 8 bytes of an 8.3 name
+// is shortened to make room (LONGNAME.SRN gives LONGNAM1.SRN, LONGNA10.SRN), never inside a
+// double-byte character. None for a number of 8 digits or more, which leaves no base.
+std::optional<std::string> numbered_book_path(std::string_view book_path, int n);
+
 }  // namespace soran

@@ -22,6 +22,7 @@ constexpr uint8_t BASE_START = 0x62;    // ｜
 constexpr uint8_t BRACKET_OPEN = 0x6D;  // ［
 constexpr uint8_t BRACKET_CLOSE = 0x6E; // ］
 constexpr uint8_t NOTE_SIGN = 0x94;     // ＃
+constexpr uint8_t REFERENCE_MARK = 0xA6;  // ※
 constexpr size_t MIN_DASHES = 3;  // the legend's rules come in many lengths
 // The colophon (底本：…) counts as the library's when it begins one of the last lines.
 constexpr int COLOPHON_LAST_LINES = 60;
@@ -129,6 +130,7 @@ size_t character_length(std::string_view s, size_t k) {
 
 // The longest start of `s` of at most `limit` bytes that ends on a character boundary.
 std::string_view cut_at_character(std::string_view s, size_t limit) {
+  if (s.size() <= limit) return s;
   size_t end = 0;
   while (end < s.size()) {
     size_t len = character_length(s, end);
@@ -138,15 +140,36 @@ std::string_view cut_at_character(std::string_view s, size_t limit) {
   return s.substr(0, end);
 }
 
-// Where the run of characters that may be the base of a reading begins at the end of `s`.
-size_t reading_base_start(std::string_view s) {
-  size_t start = 0;
-  for (size_t k = 0; k < s.size();) {
-    size_t len = character_length(s, k);
-    if (!is_reading_base_character(s.substr(k, len))) start = k + len;
-    k += len;
+// Where the run of characters that may be the base of a reading begins at the end of `s`, which
+// begins and ends on a character boundary. The search goes back window by window, each starting
+// after a byte outside the lead range (which always ends a character), so that only the end of
+// `s` is read however long it is.
+size_t reading_base_start_by_windows(std::string_view s) {
+  size_t end = s.size();
+  while (end > 0) {
+    size_t window = end - 1;
+    while (window > 0 && is_sjis_lead(byte_at(s, window - 1))) --window;
+    size_t start = window;
+    for (size_t k = window; k < end;) {
+      size_t len = std::min(character_length(s, k), end - k);
+      if (!is_reading_base_character(s.substr(k, len))) start = k + len;
+      k += len;
+    }
+    if (start > window || window == 0) return start;
+    end = window;  // the whole window may be base: the characters before it may be too
   }
-  return start;
+  return 0;
+}
+
+// The same, quickly for the usual case: base characters are two bytes each, so the run is read
+// back two bytes at a time; when its start is a character boundary every pair of it is a
+// character (each begins with a lead byte), otherwise the pairs straddled characters and the
+// search is made again with the boundaries known.
+size_t reading_base_start(std::string_view s) {
+  size_t k = s.size();
+  while (k >= 2 && is_reading_base_character(byte_at(s, k - 2), byte_at(s, k - 1))) k -= 2;
+  if (k == s.size() || is_boundary(s, 0, k)) return k;
+  return reading_base_start_by_windows(s);
 }
 
 // The heading line of a legend: 【…】, or ［…］ that is no note.
@@ -169,10 +192,20 @@ bool is_legend_content(std::string_view line) {
   return std::any_of(std::begin(explained), std::end(explained), [&](const std::string& e) { return line.starts_with(e); });
 }
 
+// Room for the annotations of a text dense with readings, so that the vector seldom moves; the
+// memory is taken as the annotations come, and never more is asked for than a bound, whatever
+// the size of the text.
+void reserve_annotations(TextAnnotations& annotations, int64_t source_bytes) {
+  constexpr int64_t BYTES_PER_ANNOTATION = 24;
+  constexpr int64_t MOST_RESERVED = 1 << 20;
+  int64_t wanted = std::clamp<int64_t>(source_bytes / BYTES_PER_ANNOTATION, 0, MOST_RESERVED);
+  annotations.reserve(annotations.size() + static_cast<size_t>(wanted));
+}
+
 }  // namespace
 
 NotationFilter::NotationFilter()
-    : legend_heading_(sj("【テキスト中に現れる記号について】")), reference_mark_(sj("※")) {}
+    : legend_heading_(sj("【テキスト中に現れる記号について】")), reference_mark_(sj("※")), ruby_open_(sj("《")) {}
 
 void NotationFilter::feed(std::string_view piece, std::string& out) {
   origin_ = produced_ - out.size();
@@ -251,6 +284,7 @@ void NotationFilter::finish(std::string& out) {
     release_head(false, out);
     release_held(out);
   }
+  if (!line_start_) annotate_line_end(out);  // the last line has no line end
   produced_ += out.size() - before;
 }
 
@@ -388,13 +422,17 @@ void NotationFilter::filter_piece(std::string_view piece, std::string& out) {
 // The end of a source line: a raised tail or a line of a raised block is noted; a line that
 // held only notation goes with it; an empty line of the text stays.
 void NotationFilter::end_line(std::string& out) {
+  annotate_line_end(out);
+  if (emitted_ || !removed_) out += '\n';
+}
+
+void NotationFilter::annotate_line_end(const std::string& out) {
   uint64_t end = at(out);
   if (line_raise_ >= 0 && raise_begin_ < end) {
     annotate({AnnotationKind::RaiseFromFoot, static_cast<uint8_t>(line_raise_), raise_begin_, end, 0, {}});
   } else if (block_raise_ >= 0 && line_text_begin_ < end) {
     annotate({AnnotationKind::RaiseFromFoot, static_cast<uint8_t>(block_raise_), line_text_begin_, end, 0, {}});
   }
-  if (emitted_ || !removed_) out += '\n';
 }
 
 // The sign 》 that closes the reading opened at sign `open`: in the same piece, with something
@@ -466,7 +504,7 @@ void NotationFilter::apply_note(std::string_view note, bool after_reference_mark
   static const std::string& paren_open = sj("（");
   static const std::string& paren_close = sj("）");
   using What = NoteMeaning::What;
-  NoteMeaning meaning = notes_.read(note);
+  NoteMeaning meaning = notes_.read(note, after_reference_mark);
   switch (meaning.what) {
     case What::PageBreak:
       if (emitted_) out += '\n';  // the text before the break ends its line
@@ -478,7 +516,7 @@ void NotationFilter::apply_note(std::string_view note, bool after_reference_mark
       open_ranges_.clear();
       return;
     case What::ExternalCode:
-      if (after_reference_mark) set_external_character(meaning, out);
+      set_external_character(meaning, out);
       return;
     case What::LineIndent:
       line_indent_ = meaning.count;
@@ -559,6 +597,10 @@ void NotationFilter::set_external_character(const NoteMeaning& meaning, std::str
 // that followed it on the line.
 void NotationFilter::annotate(TextAnnotation annotation) {
   if (annotations_ == nullptr || annotation.begin >= annotation.end) return;
+  if (annotations_->empty() || annotations_->back().begin <= annotation.begin) {
+    annotations_->push_back(std::move(annotation));
+    return;
+  }
   auto place = annotations_->end();
   while (place != annotations_->begin() && std::prev(place)->begin > annotation.begin) --place;
   annotations_->insert(place, std::move(annotation));
@@ -571,17 +613,27 @@ void NotationFilter::annotate_ruby(uint64_t begin, uint64_t end, std::string_vie
 // 「text」に傍点 and the like name the nearest text before them on the same line.
 void NotationFilter::annotate_quoted(const NoteMeaning& meaning, const std::string& out) {
   if (annotations_ == nullptr || meaning.text.empty()) return;
+  // Quoted text with notation of its own (an external character, a reading) names the text as
+  // the tidying wrote it.
+  std::string tidied;
+  std::string_view quoted = meaning.text;
+  if (quoted.find(reference_mark_) != std::string_view::npos || quoted.find(ruby_open_) != std::string_view::npos) {
+    tidied = tidy_notation_text(quoted);
+    quoted = tidied;
+  }
+  if (quoted.empty()) return;
   size_t floor = line_floor(out);
   std::string_view line(out.data() + floor, out.size() - floor);
-  size_t found = line.rfind(meaning.text);
+  size_t found = line.rfind(quoted);
   while (found != std::string_view::npos && !is_boundary(line, 0, found)) {
-    found = found == 0 ? std::string_view::npos : line.rfind(meaning.text, found - 1);
+    found = found == 0 ? std::string_view::npos : line.rfind(quoted, found - 1);
   }
   if (found == std::string_view::npos) return;
   uint64_t begin = origin_ + floor + found;
   std::string text;
-  if (meaning.kind == AnnotationKind::Heading) text = cut_at_character(meaning.text, MAX_HEADING_BYTES);
-  annotate({meaning.kind, meaning.style, begin, begin + meaning.text.size(), 0, std::move(text)});
+  if (meaning.kind == AnnotationKind::Heading) text = cut_at_character(quoted, MAX_HEADING_BYTES);
+  if (meaning.kind == AnnotationKind::Ruby) text = cut_at_character(meaning.reading, MAX_READING_BYTES);
+  annotate({meaning.kind, meaning.style, begin, begin + quoted.size(), 0, std::move(text)});
 }
 
 // 傍点終わり and the like close the last range of their mark opened on the line.
@@ -602,6 +654,7 @@ void NotationFilter::annotate_range_close(const NoteMeaning& meaning, const std:
 }
 
 std::string tidy_notation_text(std::string_view text, TextAnnotations* annotations) {
+  if (annotations) reserve_annotations(*annotations, static_cast<int64_t>(text.size()));
   NotationFilter filter;
   filter.set_annotations(annotations);
   std::string out;
@@ -623,7 +676,10 @@ bool opens_library_note(const NotationNotes& notes, std::string_view piece, cons
     uint8_t trail = byte_at(piece, signs[c] + 1);
     if (trail == BRACKET_OPEN) ++depth;
     if (trail == BRACKET_CLOSE && --depth == 0) {
-      return notes.read(piece.substr(at + 4, signs[c] - (at + 4))).what != NoteMeaning::What::Unknown;
+      bool after_mark = at >= 2 && is_mark(piece, at - 2, piece.size(), REFERENCE_MARK);
+      // A kanbun mark (［＃一］) is too short a note to tell the library's texts from others.
+      NoteMeaning::What what = notes.read(piece.substr(at + 4, signs[c] - (at + 4)), after_mark).what;
+      return what != NoteMeaning::What::Unknown && what != NoteMeaning::What::Inline;
     }
   }
   return false;
@@ -636,7 +692,7 @@ bool is_notation_text(TextFile& source) {
   const std::string& colophon = sj("底本：");
   const std::string& explained_ruby = sj("《》：");
   const std::string& explained_note = sj("［＃］：");
-  NotationNotes notes;
+  const NotationNotes& notes = NotationNotes::shared();
   std::string piece;
   std::vector<size_t> signs;
   bool after_dashes = false, found = false;
@@ -666,6 +722,7 @@ TidiedSource tidy_notation(TextFile& source) {
   ScratchFile scratch;
   NotationFilter filter;
   filter.set_annotations(&tidied.annotations);
+  reserve_annotations(tidied.annotations, source.size());
   std::string piece, out;
   // The plain text goes to the scratch file in runs of many lines.
   constexpr size_t WRITE_RUN_BYTES = 64 * 1024;

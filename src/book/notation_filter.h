@@ -85,6 +85,7 @@ class NotationFilter {
   void apply_note(std::string_view note, bool after_reference_mark, std::string& out);
   void set_external_character(const NoteMeaning& meaning, std::string& out);
   void end_line(std::string& out);
+  void annotate_line_end(const std::string& out);
   // Searches over the signs of the current piece, by their index in `signs_`.
   size_t ruby_close(size_t open);
   bool opens_ruby(size_t bar);
@@ -103,9 +104,10 @@ class NotationFilter {
   void annotate_quoted(const NoteMeaning& meaning, const std::string& out);
   void annotate_range_close(const NoteMeaning& meaning, const std::string& out);
 
-  NotationNotes notes_;
+  const NotationNotes& notes_ = NotationNotes::shared();
   std::string legend_heading_;
   std::string reference_mark_;  // ※
+  std::string ruby_open_;       // 《
 
   Legend legend_ = Legend::Watching;
   int lines_seen_ = 0;

@@ -91,25 +91,22 @@ bool is_kana(std::string_view text) {
 
 }  // namespace
 
-bool is_reading_base_character(std::string_view c) {
-  if (c.size() != 2) return false;
-  uint8_t lead = byte_at(c, 0), trail = byte_at(c, 1);
-  if (lead == 0x81) return (trail >= 0x57 && trail <= 0x5A) || trail == 0xAC;  // 仝々〆〇 〓
-  if (lead == 0x83) return trail == 0x96;                                       // ヶ
-  if (lead == 0x88) return trail >= 0x9F;
-  if (lead == 0xFA) return trail >= 0x5C;
-  return (lead >= 0x89 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xEA) || lead == 0xED || lead == 0xEE ||
-         lead == 0xFB || lead == 0xFC;
+const NotationNotes& NotationNotes::shared() {
+  static const NotationNotes notes;
+  return notes;
 }
 
 NotationNotes::NotationNotes()
     : page_breaks_{sj("改ページ"), sj("改丁"), sj("改段"), sj("改見開き")},
       ni_(sj("に")),
       comma_(sj("、")),
+      level_of_set_(sj("水準")),
       wa_(sj("は")),
       quote_open_(sj("「")),
       quote_close_(sj("」")),
       end_suffix_(sj("終わり")),
+      quote_between_(sj("」に「")),
+      reading_suffixes_{sj("」のルビ"), sj("」の注記")},
       indent_(sj("字下げ")),
       from_top_(sj("天から")),
       here_from_(sj("ここから")),
@@ -134,6 +131,7 @@ NotationNotes::NotationNotes()
       {"丸傍点", EmphasisMark::Dot},            {"白丸傍点", EmphasisMark::WhiteDot},
       {"黒三角傍点", EmphasisMark::BlackTriangle}, {"二重丸傍点", EmphasisMark::DoubleCircle},
       {"蛇の目傍点", EmphasisMark::Bullseye},   {"ばつ傍点", EmphasisMark::Cross},
+      {"白三角傍点", EmphasisMark::WhiteTriangle},
   };
   for (const auto& [word, mark] : emphasis) marks_[sj(word)] = {AnnotationKind::Emphasis, static_cast<uint8_t>(mark)};
   const std::pair<const char*, SideLineStyle> lines[] = {
@@ -150,7 +148,7 @@ NotationNotes::NotationNotes()
   }
 }
 
-NoteMeaning NotationNotes::read(std::string_view note) const {
+NoteMeaning NotationNotes::read(std::string_view note, bool after_reference_mark) const {
   NoteMeaning meaning;
   using What = NoteMeaning::What;
   if (std::find(page_breaks_.begin(), page_breaks_.end(), note) != page_breaks_.end()) {
@@ -159,18 +157,20 @@ NoteMeaning NotationNotes::read(std::string_view note) const {
   }
   // The code follows 水準 (第3水準1-85-54) or stands after a comma of its own (丸1、1-13-1); a page
   // reference (、52-15) is no code.
-  if (size_t at = note.find(sj("水準")); at != std::string_view::npos) {
-    meaning.code = take_plane_row_cell(note.substr(at + 4));
-  }
-  for (size_t at = note.find(comma_); meaning.code == 0 && at != std::string_view::npos; at = note.find(comma_, at + 2)) {
-    meaning.code = take_plane_row_cell(note.substr(at + 2));
-  }
-  if (size_t at = note.find("U+"); meaning.code == 0 && at != std::string_view::npos) {
-    meaning.unicode = take_code_point(note.substr(at + 2));
-  }
-  if (meaning.code != 0 || meaning.unicode != 0) {
-    meaning.what = What::ExternalCode;
-    return meaning;
+  if (after_reference_mark) {
+    if (size_t at = note.find(level_of_set_); at != std::string_view::npos) {
+      meaning.code = take_plane_row_cell(note.substr(at + level_of_set_.size()));
+    }
+    for (size_t at = note.find(comma_); meaning.code == 0 && at != std::string_view::npos; at = note.find(comma_, at + 2)) {
+      meaning.code = take_plane_row_cell(note.substr(at + comma_.size()));
+    }
+    if (size_t at = note.find("U+"); meaning.code == 0 && at != std::string_view::npos) {
+      meaning.unicode = take_code_point(note.substr(at + 2));
+    }
+    if (meaning.code != 0 || meaning.unicode != 0) {
+      meaning.what = What::ExternalCode;
+      return meaning;
+    }
   }
   if (read_indent(note, meaning) || read_raise(note, meaning) || read_quoted(note, meaning) ||
       read_range(note, meaning) || read_figure(note, meaning) || read_inline(note, meaning)) {
@@ -243,6 +243,17 @@ bool NotationNotes::read_raise(std::string_view note, NoteMeaning& meaning) cons
 // 「text」に傍点, 「text」に二重傍線, 「text」は中見出し …
 bool NotationNotes::read_quoted(std::string_view note, NoteMeaning& meaning) const {
   if (!note.starts_with(quote_open_)) return false;
+  for (const std::string& suffix : reading_suffixes_) {
+    size_t between = note.find(quote_between_);
+    if (!note.ends_with(suffix) || between == std::string_view::npos) continue;
+    size_t reading = between + quote_between_.size();
+    if (reading > note.size() - suffix.size()) return false;
+    meaning.what = NoteMeaning::What::Quoted;
+    meaning.kind = AnnotationKind::Ruby;
+    meaning.text = note.substr(quote_open_.size(), between - quote_open_.size());
+    meaning.reading = note.substr(reading, note.size() - suffix.size() - reading);
+    return true;
+  }
   size_t close = note.rfind(quote_close_);
   if (close == std::string_view::npos || close < quote_open_.size()) return false;
   std::string_view rest = note.substr(close + quote_close_.size());

@@ -23,7 +23,8 @@ struct NoteMeaning {
     RaiseLine,       // 地付き, 地からN字上げ: the rest of the line, `count` above the foot
     RaiseBlock,      // ここから地付き, ここから地からN字上げ: `count`
     RaiseBlockEnd,   // ここで地付き終わり, ここで字上げ終わり and their other spellings
-    Quoted,          // 「text」に傍点, 「text」は大見出し …: `kind`, `style`, `text`
+    Quoted,          // 「text」に傍点, 「text」は大見出し, 「text」に「reading」のルビ …: `kind`,
+                     // `style`, `text`, `reading`
     RangeOpen,       // 傍点, 大見出し … up to its 終わり: `kind`, `style`
     RangeClose,
     ExternalCode,    // …第3水準1-85-54… or …U+XXXX…: `code` (JIS X 0213) or `unicode`
@@ -39,7 +40,8 @@ struct NoteMeaning {
   uint8_t style = 0;
   uint32_t code = 0;
   uint32_t unicode = 0;
-  std::string_view text;  // a part of the note
+  std::string_view text;     // a part of the note
+  std::string_view reading;  // the reading of 「text」に「reading」のルビ (or の注記)
 };
 
 // A count deeper than a column is cut to a column.
@@ -47,10 +49,14 @@ constexpr int MAX_NOTE_COUNT = 20;
 
 class NotationNotes {
  public:
-  NotationNotes();
-  NoteMeaning read(std::string_view note) const;
+  // The one vocabulary of the program, made on first use; any thread may read with it.
+  static const NotationNotes& shared();
+  // `after_reference_mark`: the note follows a ※, so it may name an external character by its
+  // code (elsewhere a code is only words of a note).
+  NoteMeaning read(std::string_view note, bool after_reference_mark) const;
 
  private:
+  NotationNotes();
   struct Mark {
     AnnotationKind kind;
     uint8_t style;
@@ -65,15 +71,28 @@ class NotationNotes {
 
   std::vector<std::string> page_breaks_;
   std::map<std::string, Mark, std::less<>> marks_;  // 傍点, 二重傍線, 大見出し, 窓小見出し …
-  std::string ni_, comma_, wa_, quote_open_, quote_close_, end_suffix_;
+  std::string ni_, comma_, level_of_set_, wa_, quote_open_, quote_close_, end_suffix_, quote_between_;
+  std::vector<std::string> reading_suffixes_;
   std::string indent_, from_top_, here_from_, here_, top_line_, raise_, foot_, from_foot_;
   std::vector<std::string> end_spellings_;
   std::string level_, figure_end_, caption_, warichu_, paren_open_, paren_close_, kanbun_;
   std::vector<std::string> known_;
 };
 
-// Whether the character `c` (one or two bytes of Shift-JIS) may stand in the base of a reading
-// that has no ｜: a kanji, 々 〆 〇 仝 ヶ, or the geta mark 〓 of an external character.
-bool is_reading_base_character(std::string_view c);
+// Whether the two-byte character `lead` `trail` may stand in the base of a reading that has no
+// ｜: a kanji, 々 〆 〇 仝 ヶ, or the geta mark 〓 of an external character.
+constexpr bool is_reading_base_character(uint8_t lead, uint8_t trail) {
+  if (lead == 0x81) return (trail >= 0x57 && trail <= 0x5A) || trail == 0xAC;  // 仝々〆〇 〓
+  if (lead == 0x83) return trail == 0x96;                                       // ヶ
+  if (lead == 0x88) return trail >= 0x9F;
+  if (lead == 0xFA) return trail >= 0x5C;
+  return (lead >= 0x89 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xEA) || lead == 0xED || lead == 0xEE ||
+         lead == 0xFB || lead == 0xFC;
+}
+
+// The same for a character of one or two bytes.
+constexpr bool is_reading_base_character(std::string_view c) {
+  return c.size() == 2 && is_reading_base_character(static_cast<uint8_t>(c[0]), static_cast<uint8_t>(c[1]));
+}
 
 }  // namespace soran

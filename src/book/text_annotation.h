@@ -30,6 +30,7 @@ enum class EmphasisMark : uint8_t {
   DoubleCircle,  // 二重丸傍点
   Bullseye,      // 蛇の目傍点
   Cross,         // ばつ傍点
+  WhiteTriangle, // 白三角傍点
 };
 
 // Lines beside characters (AnnotationKind::SideLine).

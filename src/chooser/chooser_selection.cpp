@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "chooser/chooser_lines.h"
@@ -6,7 +8,9 @@
 #include "chooser/file_chooser.h"
 #include "chooser/text_viewer.h"
 #include "console/keys.h"
+#include "console/mouse.h"
 #include "console/window.h"
+#include "machine/dos_names.h"
 #include "convert/conversion_run.h"
 #include "program/panel.h"
 
@@ -17,7 +21,8 @@ namespace {
 constexpr int STATUS_COLUMN = 5;
 constexpr int STATUS_ROW = 25;
 constexpr int STATUS_WIDTH = 70;                    // cells cleared for the status line
-constexpr size_t STATUS_PATH_BYTES = STATUS_WIDTH - 5;  // after "PATH "
+constexpr size_t STATUS_PATH_BYTES = STATUS_WIDTH - 5;  // after "PATH " or "NAME "
+constexpr int NAME_ROW = 24;  // the row under the panel, which the chooser leaves free
 
 // The selection: the slot under the bar and the row it stands on.
 struct Bar {
@@ -31,6 +36,26 @@ void show_status(Console& con, const std::string& chooser_path) {
   con.locate(STATUS_COLUMN, STATUS_ROW);
   con.put_spaces(STATUS_WIDTH);
   con.print_at(STATUS_COLUMN, STATUS_ROW, "PATH %s", fit_path_to_width(chooser_path, STATUS_PATH_BYTES));
+}
+
+// The whole host name of the selected entry on the row under the panel, as the host has it (in
+// Shift-JIS where it can be), since the list shows 8.3 names and aliases.
+void show_host_name(Program& program, const std::string& chooser_path, const ChooserList& list, int slot) {
+  Console& con = program.console;
+  con.set_color(color::WHITE);
+  con.locate(STATUS_COLUMN, NAME_ROW);
+  con.put_spaces(STATUS_WIDTH);
+  const std::string& name = list[slot].name;
+  if (name == "." || name == "..") return;
+  std::optional<std::string> host = program.machine.dos.host_path(chooser_path + name);
+  if (!host) return;
+  std::string whole = std::filesystem::path(*host).filename().string();
+  con.print_at(STATUS_COLUMN, NAME_ROW, "NAME %s", host_name_for_screen(whole, STATUS_PATH_BYTES).c_str());
+}
+
+void clear_host_name(Console& con) {
+  con.locate(STATUS_COLUMN, NAME_ROW);
+  con.put_spaces(STATUS_WIDTH);
 }
 
 void clear_list_area(Console& con) {
@@ -88,6 +113,7 @@ void enter_directory(std::string& chooser_path, const std::string& name) {
 
 // CR on a file: it goes to the title entry and, with a title, to the conversion.
 void take_file(Program& program, const std::string& chooser_path, ChooserList& list, int slot) {
+  clear_host_name(program.console);
   program.console.set_color(color::WHITE);
   program.state.source_path = chooser_path + list[slot].name;
   list = ChooserList{};  // the listing is done with
@@ -102,11 +128,22 @@ ChooserNext select_chooser_entry(Program& program, std::string& chooser_path, Ch
   Bar bar{selected, CHOOSER_TOP_ROW};
   for (;;) {
     show_status(con, chooser_path);
+    show_host_name(program, chooser_path, list, bar.slot);
     con.color_rect(CHOOSER_COLUMN, bar.row, CHOOSER_BAR_LAST_COLUMN, bar.row, CHOOSER_BAR_COLOR);
-    int key = wait_key(con);
-    bool directory = list.is_directory(bar.slot);
+    ScreenCell click;
+    int key = wait_key_or_click(con, click);
     con.color_rect(CHOOSER_COLUMN, bar.row, CHOOSER_BAR_LAST_COLUMN, bar.row,
-                   directory ? CHOOSER_DIR_COLOR : CHOOSER_FILE_COLOR);
+                   list.is_directory(bar.slot) ? CHOOSER_DIR_COLOR : CHOOSER_FILE_COLOR);
+    if (key == MOUSE_CLICK) {
+      // A click on an entry takes it, as CR on it does; a click elsewhere does nothing.
+      int slot = bar.top_slot() + (click.row - CHOOSER_TOP_ROW);
+      bool on_entry = click.row >= CHOOSER_TOP_ROW && click.row <= CHOOSER_BOTTOM_ROW &&
+                      click.column >= CHOOSER_COLUMN && click.column <= CHOOSER_BAR_LAST_COLUMN && slot <= list.last;
+      if (!on_entry) continue;
+      bar = Bar{slot, click.row};
+      key = CR;
+    }
+    bool directory = list.is_directory(bar.slot);
     switch (key) {
       case SPACE:
         if (!directory) {
@@ -136,6 +173,7 @@ ChooserNext select_chooser_entry(Program& program, std::string& chooser_path, Ch
         clear_list_area(con);
         return ChooserNext::ListAgain;
       case ESC:
+        clear_host_name(con);
         return ChooserNext::Leave;
       case CR:
         if (directory) {

@@ -24,7 +24,10 @@ void show_help(Console& con) {
 
 void choose_source_file(Program& program) {
   program.console.set_color(color::WHITE);
-  std::string chooser_path = program.machine.dos.current_path();
+  // A folder that has gone since start-up is no place to start: the current one is.
+  const std::string& start = program.state.chooser_start;
+  bool start_there = !start.empty() && program.machine.dos.host_path(start).has_value();
+  std::string chooser_path = start_there ? start : program.machine.dos.current_path();
   while (list_directory(program, chooser_path) == ChooserNext::ListAgain) {
   }
 }

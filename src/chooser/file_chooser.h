@@ -14,7 +14,8 @@
 
 namespace soran {
 
-// Runs the chooser from the current directory of the process. Returns when the user leaves it
+// Runs the chooser from the folder of `chooser_start` (program state) when it is set and still
+// there, otherwise from the current directory of the process. Returns when the user leaves it
 // with ESC, or once a chosen file has gone on to the title entry (and, when a title was typed,
 // to the conversion and the reader).
 void choose_source_file(Program& program);

@@ -68,8 +68,9 @@ LineEditor::LineEditor(Console& console, std::string& text, int max_len, int lef
 }
 
 int input_line(Console& console, std::string& text, int max_len, int left, int top, int right, int bottom,
-               ColorValue text_color) {
+               ColorValue text_color, InputStart start) {
   LineEditor editor(console, text, max_len, left, top, right, bottom, text_color);
+  editor.set_typing_replaces(start == InputStart::TypingReplaces);
   return editor.run();
 }
 
@@ -147,9 +148,15 @@ int LineEditor::run() {
         break;
       default:
         if (key < 0x20 || key == 0x7F) return key;
+        if (typing_replaces_) {
+          text_.clear();
+          cursor_ = 0;
+          draw(0, Blanking::ToFieldEnd);
+        }
         type(static_cast<uint8_t>(key));
         break;
     }
+    typing_replaces_ = false;
     if (cursor_ >= max_len_) return key;
   }
 }

@@ -23,8 +23,13 @@ constexpr ColorValue LINE_INPUT_FILL_COLOR = 7;  // the colour of the blanks aft
 // at most max_len bytes (1..1023). `text_color` 0 keeps the colour current at the call. Returns
 // the key that ended the input: a control byte, or the byte typed when the text reached
 // max_len. A text that comes in longer than max_len is cut to it, never inside a character.
+//
+// With `start` TypingReplaces, the text that comes in is a suggestion: RETURN takes it as it
+// stands, an editing key (an arrow, DEL, BS, INS) edits it, and a character typed first
+// replaces it whole, as a field whose text is selected does.
+enum class InputStart { Edit, TypingReplaces };
 int input_line(Console& console, std::string& text, int max_len, int left, int top, int right, int bottom,
-               ColorValue text_color);
+               ColorValue text_color, InputStart start = InputStart::Edit);
 
 // The state of one input.
 //
@@ -47,6 +52,8 @@ class LineEditor {
   LineEditor& operator=(const LineEditor&) = delete;
 
   int run();
+  // The text that comes in is replaced whole by a character typed before any editing key.
+  void set_typing_replaces(bool replaces) { typing_replaces_ = replaces; }
 
  private:
   enum class Blanking { None, ToRowEnd, ToFieldEnd };
@@ -77,6 +84,7 @@ class LineEditor {
   CellAttr fill_attr_;
   int cursor_ = 0;
   bool insert_ = false;
+  bool typing_replaces_ = false;
   std::array<uint8_t, LINE_INPUT_MAX + 3> widths_{};  // room for an insertion before the cut
   std::array<Position, LINE_INPUT_MAX + 1> positions_{};
 };

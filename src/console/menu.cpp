@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/keys.h"
+#include "console/mouse.h"
 #include "console/window.h"
 
 namespace soran {
@@ -16,11 +17,21 @@ int select_row(Console& console, int& sel, int count, int x1, int x2, int first_
     console.set_cursor_mode(Console::CURSOR_HIDDEN);
     int row = (sel - 1) * step + first_row;
     console.color_rect(x1, row, x2, row, bar);
-    int key = wait_key(console);
+    ScreenCell click;
+    int key = wait_key_or_click(console, click);
     console.color_rect(x1, row, x2, row, normal);
-    if (key == DOWN || key == LEFT) {
+    if (key == MOUSE_CLICK) {
+      // A click on a row chooses it; a click elsewhere does nothing.
+      int offset = click.row - first_row;
+      bool on_row = offset >= 0 && offset % step == 0 && offset / step < count;
+      if (on_row && click.column >= x1 && click.column <= x2) {
+        sel = offset / step + 1;
+        return CR;
+      }
+    } else if (key == DOWN || key == LEFT || key == ROLL_UP) {
+      // The wheel turned towards the person (ROLL UP) moves down the rows, as the arrow does.
       sel = sel == count ? 1 : sel + 1;
-    } else if (key == UP || key == RIGHT) {
+    } else if (key == UP || key == RIGHT || key == ROLL_DOWN) {
       sel = sel == 1 ? count : sel - 1;
     } else if (key == CR) {
       return CR;

@@ -34,8 +34,9 @@ constexpr ColorValue MENU_BAR_COLOR = 0x26;     // yellow, reverse
 int run_menu(Console& console, MenuTable table, int& code, int x, int y);
 
 // The selection bar over `count` rows: row i (1-based) is first_row + (i - 1) * step, the bar
-// covers columns x1..x2. DOWN and LEFT move down, UP and RIGHT move up, both wrapping round;
-// only CR ends it. `sel` comes in as the row to start on (the first when out of range) and goes
+// covers columns x1..x2. DOWN and LEFT move down, UP and RIGHT move up, both wrapping round, and
+// so do ROLL UP and ROLL DOWN (the mouse wheel); CR ends it, and so does a click of the left
+// button on a row of the bar, which chooses that row. `sel` comes in as the row to start on (the first when out of range) and goes
 // out as the chosen one. Returns CR. The cursor is hidden.
 int select_row(Console& console, int& sel, int count, int x1, int x2, int first_row, int step, ColorValue normal,
                ColorValue bar);

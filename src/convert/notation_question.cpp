@@ -12,6 +12,8 @@ namespace {
 // The question takes two rows, as it is wider than the panel; the answers go under it.
 constexpr int QUESTION_ROW = 10;
 constexpr int ANSWER_ROW = 13;
+// Under the answers, what tidying drops and what it keeps.
+constexpr int EXPLANATION_ROW = 15;
 constexpr int YES_COLUMN = 51, NO_COLUMN = 61;
 constexpr ColorValue CHOSEN_COLOR = 0x26;  // reverse yellow
 constexpr ColorValue OTHER_COLOR = 0x27;   // reverse white
@@ -28,6 +30,10 @@ bool ask_tidy_notation(Program& program) {
   clear_panel(console);
   console.print_at(PANEL_TEXT_COLUMN, QUESTION_ROW, "%s", sj("青空文庫の注記を"));
   console.print_at(PANEL_TEXT_COLUMN, QUESTION_ROW + 1, "%s", sj("整理しますか？"));
+  const char* explanation[] = {"消すもの：", "　凡例、ルビ《》と｜、", "　傍点・見出し等の注記", "残すもの：",
+                               "　改ページ、字下げ、外字、", "　図の説明、返り点、割り注"};
+  int row = EXPLANATION_ROW;
+  for (const char* line : explanation) console.print_at(PANEL_TEXT_COLUMN, row++, "%s", sj(line));
   bool yes = true;
   for (;;) {
     show_answers(console, yes);
@@ -37,24 +43,6 @@ bool ask_tidy_notation(Program& program) {
   }
   clear_panel(console);
   return yes;
-}
-
-bool offer_notation_tidying(Program& program, std::unique_ptr<TextFile>& source, uint64_t& size,
-                            TextAnnotations* annotations) {
-  if (!is_notation_text(*source) || !ask_tidy_notation(program)) return true;
-  TidiedSource tidied = tidy_notation(*source);
-  if (tidied.failure == TidiedSource::Failure::None) {
-    source = std::move(tidied.file);
-    size = tidied.size;
-    if (annotations != nullptr) *annotations = std::move(tidied.annotations);
-    return true;
-  }
-  source.reset();
-  std::string_view message = tidied.failure == TidiedSource::Failure::SourceUnreadable
-                                 ? "ファイル読込ができません"
-                                 : "ファイル書込ができません";
-  report_in_panel(program.console, {{11, message}, {13, PRESS_ANY_KEY}});
-  return false;
 }
 
 }  // namespace soran

@@ -5,6 +5,7 @@
 #include "book/book_file.h"
 #include "book/book_path.h"
 #include "console/keys.h"
+#include "console/mouse.h"
 #include "console/line_input.h"
 #include "console/window.h"
 #include "graphics/graphics.h"
@@ -15,6 +16,7 @@
 #include "program/page_background.h"
 #include "program/panel.h"
 #include "program/saved_files.h"
+#include "reader/open_book.h"
 #include "reader/reader_loop.h"
 #include "records/companion_files.h"
 #include "text/system_text.h"
@@ -31,6 +33,8 @@ constexpr std::array<std::string_view, 3> HELP_LINES = {
     "  R  ：ﾀｲﾄﾙ変更             ",
 };
 constexpr int HELP_FIRST_ROW = 20;
+constexpr int SHARE_ROW = 18;    // how far the book under the bar is read
+constexpr int SHARE_WIDTH = 28;  // the widest line, of two five-place numbers, and more
 
 // The messages of the list are written in the panel from this column.
 constexpr int MESSAGE_COLUMN = PANEL_TEXT_COLUMN;
@@ -82,6 +86,17 @@ void write_help_lines(Console& console) {
     console.print_at(HELP_COLUMN, HELP_FIRST_ROW + static_cast<int>(i), "%s", sj(HELP_LINES[i]));
   }
   console.set_color(color::WHITE);
+}
+
+// How far the book under the bar is read, above the help lines: its share of the pages up to the
+// page recorded, and the two numbers. The row is cleared first, so nothing of a longer line of
+// the book before stays.
+void write_reading_share(Console& console, const HistoryEntry& entry) {
+  console.set_color(color::WHITE);
+  console.locate(HELP_COLUMN, SHARE_ROW);
+  console.put_spaces(SHARE_WIDTH);
+  console.print_at(HELP_COLUMN, SHARE_ROW, sj(" 既読 %3d%%  %d/%d頁"), read_share_percent(entry.total_pages, entry.last_page),
+                   entry.last_page, entry.total_pages);
 }
 
 void move_up(Console& console, const HistoryList& list, Selection& at) {
@@ -291,13 +306,26 @@ ReadListResult show_read_list(Program& program, HistoryList& list) {
   Selection at;
   for (;;) {
     console.color_rect(LIST_LEFT, at.row, LIST_RIGHT, at.row, LIST_HIGHLIGHT);
-    int key = wait_key(console);
+    write_reading_share(console, list.slots[static_cast<size_t>(at.slot)]);
+    ScreenCell click;
+    int key = wait_key_or_click(console, click);
     console.color_rect(LIST_LEFT, at.row, LIST_RIGHT, at.row, color::WHITE);
+    if (key == MOUSE_CLICK) {
+      // A click on a title opens its book, as CR on it does; a click elsewhere does nothing.
+      int slot = at.first_visible() + (click.row - LIST_TOP);
+      bool on_title = click.row >= LIST_TOP && click.row <= LIST_BOTTOM && click.column >= LIST_LEFT &&
+                      click.column <= LIST_RIGHT && slot <= list.count;
+      if (!on_title) continue;
+      at = Selection{slot, click.row};
+      key = CR;
+    }
     switch (key) {
       case UP:
+      case ROLL_DOWN:  // the mouse wheel turned away from the person
         move_up(console, list, at);
         break;
       case DOWN:
+      case ROLL_UP:
         move_down(console, list, at);
         break;
       case 'D':

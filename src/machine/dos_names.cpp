@@ -186,6 +186,16 @@ bool host_name_to_sjis(std::string_view host_name, std::string& sjis) {
   return utf8_to_sjis(utf8, sjis, "_") && clean;
 }
 
+std::string host_name_for_screen(std::string_view host_name, size_t width) {
+  std::string sjis;
+  host_name_to_sjis(host_name, sjis);
+  for (size_t i = 0; i < sjis.size(); i += sjis_char_length(sjis, i)) {
+    auto b = static_cast<uint8_t>(sjis[i]);
+    if (b < 0x20 || b == 0x7F) sjis[i] = '_';
+  }
+  return std::string(sjis_prefix(sjis, width));
+}
+
 namespace {
 
 // Alias number `n` of a host name whose Shift-JIS form in capitals is `upper`.

@@ -39,6 +39,11 @@ bool is_dos_name(std::string_view name);
 // form become '_'. Returns false when any character had to be replaced.
 bool host_name_to_sjis(std::string_view host_name, std::string& sjis);
 
+// A host name as the screen shows it in `width` cells: in Shift-JIS as above, control bytes as
+// '_' so that a name cannot steer the screen, cut to `width` bytes without splitting a
+// character.
+std::string host_name_for_screen(std::string_view host_name, size_t width);
+
 // The DOS names of the entries of one folder, given their host names sorted by byte order.
 // Names that are 8.3 names already (in any case) keep them, the first in that order winning
 // when several differ only in case; the rest get aliases unique within the folder.

@@ -9,7 +9,9 @@ void Machine::check_closed() const {
 uint8_t Machine::dos_poll_char() {
   check_closed();
   if (!keyboard.has_key()) {
+    polling_keyboard_ = true;
     host_->idle(*this);
+    polling_keyboard_ = false;
     check_closed();
   }
   return keyboard.take();
@@ -22,6 +24,14 @@ uint8_t Machine::dos_wait_char() {
     check_closed();
   }
   return keyboard.take();
+}
+
+void Machine::wait_for_key_or_press() {
+  check_closed();
+  while (!keyboard.has_key() && !(mouse.present && mouse.left_press_unseen())) {
+    host_->wait_for_key(*this);
+    check_closed();
+  }
 }
 
 uint16_t Machine::mouse_driver(uint16_t function) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "machine/annotation_layer.h"
 #include "machine/date_time.h"
 #include "machine/dos_services.h"
 #include "machine/graphics_plane.h"
@@ -38,6 +39,8 @@ class Machine {
   Keyboard keyboard;
   Mouse mouse;
   GraphicsPlane plane;
+  // What the page of a book draws beside and over its text (readings, marks, external glyphs).
+  AnnotationLayer annotations;
   // Drives, folders and files. A test may put others in their place.
   DosServices dos;
   bool function_key_line_shown = true;  // the console's own line of function-key labels
@@ -47,6 +50,9 @@ class Machine {
   // Both throw HostClosed once the window has been closed.
   uint8_t dos_poll_char();
   uint8_t dos_wait_char();
+  // Waits until a key is queued or the left mouse button has gone down unread (taking
+  // neither), for screens that answer a click as well as a key.
+  void wait_for_key_or_press();
 
   // Mouse driver functions 0 (reset), 2 (hide), 5 (left button), 7 (right button).
   // Returns the driver's answer; 0 for every function when there is no mouse.
@@ -65,10 +71,15 @@ class Machine {
 
   MachineHost& host() { return *host_; }
 
+  // True while the host idles for a keyboard poll that found nothing, rather than for a read of
+  // the mouse buttons: the program has done what the last key asked and looks for the next.
+  bool polling_keyboard() const { return polling_keyboard_; }
+
  private:
   void check_closed() const;
 
   MachineHost* host_;
+  bool polling_keyboard_ = false;
 };
 
 }  // namespace soran

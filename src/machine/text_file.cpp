@@ -61,6 +61,43 @@ int open_regular_file_for_reading(const std::string& host_path) {
   return fd;
 }
 
+namespace {
+
+// Reads up to `size` bytes, as many as the file still has; -1 on a read error.
+ssize_t read_piece(int fd, char* into, size_t size) {
+  size_t got = 0;
+  while (got < size) {
+    ssize_t n = ::read(fd, into + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+}  // namespace
+
+bool same_file_bytes(const std::string& a, const std::string& b) {
+  constexpr size_t PIECE = 1 << 16;
+  int fa = open_regular_file_for_reading(a);
+  int fb = open_regular_file_for_reading(b);
+  bool same = fa >= 0 && fb >= 0;
+  std::vector<char> pa(same ? PIECE : 0), pb(same ? PIECE : 0);
+  while (same) {
+    ssize_t na = read_piece(fa, pa.data(), PIECE);
+    ssize_t nb = read_piece(fb, pb.data(), PIECE);
+    if (na < 0 || na != nb || std::memcmp(pa.data(), pb.data(), static_cast<size_t>(na)) != 0) {
+      same = false;
+    } else if (na == 0) {
+      break;
+    }
+  }
+  if (fa >= 0) ::close(fa);
+  if (fb >= 0) ::close(fb);
+  return same;
+}
+
 bool is_readable_regular_file(const std::string& host_path) {
   int fd = open_regular_file_for_reading(host_path);
   if (fd < 0) return false;

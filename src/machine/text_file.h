@@ -24,6 +24,10 @@ bool is_readable_regular_file(const std::string& host_path);
 // it cannot be opened or is not a regular file; for readers of a file's raw bytes.
 int open_regular_file_for_reading(const std::string& host_path);
 
+// Whether the regular files at two host paths hold the same bytes, read in pieces of bounded
+// size; false when either cannot be read.
+bool same_file_bytes(const std::string& a, const std::string& b);
+
 class TextFile {
  public:
   // Read opens an existing file; Write creates or truncates, Append creates or extends, Create

@@ -17,6 +17,7 @@ constexpr size_t TITLE_TYPED_MAX = 24;    // bytes a person can type for a title
 // The book of the current action (its path, title and pages) comes first.
 struct ProgramState : BookIdentity {
   std::string source_path;     // full DOS path of the source chosen in the file chooser
+  std::string chooser_start;   // DOS folder the file chooser starts in; empty: the current one
   uint32_t progress_count = 0; // source characters taken by the composer in the current run
   int mouse_present = 0;       // non-zero when a mouse driver answered at start-up
   int selected_button = 3;     // the reader button highlighted; kept from one book to the next

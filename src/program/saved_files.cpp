@@ -35,6 +35,10 @@ void report_settings_not_written(Console& console) {
   report_on_bottom_row(console, "　　　初期値定義ファイルを書き込めません！　　何かキーを押してください");
 }
 
+void report_page_look_not_written(Console& console) {
+  report_on_bottom_row(console, "　　　ページの表示方法を書き込めません！　　　何かキーを押してください");
+}
+
 void report_history_not_written(Console& console) {
   report_on_bottom_row(console, "　　　既読情報ファイルを書き込めません！　　　何かキーを押してください");
 }

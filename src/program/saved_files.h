@@ -10,6 +10,8 @@ namespace soran {
 
 void report_settings_not_written(Console& console);
 void report_history_not_written(Console& console);
+// The reader's choice of the page's look (SORAN.VEW).
+void report_page_look_not_written(Console& console);
 // The annotation file of a book just converted (its readings and marks): the book reads without.
 void report_annotations_not_written(Console& console);
 

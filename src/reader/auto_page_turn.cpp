@@ -84,6 +84,7 @@ void show_running_line(Console& console, int total, int seconds, int page) {
   console.locate(ANY_KEY_COLUMN, ROW);
   console.put_string(sj(" Anykey:中止"));
   show_page_number(console, total, page);
+  show_read_share(console, total, page);
   console.set_color(color::WHITE);
 }
 

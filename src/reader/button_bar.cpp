@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/keys.h"
+#include "console/mouse.h"
 #include "program/page_background.h"
 #include "text/system_text.h"
 
@@ -24,6 +25,7 @@ constexpr std::array<Button, BUTTON_COUNT> BUTTONS = {{
     {" 次　頁 ", 68},
 }};
 
+constexpr int BUTTON_WIDTH = 8;  // columns of a button's label
 constexpr int MOUSE_MARK_COLUMN = 36;
 constexpr ColorValue MOUSE_MARK_COLOUR = 0x22;  // reverse red
 constexpr int SELECTED_COLOUR = color::YELLOW;
@@ -48,6 +50,15 @@ bool is_arrow(int key) {
 }
 
 }  // namespace
+
+int button_at(int column, int row) {
+  if (row != BUTTON_ROW) return -1;
+  for (int i = 0; i < BUTTON_COUNT; ++i) {
+    int first = BUTTONS[static_cast<size_t>(i)].column;
+    if (column >= first && column < first + BUTTON_WIDTH) return i;
+  }
+  return -1;
+}
 
 int draw_button_bar(Program& program, int selected) {
   Console& console = program.console;
@@ -76,9 +87,21 @@ int confirm_quit(Program& program) {
     put_at(console, YES_COLUMN, BUTTON_ROW, " は  い ");
     set_reverse_colour(console, choice == NO ? SELECTED_COLOUR : UNSELECTED_COLOUR);
     put_at(console, NO_COLUMN, BUTTON_ROW, " いいえ ");
-    int key = wait_key(console);
+    ScreenCell click;
+    int key = wait_key_or_click(console, click);
     if (key == CR) break;
     if (is_arrow(key)) choice = choice == YES ? NO : YES;
+    // A click on an answer gives it; the answers stand where the page buttons were.
+    if (key == MOUSE_CLICK && click.row == BUTTON_ROW) {
+      if (click.column >= YES_COLUMN && click.column < YES_COLUMN + BUTTON_WIDTH) {
+        choice = YES;
+        break;
+      }
+      if (click.column >= NO_COLUMN && click.column < NO_COLUMN + BUTTON_WIDTH) {
+        choice = NO;
+        break;
+      }
+    }
   }
 
   console.set_color(color::WHITE);

@@ -1,5 +1,5 @@
-// The bottom row of the reader: four buttons worked by the keyboard (quit, function menu,
-// previous page, next page), the mark that tells that the mouse buttons turn pages, and the
+// The bottom row of the reader: four buttons worked by the keyboard or a click (quit, function
+// menu, previous page, next page), the mark that tells that the mouse works the reader, and the
 // question asked before the reader is left.
 #pragma once
 
@@ -21,8 +21,11 @@ constexpr int BUTTON_ROW = 25;
 // `selected_button`.
 int draw_button_bar(Program& program, int selected);
 
+// The button whose cells hold the screen cell at `column`, `row`; -1 for any other cell.
+int button_at(int column, int row);
+
 // Asks whether to leave the reader, over the button area. The arrows switch between yes and no;
-// only CR answers, and yes is the choice it starts on. Clears the question again. Returns 0 for
+// CR answers, and so does a click on an answer; yes is the choice it starts on. Clears the question again. Returns 0 for
 // yes, 1 for no.
 int confirm_quit(Program& program);
 

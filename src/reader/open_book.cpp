@@ -1,11 +1,13 @@
 #include "reader/open_book.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "console/console.h"
 #include "program/page_background.h"
 #include "reader/button_bar.h"
+#include "reader/page_layer.h"
 #include "text/sjis.h"
 #include "text/system_text.h"
 
@@ -21,6 +23,8 @@ constexpr int PAGE_LINE_COLUMN = 5;
 constexpr int PAGE_NUMBER_COLUMN = 18;
 constexpr int PAGE_TOTAL_LAST_COLUMN = 14;  // the total ends here, before " /"
 constexpr int PAGE_FIELD_PLACES = 3;
+constexpr int READ_SHARE_COLUMN = 1;
+constexpr int READ_SHARE_MOST_PLACES = 4;  // a longer total reaches column 4
 
 // Places the page numbers of a book take: three, or more for a longer book.
 int page_places(int total_pages) {
@@ -66,6 +70,29 @@ void show_page_number(Console& console, int total_pages, int page) {
   console.print_at(PAGE_NUMBER_COLUMN, PAGE_LINE_ROW, "%*d", page_places(total_pages), page);
 }
 
+void show_page_layer(Program& program, const OpenBook& book, int page) {
+  AnnotationLayer& layer = program.machine.annotations;
+  // A book without an annotation file shows as the machine drew it, small kana and all.
+  if (!book.printed_page || book.annotations.empty()) {
+    layer.clear();
+    return;
+  }
+  const auto colour = static_cast<uint8_t>(color_to_attr(static_cast<ColorValue>(program.settings.text_color & 7)) &
+                                           attr_bits::COLOUR_MASK);
+  fill_page_layer(layer, book.annotations.page(page), colour, program.machine.text);
+}
+
+int read_share_percent(int total_pages, int page) {
+  if (total_pages <= 0) return 0;
+  return static_cast<int>(static_cast<int64_t>(std::clamp(page, 0, total_pages)) * 100 / total_pages);
+}
+
+void show_read_share(Console& console, int total_pages, int page) {
+  if (page_places(total_pages) > READ_SHARE_MOST_PLACES) return;
+  console.set_color(color::WHITE);
+  console.print_at(READ_SHARE_COLUMN, PAGE_LINE_ROW, "%3d%%", read_share_percent(total_pages, page));
+}
+
 void show_page(Program& program, OpenBook& book, int page) {
   Console& console = program.console;
   const int total = book.total_pages();
@@ -83,9 +110,11 @@ void show_page(Program& program, OpenBook& book, int page) {
     console.locate(1, row);
     console.put_string(row_bytes(line));
   }
+  show_page_layer(program, book, page);
 
   show_page_total(console, total);
   show_page_number(console, total, page);
+  show_read_share(console, total, page);
   console.set_color(color::WHITE);
   if (program.settings.page_beep == 1) program.machine.bell();
 }

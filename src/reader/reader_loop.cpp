@@ -1,6 +1,7 @@
 #include "reader/reader_loop.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -10,6 +11,7 @@
 #include "machine/dos_names.h"
 #include "machine/dos_paths.h"
 #include "notes/clipping_menu.h"
+#include "notes/every_note.h"
 #include "notes/set_phrase.h"
 #include "notes/view_phrases.h"
 #include "program/clock_line.h"
@@ -20,16 +22,22 @@
 #include "reader/auto_page_turn.h"
 #include "reader/button_bar.h"
 #include "reader/colour_screens.h"
+#include "reader/contents_window.h"
 #include "reader/function_menu_table.h"
 #include "reader/jump_to_page.h"
 #include "reader/rest_mode.h"
+#include "records/book_annotations.h"
 #include "records/history_file.h"
+#include "records/page_look_file.h"
 #include "records/settings_file.h"
 #include "text/system_text.h"
 
 namespace soran {
 
 namespace {
+
+// V switches the page between the look of a printed book and the look the machine gave it.
+constexpr int PAGE_LOOK_KEY = 'V';
 
 // A message in the cleared panel of the screen that led here, and one key.
 void report_failure(Console& console, std::string_view utf8) {
@@ -49,6 +57,7 @@ void show_book_title(Program& program) {
 // the settings are saved.
 void leave_book(Program& program, ReaderState& reader) {
   program.machine.set_book_title("");
+  program.machine.annotations.clear();
   reader.book.file.reset();
   reader.phrases = PhraseIndex{};
   // Both files are written before either failure is told, so that a window closed at the
@@ -99,8 +108,40 @@ void redraw_background(Program& program, int style) {
   set_standard_palette(graphics, program.settings);
 }
 
+// The marks beside the text go while a screen covers the page, and come back with it; the
+// glyphs in place of the page's own stay where the screen leaves the page's cells alone.
+void cover_page(Program& program) { program.machine.annotations.clear_marks(); }
+void uncover_page(Program& program, const ReaderState& reader) {
+  show_page_layer(program, reader.book, reader.current_page);
+}
+
+// Runs `screen`, a screen over the page (the search line, a list), with the page covered.
+template <typename Screen>
+void over_the_page(Program& program, ReaderState& reader, Screen screen) {
+  cover_page(program);
+  screen();
+  uncover_page(program, reader);
+}
+
+// The page as a printed book sets it, or as the machine drew it; the choice is kept for the
+// next run.
+void switch_page_look(Program& program, ReaderState& reader) {
+  reader.book.printed_page = !reader.book.printed_page;
+  uncover_page(program, reader);
+  if (!save_page_look(program.machine.dos,
+                      reader.book.printed_page ? PageLook::Printed : PageLook::AsTheMachineDrew)) {
+    // The message takes the bottom row, which gets its page line and buttons back.
+    report_page_look_not_written(program.console);
+    show_page_total(program.console, reader.book.total_pages());
+    show_page_number(program.console, reader.book.total_pages(), reader.current_page);
+    program.console.set_color(color::WHITE);
+    redraw_buttons(program);
+  }
+}
+
 void run_function_menu(Program& program, ReaderState& reader) {
   Graphics& graphics = program.graphics;
+  cover_page(program);
   graphics.gr_color2(LINES_ENTRY, MENU_DIM_COLOUR);
   graphics.gr_color2(PAPER_ENTRY, MENU_DIM_COLOUR);
   run_menu(program.console, function_menu(), reader.menu_code, FUNCTION_MENU_X, FUNCTION_MENU_Y);
@@ -110,6 +151,7 @@ void run_function_menu(Program& program, ReaderState& reader) {
 
   switch (reader.menu_code) {
     case CMD_CANCEL:
+      uncover_page(program, reader);
       return;  // the page stays as it is, not even redrawn
     case CMD_REST:
       rest_from_reading(program);
@@ -158,7 +200,9 @@ void run_function_menu(Program& program, ReaderState& reader) {
 bool press_button(Program& program, ReaderState& reader) {
   switch (program.state.selected_button) {
     case BUTTON_QUIT:
+      cover_page(program);
       if (confirm_quit(program) == 0) return true;
+      uncover_page(program, reader);
       redraw_buttons(program);
       return false;
     case BUTTON_MENU:
@@ -173,6 +217,14 @@ bool press_button(Program& program, ReaderState& reader) {
     default:
       return false;
   }
+}
+
+// The page of an entry of the contents or of the notes, which a file edited by hand (or made for
+// another book of the same name) may put beyond the book: the nearest page of the book is shown.
+void go_to_listed_page(Program& program, ReaderState& reader, int page) {
+  reader.current_page = std::clamp(page, 1, reader.book.total_pages());
+  redraw_buttons(program);
+  show_current_page(program, reader);
 }
 
 // Acts on one key. Returns true when the user chose to leave the reader.
@@ -204,6 +256,36 @@ bool act_on_key(Program& program, ReaderState& reader, int key) {
       return false;
     case CR:
       return press_button(program, reader);
+    case PAGE_LOOK_KEY:
+    case PAGE_LOOK_KEY + ('a' - 'A'):
+      switch_page_look(program, reader);
+      return false;
+    case KEY_SEARCH:
+    case KEY_SEARCH_CTRL_F:
+      over_the_page(program, reader, [&] {
+        reader.current_page = search_book(program, reader.book, reader.search, reader.current_page);
+      });
+      return false;
+    case KEY_NEXT_HIT:
+    case KEY_PREVIOUS_HIT: {
+      const SearchDirection way = key == KEY_NEXT_HIT ? SearchDirection::Forward : SearchDirection::Backward;
+      over_the_page(program, reader, [&] {
+        reader.current_page = search_again(program, reader.book, reader.search, reader.current_page, way);
+      });
+      return false;
+    }
+    case KEY_CONTENTS:
+      over_the_page(program, reader, [&] {
+        go_to_listed_page(program, reader,
+                          show_contents(program, reader.book.annotations.headings(), reader.recorded_page,
+                                        reader.current_page));
+      });
+      return false;
+    case KEY_EVERY_NOTE:
+      over_the_page(program, reader, [&] {
+        go_to_listed_page(program, reader, view_every_note(program, reader.phrases, reader.current_page));
+      });
+      return false;
     default:
       return false;
   }
@@ -214,11 +296,23 @@ void reader_loop(Program& program, ReaderState& reader) {
   for (;;) {
     show_clock(console);
     int key = poll_key(console);
-    // The right button turns back, the left one forward; a held button turns once.
+    // The right button turns back, the left one forward, and a left click on a button of the
+    // bottom row presses that button; a held button acts once.
+    bool leave = false;
     serve_mouse_buttons(
         console, program.state.mouse_present, [&] { turn_back(program, reader); },
-        [&] { turn_forward(program, reader); });
-    if (act_on_key(program, reader, key)) return;
+        [&] {
+          std::optional<ScreenCell> cell = left_press_cell(console);
+          int button = cell ? button_at(cell->column, cell->row) : -1;
+          if (button < 0) {
+            turn_forward(program, reader);
+            return;
+          }
+          program.state.selected_button = button;
+          redraw_buttons(program);
+          leave = press_button(program, reader);
+        });
+    if (leave || act_on_key(program, reader, key)) return;
   }
 }
 
@@ -245,7 +339,12 @@ ReaderResult run_reader(Program& program, int start_page) {
   }
 
   reader.menu_code = 0;
+  reader.book.printed_page = load_page_look(program.machine.dos) == PageLook::Printed;
+  // The annotations of the pages (readings, marks, external characters) from the book's
+  // annotation file; a book without one reads as before.
+  reader.book.annotations = BookAnnotations::load(program.machine.dos, program.state.book_path);
   reader.current_page = open_book(program, reader.book, start_page);
+  reader.recorded_page = reader.current_page;
   if (reader.current_page == 0) {
     reader.book.file.reset();
     report_failure(console, "表示できるページがありません");

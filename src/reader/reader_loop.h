@@ -6,6 +6,7 @@
 
 #include "program/program.h"
 #include "reader/open_book.h"
+#include "reader/search_screen.h"
 #include "records/phrase_file.h"
 
 namespace soran {
@@ -22,7 +23,17 @@ struct ReaderState {
   int current_page = 1;  // the page shown, 1 to total_pages
   int menu_code = 0;     // the function menu opens on the item chosen last
   PhraseIndex phrases;   // the book's reference phrases, while the book is open
+  SearchMemory search;   // the text searched for last and its hit
+  int recorded_page = 1;  // the page the history held when the book was opened
 };
+
+// The reader's keys beyond the buttons and the function menu.
+constexpr int KEY_SEARCH = '/';
+constexpr int KEY_SEARCH_CTRL_F = 0x06;  // CTRL+F
+constexpr int KEY_NEXT_HIT = 'n';
+constexpr int KEY_PREVIOUS_HIT = 'N';
+constexpr int KEY_CONTENTS = 'c';
+constexpr int KEY_EVERY_NOTE = 'm';
 
 // Opens the book at `book_path` (program state) at `start_page` and runs the reader until the
 // user quits.

@@ -121,12 +121,26 @@ std::optional<uint32_t> parse_code(std::string_view text) {
 }
 
 // Puts the decimal digits of `value` (negative ones as 0) at `at`; gives the end. At most ten.
+// Most numbers of a record have one or two digits.
 char* put_number(char* at, int value) {
-  char digits[16];
-  auto end = std::to_chars(digits, digits + sizeof digits, value > 0 ? value : 0).ptr;
-  size_t count = static_cast<size_t>(end - digits);
-  std::memcpy(at, digits, count);
-  return at + count;
+  unsigned rest = value > 0 ? static_cast<unsigned>(value) : 0;
+  if (rest < 10) {
+    *at = static_cast<char>('0' + rest);
+    return at + 1;
+  }
+  if (rest < 100) {
+    at[0] = static_cast<char>('0' + rest / 10);
+    at[1] = static_cast<char>('0' + rest % 10);
+    return at + 2;
+  }
+  char digits[10];
+  int count = 0;
+  while (rest != 0 && count < 10) {
+    digits[count++] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  }
+  while (count > 0) *at++ = digits[--count];
+  return at;
 }
 
 // Writes `text` a line-ended run of about 64 KB at a time, as the file's buffer takes them.
@@ -147,7 +161,7 @@ void append_annotation_record(std::string& out, const PlacedAnnotation& placed) 
   char letter = kind_letter(placed.kind);
   if (letter == 0) return;
   // The fields before the text, made in a buffer of their own: a large book has many records.
-  char head[96];
+  char head[128];
   char* at = head;
   *at++ = letter;
   for (int field : {placed.page, placed.slot, placed.first_row, placed.last_row}) {

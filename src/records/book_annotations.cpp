@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <memory>
-#include <tuple>
+#include <utility>
 
 #include "records/annotation_file.h"
 #include "records/companion_files.h"
@@ -21,13 +21,27 @@ bool skip_rest_of_line(TextFile& file, std::string& scratch, uint64_t& read) {
   return false;
 }
 
-// The columns of a page in reading order (right to left): slots descending.
-bool before_in_book(const PlacedAnnotation& a, const PlacedAnnotation& b) {
-  return std::tuple(a.page, -a.slot, a.first_row) < std::tuple(b.page, -b.slot, b.first_row);
+// Where a part goes among the others: by page, then by column (slots ascending, or descending
+// for the reading order of the book), then by first row. Parts that tie keep the file's order.
+uint64_t order_key(const PlacedAnnotation& a, bool reading_order) {
+  // The loaded values are checked: pages below 2^24, slots and rows below 2^8.
+  uint64_t slot = static_cast<uint64_t>(reading_order ? 255 - a.slot : a.slot);
+  return static_cast<uint64_t>(a.page) << 16 | slot << 8 | static_cast<uint64_t>(a.first_row);
 }
 
-bool before_on_page(const PlacedAnnotation& a, const PlacedAnnotation& b) {
-  return std::tuple(a.page, a.slot, a.first_row) < std::tuple(b.page, b.slot, b.first_row);
+// Sorts `parts` by their keys. The keys and the places are sorted, not the parts themselves,
+// so that each part (and its text) moves once: a long novel has many of them.
+void sort_parts(std::vector<PlacedAnnotation>& parts, bool reading_order) {
+  std::vector<std::pair<uint64_t, uint32_t>> order(parts.size());
+  for (size_t i = 0; i < parts.size(); ++i) {
+    order[i] = {order_key(parts[i], reading_order), static_cast<uint32_t>(i)};
+  }
+  if (std::is_sorted(order.begin(), order.end())) return;
+  std::sort(order.begin(), order.end());
+  std::vector<PlacedAnnotation> sorted;
+  sorted.reserve(parts.size());
+  for (const auto& [key, index] : order) sorted.push_back(std::move(parts[index]));
+  parts = std::move(sorted);
 }
 
 }  // namespace
@@ -44,6 +58,8 @@ BookAnnotations BookAnnotations::load(DosServices& dos, const std::string& book_
   std::unique_ptr<TextFile> file = dos.open_text(path, TextFile::Mode::Read);
   if (!file || file->size() > static_cast<int64_t>(ANNOTATION_FILE_MAX_BYTES)) return loaded;
 
+  // A record takes some twenty bytes; a file of anything else gets no more than a long novel's.
+  loaded.parts_.reserve(std::min<size_t>(static_cast<size_t>(file->size()) / 20, 200'000));
   // The bound holds even when the file grows while it is read.
   uint64_t read = 0;
   std::string line;
@@ -62,9 +78,19 @@ BookAnnotations BookAnnotations::load(DosServices& dos, const std::string& book_
     auto& into = placed->kind == AnnotationKind::Heading ? loaded.headings_ : loaded.parts_;
     into.push_back(std::move(*placed));
   }
-  std::stable_sort(loaded.parts_.begin(), loaded.parts_.end(), before_on_page);
-  std::stable_sort(loaded.headings_.begin(), loaded.headings_.end(), before_in_book);
+  sort_parts(loaded.parts_, false);
+  sort_parts(loaded.headings_, true);
   return loaded;
+}
+
+BookAnnotations BookAnnotations::of(std::vector<PlacedAnnotation> annotations) {
+  BookAnnotations given;
+  for (PlacedAnnotation& a : annotations) {
+    (a.kind == AnnotationKind::Heading ? given.headings_ : given.parts_).push_back(std::move(a));
+  }
+  sort_parts(given.parts_, false);
+  sort_parts(given.headings_, true);
+  return given;
 }
 
 std::span<const PlacedAnnotation> BookAnnotations::page(int page) const {

@@ -17,6 +17,9 @@ class BookAnnotations {
   // that is not a regular file, is too large or cannot be read, gets none; records that are
   // damaged are passed over. Loading never fails the book.
   static BookAnnotations load(DosServices& dos, const std::string& book_path);
+  // The annotations given (made by hand, as a test or a benchmark does), ordered as a load
+  // orders them.
+  static BookAnnotations of(std::vector<PlacedAnnotation> annotations);
 
   // The readings, marks, side lines and external characters on `page` (from 1), in order of
   // slot (ascending) and then of first row.

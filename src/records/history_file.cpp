@@ -111,14 +111,14 @@ std::string_view record_book_path(std::string_view line) {
   return field;
 }
 
+}  // namespace
+
 // Paths compared as DOS compares names: the letters of single-byte characters without regard to
 // case. The trail byte of a double-byte character is no letter, whatever its value: ア (83 41)
 // and ヂ (83 61) are two characters.
 bool same_book_path(std::string_view a, std::string_view b) {
   return a.size() == b.size() && dos_upper(a) == dos_upper(b);
 }
-
-}  // namespace
 
 HistoryEntry parse_history_record(std::string_view line) {
   line = up_to_nul(line);

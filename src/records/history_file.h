@@ -43,6 +43,10 @@ struct HistoryList {
 // title are cut to their widths.
 HistoryEntry parse_history_record(std::string_view line);
 
+// Whether two book paths are the same path, as DOS compares names: ASCII letters without
+// regard to case.
+bool same_book_path(std::string_view a, std::string_view b);
+
 // A record line as written: "%3d,%3d,%s,%s\n".
 std::string format_history_record(int last_page, int total_pages, std::string_view book_path,
                                   std::string_view title);

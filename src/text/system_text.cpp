@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
 namespace soran {
@@ -74,13 +75,14 @@ size_t sjis_sequence_length(std::string_view s) {
   return lead && s.size() >= 2 ? 2 : 1;
 }
 
+// One converter for each thread: an iconv descriptor keeps state between calls.
 Converter& to_sjis() {
-  static Converter c("CP932", "UTF-8");
+  static thread_local Converter c("CP932", "UTF-8");
   return c;
 }
 
 Converter& to_utf8() {
-  static Converter c("UTF-8", "CP932");
+  static thread_local Converter c("UTF-8", "CP932");
   return c;
 }
 
@@ -88,6 +90,10 @@ Converter& to_utf8() {
 
 const std::string& sj(std::string_view utf8) {
   static std::unordered_map<std::string, std::unique_ptr<std::string>> texts;
+  // soran-convert converts several texts at once on threads of its own, each asking for texts;
+  // the bytes themselves never move once made.
+  static std::mutex guard;
+  std::lock_guard<std::mutex> hold(guard);
   auto it = texts.find(std::string(utf8));
   if (it != texts.end()) return *it->second;
   auto bytes = std::make_unique<std::string>();

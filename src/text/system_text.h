@@ -9,7 +9,8 @@
 namespace soran {
 
 // Shift-JIS (CP932) bytes of one of the program's own UTF-8 texts. The reference stays valid
-// for the whole run. A text that does not convert is a programming error and aborts.
+// for the whole run; any thread may call it. A text that does not convert is a programming error
+// and aborts.
 const std::string& sj(std::string_view utf8);
 
 // Shift-JIS (CP932) bytes to UTF-8, for tests, diagnostics and host names. A byte sequence

@@ -21,6 +21,19 @@ TEST(StartFolder, UserDataFolder) {
   EXPECT_EQ(user_data_folder("rel", "also/rel"), std::nullopt);
 }
 
+// With the user's data folder the chooser starts where the person's files are: the folder of the
+// file opened, or the home folder.
+TEST(StartFolder, UserChooserStart) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir / "home" / "hanako");
+  DosServices dos(dir.path().string(), {}, dir.path().string());
+  EXPECT_EQ(user_chooser_start(dos, "A:\\TEXT\\NOVEL.TXT", "/x"), "A:\\TEXT\\");
+  EXPECT_EQ(user_chooser_start(dos, "", (dir / "home" / "hanako").c_str()), "A:\\HOME\\HANAKO");
+  EXPECT_EQ(user_chooser_start(dos, "", nullptr), "");
+  EXPECT_EQ(user_chooser_start(dos, "", "relative"), "");
+  EXPECT_EQ(user_chooser_start(dos, "", "/not/on/the/drives"), "");
+}
+
 class EnterStartFolder : public ::testing::Test {
  protected:
   void SetUp() override { before_ = std::filesystem::current_path(); }

@@ -78,5 +78,30 @@ TEST(BookFilePath, APathBeyondEightyOneBytesIsRefused) {
   EXPECT_EQ(book_file_path(dir + "XY", "C:\\ABCDEFGH.TXT"), std::nullopt);
 }
 
+TEST(NumberedBookPath, TheNumberFollowsTheBaseWithinEightBytes) {
+  const std::string hyoshi = "\x95\x5C\x8E\x86";  // 表紙, whose first trail byte is 5Ch
+  struct Case {
+    std::string book;
+    int n;
+    std::optional<std::string> numbered;
+  } cases[] = {
+      {"NOVEL.SRN", 1, "NOVEL1.SRN"},
+      {"A:\\BOOKS\\NOVEL.SRN", 12, "A:\\BOOKS\\NOVEL12.SRN"},
+      {"LONGNAME.SRN", 1, "LONGNAM1.SRN"},
+      {"LONGNAME.SRN", 10, "LONGNA10.SRN"},
+      {"A:\\MY.DIR\\NOVEL.SRN", 2, "A:\\MY.DIR\\NOVEL2.SRN"},
+      // A double-byte character that the digits would split goes whole.
+      {hyoshi + hyoshi + ".SRN", 1, hyoshi + "\x95\x5C" + "1.SRN"},
+      {"A:\\" + hyoshi + ".SRN", 3, "A:\\" + hyoshi + "3.SRN"},
+      {"NOVEL.SRN", 1234567, "N1234567.SRN"},
+      {"NOVEL.SRN", 12345678, std::nullopt},
+      {"NOVEL.SRN", 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.book + " " + std::to_string(c.n));
+    EXPECT_EQ(numbered_book_path(c.book, c.n), c.numbered);
+  }
+}
+
 }  // namespace
 }  // namespace soran

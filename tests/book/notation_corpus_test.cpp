@@ -131,6 +131,34 @@ std::vector<std::string> book_cells(const std::string& book) {
   return cells;
 }
 
+// The annotations of a real text: spans of the plain text in order, each within a line; a
+// reading over kanji of its own (or a base the text marked with ｜), an external character over
+// its 〓, a heading over its text.
+// Counts the readings, and those over characters that may stand in a base without ｜.
+void expect_sound_annotations(const TextAnnotations& annotations, const std::string& plain, size_t& readings,
+                              size_t& over_kanji) {
+  uint64_t last = 0;
+  for (const TextAnnotation& a : annotations) {
+    ASSERT_LT(a.begin, a.end);
+    ASSERT_LE(a.end, plain.size());
+    ASSERT_GE(a.begin, last) << "out of order";
+    last = a.begin;
+    std::string_view span(plain.data() + a.begin, a.end - a.begin);
+    ASSERT_EQ(span.find('\n'), std::string_view::npos) << "a span crosses a line end";
+    if (a.kind == AnnotationKind::Ruby) {
+      ++readings;
+      EXPECT_FALSE(a.text.empty());
+      if (is_reading_base_character(span.substr(0, 2))) ++over_kanji;
+    }
+    if (a.kind == AnnotationKind::ExternalCharacter) {
+      EXPECT_EQ(span, sj("〓"));
+    }
+    if (a.kind == AnnotationKind::Heading) {
+      EXPECT_TRUE(span.starts_with(a.text.substr(0, std::min(a.text.size(), span.size()))));
+    }
+  }
+}
+
 TEST(NotationCorpus, TidiedBooksKeepEveryKanjiAndNoNotation) {
   std::vector<fs::path> files = corpus_files();
   ASSERT_FALSE(files.empty());
@@ -138,6 +166,7 @@ TEST(NotationCorpus, TidiedBooksKeepEveryKanjiAndNoNotation) {
   const std::string heading = sj("【テキスト中に現れる記号について】");
   TempDir dir;
   int recognised = 0;
+  size_t readings = 0, over_kanji = 0;
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.filename().string());
     auto source = TextFile::open(file.string(), TextFile::Mode::Read);
@@ -145,6 +174,11 @@ TEST(NotationCorpus, TidiedBooksKeepEveryKanjiAndNoNotation) {
     if (is_notation_text(*source)) ++recognised;
     TidiedSource tidied = tidy_notation(*source);
     ASSERT_TRUE(tidied.file);
+    std::string plain;
+    for (std::string line; tidied.file->gets(line, 1 << 20);) plain += line;
+    ASSERT_TRUE(tidied.file->seek(0));
+    expect_sound_annotations(tidied.annotations, plain, readings, over_kanji);
+    if (HasFailure()) return;
     auto book = TextFile::open((dir / "BOOK.SRN").string(), TextFile::Mode::Write);
     uint32_t progress = 0;
     PageGrid grid;
@@ -172,6 +206,8 @@ TEST(NotationCorpus, TidiedBooksKeepEveryKanjiAndNoNotation) {
                                  << sjis_to_utf8(kept[std::min(next, kept.size() - 1)]) << ") is missing";
   }
   EXPECT_GT(recognised, static_cast<int>(files.size()) / 2) << "most of the corpus is of the convention";
+  EXPECT_GT(readings, 10000u);
+  EXPECT_GE(over_kanji * 100, readings * 98) << "nearly every reading stands over kanji";
 }
 
 }  // namespace

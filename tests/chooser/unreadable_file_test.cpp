@@ -113,7 +113,6 @@ TEST_P(UnreadableFile, ConvertingItSaysTheFileCannotBeRead) {
         replace_source();
         type("\r");
       },
-      [&] { type_title("T"); },
       [&] {
         told = read_message_shown();
         type(" ");

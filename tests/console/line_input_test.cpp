@@ -351,5 +351,30 @@ TEST_F(LineInput, TextLongerThanTheLimitIsCutToWholeCharacters) {
   EXPECT_EQ(text, "ab");
 }
 
+// A suggested text: RETURN takes it, a character typed first replaces it whole (a full-width
+// one too), and after an editing key typing edits it as any text.
+TEST_F(LineInput, ASuggestionIsTakenReplacedOrEdited) {
+  struct Case {
+    const char* name;
+    std::function<void()> keys;
+    std::string result;
+  } cases[] = {
+      {"RETURN takes it", [&] { host.type("\r"); }, "title"},
+      {"typing replaces it", [&] { host.type("ab\r"); }, "ab"},
+      {"a full-width character replaces it", [&] { host.type(KAN + "\r"); }, KAN},
+      {"after an arrow typing overwrites", [&] { host.press(EditKey::Right).type("X\r"); }, "tXtle"},
+      {"BS at the start keeps it for editing", [&] { host.type("\bX\r"); }, "Xitle"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = "title";
+    c.keys();
+    EXPECT_EQ(input_line(con, text, 24, 10, 5, 40, 5, 0, InputStart::TypingReplaces), CR);
+    EXPECT_EQ(text, c.result);
+    EXPECT_EQ(field_row(5, 10, 10 + static_cast<int>(c.result.size()) + 1), c.result + "  ")
+        << "nothing of the suggestion is left on the screen";
+  }
+}
+
 }  // namespace
 }  // namespace soran::test

@@ -36,6 +36,9 @@ bool convert_note(const fs::path& folder, bool full_width) {
     opened = reason == CheckpointReason::IdlePoll;  // the reader shows the book
     h.end_run();
   });
+  // A book with a record is never replaced; these runs are about replacing a book of the name.
+  std::error_code ec;
+  fs::remove(folder / "SORAN.DAT", ec);
   program.settings.to_full_width = full_width ? 1 : 0;
   program.state.source_path = "A:\\NOTE.TXT";
   program.state.book_title = "T";

@@ -86,11 +86,7 @@ TEST_F(ChooserDrives, DriveWithNothingToListOffersItsPlaceholder) {
       [&] {
         EXPECT_EQ(line(46, 4), "ファイルがありません");
         EXPECT_EQ(line(1, 2), "");
-        type("\r");  // on to the title entry
-      },
-      [&] {
-        EXPECT_EQ(line(47, 12), "タイトルを入れてください");
-        type("t\r");
+        type("\r");  // on to the conversion, which cannot read it
       },
       [&] {
         EXPECT_EQ(line(47, 11), "ファイル読込ができません");

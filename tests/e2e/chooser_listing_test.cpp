@@ -240,5 +240,42 @@ TEST_F(ChooserListing, WalksIntoAChildAndBackUpWithoutMovingTheCurrentDirectory)
   EXPECT_EQ(dos().current_path(), "A:\\WORK\\");
 }
 
+// The list shows 8.3 names (an alias for a long one); the row under the panel names the selected
+// entry as the host has it, in Shift-JIS where it can be and cut to fit.
+TEST_F(ChooserListing, TheSelectedEntrysWholeNameIsShownUnderThePanel) {
+  fs::path text = dir / "TEXT";
+  fs::create_directories(text / "long folder name");
+  write_file(text / "novel-utf8.txt", "x");
+  write_file(text / "吾輩は猫である.txt", "x");
+  write_file(text / "\xC3\xA9\xE2\x82\xAC.txt", "x");  // é and €: no Shift-JIS forms
+  write_file(text / (std::string(90, 'n') + ".txt"), "x");
+  write_file(text / "NOTE.TXT", "x");
+  settings.source_ext = "TXT";
+  program.state.chooser_start = "A:\\TEXT";
+  std::vector<std::string> names;
+  auto note_name = [&] { names.push_back(line(1, 24)); };
+  std::vector<Step> steps = {[&] {
+    EXPECT_EQ(line(1, 25), "    PATH A:\\TEXT\\") << "the chooser starts in the folder it is given";
+    note_name();
+    press(EditKey::Down);
+  }};
+  for (int i = 0; i < 7; ++i) {
+    steps.push_back([&] {
+      note_name();
+      press(EditKey::Down);
+    });
+  }
+  steps.push_back([&] {
+    screenshot("chooser_whole_name.png");
+    type(ESC_KEY);
+  });
+  steps.push_back([&] { EXPECT_EQ(line(1, 24), ""); });
+  EXPECT_TRUE(run(std::move(steps)));
+  const std::string cut = "    NAME " + std::string(65, 'n');
+  EXPECT_EQ(names, (std::vector<std::string>{"", "", "    NAME long folder name", "    NAME NOTE.TXT", cut,
+                                             "    NAME novel-utf8.txt", "    NAME __.txt",
+                                             "    NAME 吾輩は猫である.txt"}));
+}
+
 }  // namespace
 }  // namespace soran::test

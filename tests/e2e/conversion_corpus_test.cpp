@@ -28,11 +28,11 @@ TEST_F(ConversionCorpus, Utf8CopyOfABookGivesTheBookOfItsOriginal) {
         press(EditKey::Down);
         type("\r");
       },
-      [&] { type_title("坊っちゃん"); },
       [&] {
         EXPECT_EQ(line(47, 10), "青空文庫の注記を");
         type("\r");  // tidied, as the batch converter tidies it
       },
+      [&] { type_title("坊っちゃん"); },
   });
   EXPECT_TRUE(done);
 
@@ -59,8 +59,8 @@ TEST_F(ConversionCorpus, TidiedBotchanOpensOnItsStory) {
         press(EditKey::Down);
         type("\r");
       },
-      [&] { type_title("坊っちゃん"); },
       [&] { type("\r"); },
+      [&] { type_title("坊っちゃん"); },
       [&] {
         EXPECT_EQ(text(18, 25, 3), "  1") << line(1, 25);
         for (int column = 72; column >= 9; column -= 3) {

@@ -46,7 +46,8 @@ TEST_F(Conversion, ConvertsIntoTheBookFolderAndRecordsTheBook) {
       choose_source(),
       [&] {
         EXPECT_EQ(line(47, 12), "タイトルを入れてください");
-        EXPECT_EQ(line(47, 13), "中止はリターンキーのみ");
+        EXPECT_EQ(line(47, 13), "中止はＥＳＣキー");
+        EXPECT_EQ(line(47, 5), "SOURCE.TXT");  // the file being converted
         EXPECT_EQ(host.cell(46, 15).code, 0x9C);  // the frame of the field
         EXPECT_EQ(host.cell(72, 17).code, 0x9F);
         EXPECT_EQ(line(46, 4), "");  // the list has gone
@@ -74,9 +75,16 @@ TEST_F(Conversion, ConvertsIntoTheBookFolderAndRecordsTheBook) {
   EXPECT_EQ(history()[0], (HistoryEntry{1, pages, "A:\\BOOKS\\SOURCE.SRN", sj("吾輩は猫である")}));
 }
 
-TEST_F(Conversion, EmptyTitleCancels) {
+TEST_F(Conversion, EscOrAnEmptyTitleCancels) {
   make_source(sjis_lines(3));
-  bool done = run({choose_source(), [&] { type("\r"); }});
+  // The field starts with the text's first line: ESC leaves it, and so does RETURN once CTRL+Y
+  // has emptied it. Each time the main menu follows.
+  bool done = run({choose_source(), [&] { type("\x1B"); },
+                   [&] {
+                     EXPECT_TRUE(main_menu_shown());
+                     type("\r");
+                   },
+                   choose_source(), [&] { type("\x19\r"); }, [&] { EXPECT_TRUE(main_menu_shown()); }});
   EXPECT_TRUE(done);
   EXPECT_FALSE(fs::exists(work / "SOURCE.SRN"));
   EXPECT_TRUE(history().empty());
@@ -92,25 +100,97 @@ TEST_F(Conversion, TitleOfTwentyFourBytesIsTaken) {
   EXPECT_TRUE(fs::exists(work / "SOURCE.SRN"));
 }
 
-TEST_F(Conversion, SecondSourceOfTheSameNameReplacesTheBookAndItsRecord) {
-  // A book SOURCE.SRN made earlier from another SOURCE.TXT and read up to page 2.
+TEST_F(Conversion, AnUnchangedTextOpensItsBookWhereReadingStoppedWithoutATitle) {
+  make_source(sjis_lines(80));
+  std::string earlier = batch_converted(work / "SOURCE.TXT", settings);
+  write_file(work / "SOURCE.SRN", earlier);
+  write_history({"  3,  5,SOURCE.SRN,猫"});
+  bool done = run({
+      choose_source(),
+      [&] {
+        EXPECT_EQ(text(18, 25, 3), "  3") << "no title asked, the reader at the recorded page: " << line(1, 25);
+        EXPECT_EQ(host.book_title(), "猫");
+        type("\x08\x08\x08\r\r");  // the quit button, and yes
+      },
+      [&] { EXPECT_TRUE(main_menu_shown()); },
+  });
+  EXPECT_TRUE(done);
+  EXPECT_TRUE(same_bytes(read_file(work / "SOURCE.SRN"), earlier));
+  EXPECT_FALSE(fs::exists(work / "SOURCE.$$$"));
+  EXPECT_EQ(history_records(), (std::vector<std::string>{"  3,  5,SOURCE.SRN,猫"}));
+}
+
+// What makes a book the person's: its record, its phrases or its clippings.
+enum class KeptBy { Record, Phrases, Clippings };
+
+class KeptBook : public Conversion, public ::testing::WithParamInterface<KeptBy> {};
+
+TEST_P(KeptBook, ANewTextOfItsNameTakesTheFirstFreeNameAndRow25SaysWhich) {
+  // SOURCE.SRN made earlier from another text; SOURCE1 is taken by clippings left behind.
+  fs::create_directories(dir / "OTHER");
+  write_file(dir / "OTHER" / "SOURCE.DOC", sjis_lines(3));
+  std::string earlier = batch_converted(dir / "OTHER" / "SOURCE.DOC", {});
+  write_file(work / "SOURCE.SRN", earlier);
+  write_file(work / "SOURCE.WRD", "");  // as opening a book leaves it
+  write_file(work / "SOURCE1.CUT", sj("残った切り抜き\r\n"));
+  std::vector<std::string> records;
+  switch (GetParam()) {
+    case KeptBy::Record:
+      records.push_back("  2,  1,SOURCE.SRN,前の本");
+      break;
+    case KeptBy::Phrases:
+      write_file(work / "SOURCE.WRD", sj("1,44,5,6\t猫\t一\t二\r\n"));
+      break;
+    case KeptBy::Clippings:
+      write_file(work / "SOURCE.CUT", sj("切り抜き\r\n"));
+      break;
+  }
+  write_history(records);
+  std::string wrd = read_file(work / "SOURCE.WRD");
+
+  make_source(sjis_lines(80));
+  bool done = run({
+      choose_source(),
+      [&] {
+        EXPECT_EQ(line(1, 25), "  SOURCE.SRN は別の本です。この本は SOURCE2.SRN に作ります");
+        EXPECT_EQ(line(47, 16, 71), "吾輩は猫である。名前はま") << "the text's first line, cut to the field";
+        if (GetParam() == KeptBy::Record) screenshot("conversion_title_of_a_book_kept_apart.png");
+        type_title("新しい本");
+      },
+      [&] {
+        EXPECT_EQ(line(1, 25).find("SOURCE2"), std::string::npos) << "the reader has the row";
+        type("\x08\x08\x08\r\r");
+      },
+  });
+  EXPECT_TRUE(done);
+  EXPECT_TRUE(same_bytes(read_file(work / "SOURCE.SRN"), earlier));
+  EXPECT_EQ(read_file(work / "SOURCE.WRD"), wrd);
+  int pages = 0;
+  EXPECT_TRUE(same_bytes(read_file(work / "SOURCE2.SRN"), batch_converted(work / "SOURCE.TXT", {}, &pages)));
+  EXPECT_EQ(program.state.book_path, "SOURCE2.SRN");
+  records.push_back("  1,  " + std::to_string(pages) + ",SOURCE2.SRN,新しい本");
+  EXPECT_EQ(history_records(), records);
+}
+
+INSTANTIATE_TEST_SUITE_P(Conversion, KeptBook,
+                         ::testing::Values(KeptBy::Record, KeptBy::Phrases, KeptBy::Clippings));
+
+TEST_F(Conversion, ABookOfTheNameWithNeitherRecordNorNotesIsReplaced) {
   fs::create_directories(dir / "OTHER");
   write_file(dir / "OTHER" / "SOURCE.DOC", sjis_lines(3));
   write_file(work / "SOURCE.SRN", batch_converted(dir / "OTHER" / "SOURCE.DOC", {}));
-  ProgramState earlier;
-  earlier.book_path = "SOURCE.SRN";
-  earlier.book_title = sj("前の本");
-  earlier.total_pages = 1;
-  ASSERT_TRUE(record_reading(dos(), earlier, 2));
+  write_file(work / "SOURCE.WRD", "");
   // The annotations of the earlier book belong to its pages, not to the new book's.
   write_file(work / "SOURCE.RBY", "R 1 71 0 0 a\r\n");
-
   make_source(sjis_lines(80));
-  bool done = run({choose_source(), [&] { type_title("新しい本"); }});
+  bool done = run({choose_source(), [&] {
+                     EXPECT_EQ(line(1, 25).find("別の本"), std::string::npos) << line(1, 25);
+                     type_title("新しい本");
+                   }});
   EXPECT_TRUE(done);
   int pages = 0;
   EXPECT_TRUE(same_bytes(read_file(work / "SOURCE.SRN"), batch_converted(work / "SOURCE.TXT", {}, &pages)));
-  EXPECT_GT(pages, 1);
+  EXPECT_FALSE(fs::exists(work / "SOURCE1.SRN"));
   ASSERT_EQ(history().size(), 1u);
   EXPECT_EQ(history()[0], (HistoryEntry{1, pages, "SOURCE.SRN", sj("新しい本")}));
   EXPECT_FALSE(fs::exists(work / "SOURCE.RBY"));
@@ -173,7 +253,6 @@ TEST_F(Conversion, TooLittleFreeSpaceStopsBeforeTheBook) {
   dos().simulate_free_space(1, needed - 1);
   bool done = run({
       choose_source(),
-      [&] { type_title("t"); },
       [&] {
         EXPECT_EQ(line(47, 9), "ディスク残容量が不足です");
         EXPECT_EQ(line(47, 11), "残容量   " + std::to_string(needed - 1) + " byte");
@@ -207,7 +286,6 @@ TEST_F(Conversion, BookThatCannotBeCreatedIsReported) {
   settings.book_dir = "A:\\NOSUCH\\";
   bool done = run({
       choose_source(),
-      [&] { type_title("t"); },
       [&] {
         EXPECT_EQ(line(47, 11), "ファイル書込ができません");
         EXPECT_EQ(line(47, 13), "何かキーを押してください");
@@ -225,7 +303,6 @@ TEST_F(Conversion, DiskThatFillsWhileTheBookIsWrittenLeavesNoBook) {
   dos().simulate_free_space(1, 3 * source.size());
   bool done = run({
       choose_source(),
-      [&] { type_title("t"); },
       [&] {
         EXPECT_EQ(line(47, 11), "ファイル書込ができません");
         EXPECT_EQ(line(47, 13), "何かキーを押してください");
@@ -247,7 +324,7 @@ TEST_F(Conversion, FailedRunKeepsTheEarlierBookOfThatName) {
   std::string source = sjis_lines(60);
   make_source(source);
   dos().simulate_free_space(1, 3 * source.size());
-  bool done = run({choose_source(), [&] { type_title("t"); }, [&] { type(" "); }});
+  bool done = run({choose_source(), [&] { type(" "); }});
   EXPECT_TRUE(done);
   EXPECT_TRUE(same_bytes(read_file(work / "SOURCE.SRN"), earlier));
   EXPECT_TRUE(test::scratch_files_in(work).empty());
@@ -261,7 +338,6 @@ TEST_F(Conversion, BookDriveThatIsNotReadyIsReported) {
   settings.book_dir = "B:\\";
   bool done = run({
       choose_source(),
-      [&] { type_title("t"); },
       [&] {
         EXPECT_EQ(line(47, 11), "ドライブ  B が準備されて");
         EXPECT_EQ(attr(47, 11), attr_of(color::YELLOW));

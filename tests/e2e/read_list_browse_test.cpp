@@ -111,6 +111,28 @@ TEST_F(ReadListBrowse, TwentyFiveBooksScrollOneLineAtATimeAndStopAtBothEnds) {
   EXPECT_EQ(history_records(), records);
 }
 
+TEST_F(ReadListBrowse, HowFarTheBookUnderTheBarIsReadStandsAboveTheHelp) {
+  write_history({"  3, 10,BOOK01.SRN," + title_of(1), "  1,120,BOOK02.SRN," + title_of(2),
+                 "12345,12345,BOOK03.SRN," + title_of(3), "  9,  0,BOOK04.SRN," + title_of(4)});
+  std::vector<std::string> shares;
+  auto look = [&] { shares.push_back(line(11, 18, 40)); };
+  EXPECT_TRUE(run({
+      [&] { type(TO_READ_LIST); },
+      [&] { look(); type("\x0A"); },
+      [&] { look(); type("\x0A"); },
+      [&] { look(); type("\x0A"); },
+      [&] { look(); type("\x0B\x0B\x0B\x1B"); },
+      [&] { EXPECT_TRUE(main_menu_shown()); },
+  }));
+  const std::vector<std::string> expected = {
+      " 既読  30%  3/10頁",
+      " 既読   0%  1/120頁",
+      " 既読 100%  12345/12345頁",
+      " 既読   0%  9/0頁",  // a record without its page count
+  };
+  EXPECT_EQ(shares, expected);
+}
+
 TEST_F(ReadListBrowse, AnEmptyHistorySaysSoAndGoesBackToTheMainMenu) {
   EXPECT_TRUE(run({
       [&] { type(TO_READ_LIST); },

@@ -202,7 +202,7 @@ TEST_F(ReaderColours, TheTextColourScreenShowsTheValueASwatchAndThePageInIt) {
                      screenshot("reader_text_colour.png");
                    }},
                   {keys("\r")}});
-  EXPECT_EQ(row, "     Page    5 /   2 文字色   3             ↑   ↓   CR:決定                   ");
+  EXPECT_EQ(row, " 40% Page    5 /   2 文字色   3             ↑   ↓   CR:決定                   ");
   EXPECT_EQ(value_attr, cell_attr(color::YELLOW));
   EXPECT_EQ(swatch_first, cell_attr(color::REVERSE | color::MAGENTA));
   EXPECT_EQ(swatch_last, cell_attr(color::REVERSE | color::MAGENTA));

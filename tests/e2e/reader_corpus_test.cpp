@@ -87,7 +87,7 @@ TEST_F(ReaderCorpus, ABookOfMoreThanAThousandPagesOpensAtItsLastPage) {
   EXPECT_EQ(shown, pages);
   EXPECT_TRUE(last_page);
   const std::string number = std::to_string(pages);
-  EXPECT_EQ(page_line, "     Page " + number + " / " + number + "    ");
+  EXPECT_EQ(page_line, "100% Page " + number + " / " + number + "    ");
   std::string history = sjis_to_utf8(read_file(dir / "SORAN.DAT"));
   EXPECT_NE(history.find(number + "," + number + ",LARGE.SRN,長編\r\n"), std::string::npos)
       << history;

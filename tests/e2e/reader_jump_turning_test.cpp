@@ -87,6 +87,13 @@ TEST_F(ReaderJump, ChoosesAPageWithinTheBook) {
       {"RIGHT on the last page", 998, RIGHT_KEY, 998},
       // Were ESC a way out, the reader would act on the keys after it.
       {"ESC and other keys do nothing", 500, std::string(ESC_KEY) + "x " + ROLL_UP_KEY, 500},
+      {"digits type the page", 500, "123", 123},
+      {"a first 0 is no page", 500, "07", 7},
+      {"a digit that would pass the last page starts a new number", 500, "9999", 99},
+      {"a 0 that would pass it is left out", 500, "1000", 100},
+      {"an arrow goes on from the number typed, and the next digit starts afresh", 500,
+       "12" + std::string(RIGHT_KEY) + "45", 45},
+      {"the arrows move a typed number", 500, "12" + std::string(UP_KEY), 22},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -141,9 +148,9 @@ TEST_F(ReaderJump, TheNumberBeingChosenStandsWhereThePageNumberStands) {
   };
   const Case cases[] = {
       {"three places", 998, 7,
-       "     Page  998 /   7     ←:前    →:後   ↑:10page後  ↓:10page前   CR:決定    "},
+       "  0% Page  998 /   7     ←:前    →:後   ↑:10page後  ↓:10page前   CR:決定    "},
       {"a book of more than 999 pages widens both numbers", 1234, 1000,
-       "     Page 1234 / 1000    ←:前    →:後   ↑:10page後  ↓:10page前   CR:決定    "},
+       " 81% Page 1234 / 1000    ←:前    →:後   ↑:10page後  ↓:10page前   CR:決定    "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -199,7 +206,7 @@ TEST_F(ReaderAutoPage, TheSliderShowsTheIntervalAsABarInAYellowFrame) {
   EXPECT_EQ(frame_inside, 0);
   EXPECT_EQ(bar_end, 17 + 12);
   EXPECT_EQ(frame_after, 0);
-  EXPECT_EQ(row_after.substr(0, 25), "     Page    5 /   2     ");
+  EXPECT_EQ(row_after.substr(0, 25), " 40% Page    5 /   2     ");
   EXPECT_NE(row_after.find("機　能"), std::string::npos);
 }
 
@@ -256,9 +263,9 @@ TEST_F(ReaderAutoPage, TheTurningLineShowsTheIntervalAndThePage) {
   };
   const Case cases[] = {
       {"three places", 5, 1,
-       "     Page    5 /   1        毎15秒 自動改ページ実行中       Anykey:中止         "},
+       " 20% Page    5 /   1        毎15秒 自動改ページ実行中       Anykey:中止         "},
       {"a book of more than 999 pages widens both numbers", 1234, 1000,
-       "     Page 1234 / 1000       毎15秒 自動改ページ実行中       Anykey:中止         "},
+       " 81% Page 1234 / 1000       毎15秒 自動改ページ実行中       Anykey:中止         "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

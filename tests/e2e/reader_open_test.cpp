@@ -22,10 +22,10 @@ TEST_F(ReaderOpen, ThePageLineShowsThePagesOfTheBook) {
     const char* page_line;  // opened at its last page
   };
   const Case cases[] = {
-      {"ONE.SRN", 1, "     Page    1 /   1"},
-      {"THREE.SRN", 3, "     Page    3 /   3"},
-      {"NOSEP.SRN", 3, "     Page    3 /   3"},  // the last page without its separator
-      {"TORN.SRN", 3, "     Page    3 /   3"},   // ten lines of a fourth page are not a page
+      {"ONE.SRN", 1, "100% Page    1 /   1"},
+      {"THREE.SRN", 3, "100% Page    3 /   3"},
+      {"NOSEP.SRN", 3, "100% Page    3 /   3"},  // the last page without its separator
+      {"TORN.SRN", 3, "100% Page    3 /   3"},   // ten lines of a fourth page are not a page
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.book);

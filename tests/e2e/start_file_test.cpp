@@ -58,7 +58,7 @@ TEST_F(StartOnFile, ABookOpensAtThePageOfItsRecordAndTheMainMenuFollows) {
             (std::vector<std::string>{"  1,  2,OTHER.SRN,坊っちゃん", "  4,  5,NOVEL.SRN,吾輩は猫である"}));
 }
 
-TEST_F(StartOnFile, ABookWithoutARecordStartsAtPageOneAndIsRecordedUnderItsBaseName) {
+TEST_F(StartOnFile, ABookWithoutARecordStartsAtPageOneAndIsRecordedUnderItsFirstColumn) {
   fs::create_directories(dir / "BOOKS");
   ASSERT_EQ(make_book("NOVEL.SRN", source_of_lines(45)), 3);
   fs::rename(work / "NOVEL.SRN", dir / "BOOKS" / "novel.srn");
@@ -67,14 +67,14 @@ TEST_F(StartOnFile, ABookWithoutARecordStartsAtPageOneAndIsRecordedUnderItsBaseN
                          [&] {
                            ASSERT_TRUE(reader_shown());
                            EXPECT_EQ(page_shown(), 1);
-                           EXPECT_EQ(host.book_title(), "NOVEL");
+                           EXPECT_EQ(host.book_title(), "第1行。");
                            type(QUIT_AND_YES);
                          },
                          [&] { end_from_main_menu(); },
                      }),
             EXIT_NORMAL);
   EXPECT_TRUE(all_ran);
-  EXPECT_EQ(history_records(), (std::vector<std::string>{"  1,  3,A:\\BOOKS\\NOVEL.SRN,NOVEL"}));
+  EXPECT_EQ(history_records(), (std::vector<std::string>{"  1,  3,A:\\BOOKS\\NOVEL.SRN,第1行。"}));
 }
 
 TEST_F(StartOnFile, ABookWithNoPageIsReportedAndTheMainMenuFollows) {
@@ -122,9 +122,49 @@ TEST_F(StartOnFile, AnyOtherFileGoesThroughTheTitleEntryAndTheConversion) {
   EXPECT_EQ(history_records(), (std::vector<std::string>{"  1,  2,STORY.SRN,物語"}));
 }
 
-TEST_F(StartOnFile, AnEmptyTitleCancelsAndTheMainMenuFollows) {
+// What a person does who opens the same novel twice from the file manager: the first time the
+// title entry offers the text's first line and RETURN takes it; the second time the book opens at
+// the page where reading stopped, with nothing asked.
+TEST_F(StartOnFile, OpeningATextAgainGoesBackToThePageWhereReadingStopped) {
+  write_file(work / "story.txt", "\r\n" + sj_text("　　物語の題\r\n") + source_of_lines(60));
+  EXPECT_EQ(start_on("A:\\WORK\\STORY.TXT",
+                     {
+                         [&] {
+                           EXPECT_EQ(line(47, 5), "story.txt");
+                           EXPECT_EQ(line(47, 16, 71), "物語の題");
+                           type("\r");
+                         },
+                         [&] {
+                           ASSERT_TRUE(reader_shown()) << line(1, 25);
+                           EXPECT_EQ(host.book_title(), "物語の題");
+                           type(ROLL_UP_KEY);
+                         },
+                         [&] { type(QUIT_AND_YES); },
+                         [&] { end_from_main_menu(); },
+                     }),
+            EXIT_NORMAL);
+  ASSERT_EQ(history_records(), (std::vector<std::string>{"  2,  4,STORY.SRN,物語の題"}));
+  std::string book = read_file(work / "STORY.SRN");
+
+  program.state.selected_button = BUTTON_NEXT;  // as a new start of the program has it
+  EXPECT_EQ(start_on("A:\\WORK\\STORY.TXT",
+                     {
+                         [&] {
+                           ASSERT_TRUE(reader_shown());
+                           EXPECT_EQ(page_shown(), 2);
+                           type(QUIT_AND_YES);
+                         },
+                         [&] { end_from_main_menu(); },
+                     }),
+            EXIT_NORMAL);
+  EXPECT_TRUE(all_ran);
+  EXPECT_EQ(read_file(work / "STORY.SRN"), book);
+  EXPECT_EQ(history_records(), (std::vector<std::string>{"  2,  4,STORY.SRN,物語の題"}));
+}
+
+TEST_F(StartOnFile, ACancelledTitleEntryLeadsToTheMainMenu) {
   write_file(work / "STORY.TXT", source_of_lines(3));
-  EXPECT_EQ(start_on("A:\\WORK\\STORY.TXT", {[&] { type("\r"); }, [&] { end_from_main_menu(); }}), EXIT_NORMAL);
+  EXPECT_EQ(start_on("A:\\WORK\\STORY.TXT", {[&] { type("\x1B"); }, [&] { end_from_main_menu(); }}), EXIT_NORMAL);
   EXPECT_TRUE(all_ran);
   EXPECT_FALSE(fs::exists(work / "STORY.SRN"));
   EXPECT_TRUE(history_records().empty());
@@ -135,7 +175,7 @@ TEST_F(StartOnFile, ClosingTheWindowWhileReadingKeepsThePage) {
   EXPECT_EQ(start_on("A:\\WORK\\NOVEL.SRN", {[&] { type(ROLL_UP_KEY); }, [&] { EXPECT_EQ(page_shown(), 2); }}),
             EXIT_NORMAL);
   EXPECT_TRUE(closed_by_harness);
-  EXPECT_EQ(history_records(), (std::vector<std::string>{"  2,  5,A:\\WORK\\NOVEL.SRN,NOVEL"}));
+  EXPECT_EQ(history_records(), (std::vector<std::string>{"  2,  5,A:\\WORK\\NOVEL.SRN,第1行。"}));
 }
 
 }  // namespace

@@ -204,6 +204,45 @@ TEST_F(FrameRendererTest, OnlyWhatChangedIsComposedAgain) {
   EXPECT_EQ(renderer.changed_last_line() - renderer.changed_first_line(), 400);
 }
 
+// However the frame was brought up to date, cell by cell or band by band, it is the frame a
+// renderer composes from nothing: a page of text replaced, the cursor on a changed row, text
+// over graphics that changed, reverse and underline cells turning plain.
+TEST_F(FrameRendererTest, AFrameBroughtUpToDateIsTheFrameComposedAfresh) {
+  auto same_as_fresh = [&](int64_t ms, const char* step) {
+    renderer.render(machine, ms);
+    FrameRenderer fresh;
+    fresh.render(machine, ms);
+    int differing = 0;
+    for (int y = 0; y < FRAME_HEIGHT; ++y) {
+      for (int x = 0; x < FRAME_WIDTH; ++x) differing += renderer.pixel(x, y) != fresh.pixel(x, y);
+    }
+    EXPECT_EQ(differing, 0) << step;
+  };
+  auto page = [&](int number, uint8_t attr) {
+    for (int row = 1; row < 23; ++row) {
+      for (int column = 4; column < 76; column += 3) {
+        uint16_t code = left_word(0x82, static_cast<uint8_t>(0xA0 + (row * 7 + column + number) % 80));
+        machine.text.set_cell(column, row, TextCell{code, attr});
+        machine.text.set_cell(column + 1, row, TextCell{static_cast<uint16_t>(code | 0x8000), attr});
+      }
+    }
+  };
+  same_as_fresh(0, "the first frame");
+  page(1, 0xE1);
+  same_as_fresh(10, "a page");
+  page(2, 0xE1 | attr_bits::REVERSE);
+  machine.cursor.shown = true;
+  machine.cursor.column = 7;
+  machine.cursor.row = 5;
+  same_as_fresh(20, "a page reversed, the cursor on it");
+  page(3, 0x41 | attr_bits::UNDERLINE);
+  machine.plane.filled_box(0, 100, 639, 140, 2, 2);
+  same_as_fresh(30, "a page underlined in red over a band of graphics");
+  page(4, 0xE1);
+  machine.cursor.shown = false;
+  same_as_fresh(600, "a plain page, the cursor gone");
+}
+
 TEST_F(FrameRendererTest, TwentyRowsAreSpacedTwentyLinesApart) {
   machine.text.set_rows(20);
   machine.text.set_cell(0, 19, TextCell{0x96, 0xE1});  // a full-height vertical line

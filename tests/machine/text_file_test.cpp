@@ -304,5 +304,33 @@ TEST(TextFileTest, ReadingAWriteFileAndWritingAReadFileFail) {
   EXPECT_EQ(writer->getc(), -1);
 }
 
+TEST(SameFileBytes, WholeFilesComparedPieceByPiece) {
+  TempDir dir;
+  const std::string big(200000, 'x');
+  std::string big_changed = big;
+  big_changed[150000] = 'y';  // beyond the first piece read
+  struct Case {
+    const char* name;
+    std::string a, b;
+    bool same;
+  } cases[] = {
+      {"the same bytes", big, big, true},
+      {"two empty files", "", "", true},
+      {"a byte differs beyond the first piece", big, big_changed, false},
+      {"one is longer", "abc", "abcd", false},
+      {"CR LF is not LF", "a\r\n", "a\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(dir / "A", c.a);
+    write_file(dir / "B", c.b);
+    EXPECT_EQ(same_file_bytes((dir / "A").string(), (dir / "B").string()), c.same);
+  }
+  // Only regular files are read: a pipe nobody writes to is not waited on.
+  ASSERT_EQ(mkfifo((dir / "PIPE").c_str(), 0600), 0);
+  EXPECT_FALSE(same_file_bytes((dir / "A").string(), (dir / "PIPE").string()));
+  EXPECT_FALSE(same_file_bytes((dir / "A").string(), (dir / "MISSING").string()));
+}
+
 }  // namespace
 }  // namespace soran

@@ -34,7 +34,7 @@ TEST_F(OpenBookTest, CountsThePagesAndShowsTheStartPageOverTheBackground) {
   EXPECT_EQ(open("NOVEL.SRN", 3), 3);
   EXPECT_EQ(program.state.total_pages, 5);
   EXPECT_TRUE(page_on_screen("NOVEL.SRN", 3));
-  EXPECT_EQ(page_line(), "     Page    5 /   3     ");
+  EXPECT_EQ(page_line(), " 60% Page    5 /   3     ");
   EXPECT_EQ(attr(1, 3), cell_attr(color::GREEN));
   EXPECT_EQ(attr(73, 23), cell_attr(color::GREEN));
   EXPECT_EQ(attr(12, 25), cell_attr(color::WHITE));
@@ -89,9 +89,12 @@ TEST_F(OpenBookTest, ThePageLineKeepsItsPlacesForLongBooks) {
     int page;
     const char* line;  // columns 1 to 25
   };
+  // How far the book is read stands before the page line, rounded down, while the total leaves
+  // columns 1 to 4 free.
   const Case cases[] = {
-      {120, 5, "     Page  120 /   5     "},       {999, 999, "     Page  999 / 999     "},
-      {1000, 7, "     Page 1000 /    7    "},      {2874, 1234, "     Page 2874 / 1234    "},
+      {120, 5, "  4% Page  120 /   5     "},       {999, 999, "100% Page  999 / 999     "},
+      {3, 1, " 33% Page    3 /   1     "},       {999, 998, " 99% Page  999 / 998     "},
+      {1000, 7, "  0% Page 1000 /    7    "},      {2874, 1234, " 42% Page 2874 / 1234    "},
       {32767, 32767, "    Page 32767 / 32767   "},
   };
   for (const Case& c : cases) {
@@ -100,6 +103,7 @@ TEST_F(OpenBookTest, ThePageLineKeepsItsPlacesForLongBooks) {
     program.console.clear_screen();
     show_page_total(program.console, c.total);
     show_page_number(program.console, c.total, c.page);
+    show_read_share(program.console, c.total, c.page);
     EXPECT_EQ(page_line(), c.line);
     EXPECT_EQ(attr(16, 25), cell_attr(color::WHITE));
     EXPECT_EQ(attr(20, 25), cell_attr(color::YELLOW));
@@ -119,7 +123,7 @@ TEST_F(ShowPageTest, BeepsOnlyWhenThePageTurnBeepIsOn) {
   show_page(program, book, 3);
   EXPECT_EQ(host.beeps(), 2);
   EXPECT_TRUE(page_on_screen("NOVEL.SRN", 3));
-  EXPECT_EQ(page_line(20), "     Page    3 /   3");
+  EXPECT_EQ(page_line(20), "100% Page    3 /   3");
 }
 
 TEST_F(ShowPageTest, EveryPageReadsTheSameWhereverTheFileWasLeft) {
@@ -159,7 +163,7 @@ TEST_F(ShowPageTest, ARowShorterThanThePageLeavesNothingOfThePreviousPage) {
   EXPECT_EQ(screen_bytes(5, 80), std::string(80, ' '));
   EXPECT_EQ(screen_bytes(6, 80), std::string(73, 'c') + std::string(7, ' '));
   // The lone lead byte did not take the first byte of the page line as its trail.
-  EXPECT_EQ(page_line(20), "     Page    2 /   2");
+  EXPECT_EQ(page_line(20), "100% Page    2 /   2");
 }
 
 }  // namespace

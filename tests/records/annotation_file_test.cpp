@@ -144,6 +144,12 @@ TEST_F(AnnotationFileTest, AFullDiskOrALinkLeavesWhatWasThere) {
   EXPECT_EQ(entries(), std::vector<std::string>{"NOVEL.RBY"});
   dos.simulate_free_space(1, std::nullopt);
 
+  // A file marked read-only stays as it is.
+  std::filesystem::permissions(dir / "NOVEL.RBY", std::filesystem::perms::owner_read);
+  EXPECT_FALSE(write_annotation_file(dos, "A:NOVEL.SRN", sample()));
+  EXPECT_EQ(read_file(dir / "NOVEL.RBY"), "; soran annotations 1\r\nR 1 71 0 0 a\r\n");
+  std::filesystem::permissions(dir / "NOVEL.RBY", std::filesystem::perms::owner_all);
+
   // A link in the file's place is where the person keeps the file: the file it leads to gets
   // the records, and the link stays, as for the program's other files. (The reader takes no
   // annotations through a link: a page never shows what a file elsewhere says of it.)

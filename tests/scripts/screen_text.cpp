@@ -6,7 +6,8 @@
 // A cell shows a glyph when the pixels of one of the eight text colours, or all the others (a
 // reversed cell), form exactly that glyph's picture; the graphics under the text may have any
 // other colour. Two neighbouring cells that form the two halves of a full-width glyph read as
-// that character. A cell that shows no glyph reads as a space.
+// that character (a small kana also in its place on the page of a book). A cell that shows no
+// glyph reads as a space.
 #include <png.h>
 #include <array>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "host/font/font.h"
+#include "host/font/page_glyphs.h"
 #include "host/headless/headless_host.h"
 #include "host/render/frame_renderer.h"
 #include "machine/text_memory.h"
@@ -53,6 +55,20 @@ struct GlyphIndex {
         const auto right = static_cast<uint16_t>((j1 - 0x20) + 0x100 * (j2 + 0x80));
         Mask pair = glyph_mask(left) + glyph_mask(right);
         if (!blank(pair)) full_width.emplace(pair, left);
+      }
+    }
+    // The small kana as the page of a book sets them, at the upper right of their cells.
+    for (soran::FontFace face : {soran::FontFace::Gothic, soran::FontFace::Mincho}) {
+      for (uint16_t j1 = 0x24; j1 <= 0x25; ++j1) {
+        for (uint16_t j2 = 0x21; j2 <= 0x7E; ++j2) {
+          const auto left = static_cast<uint16_t>((j1 - 0x20) + 0x100 * j2);
+          const uint8_t* raised = soran::small_kana_page_glyph(left, face);
+          if (raised == nullptr) continue;
+          const uint8_t* raised_right = soran::small_kana_page_glyph(static_cast<uint16_t>(left | 0x8000), face);
+          full_width.emplace(Mask(reinterpret_cast<const char*>(raised), soran::GLYPH_HEIGHT) +
+                                 Mask(reinterpret_cast<const char*>(raised_right), soran::GLYPH_HEIGHT),
+                             left);
+        }
       }
     }
   }

@@ -80,6 +80,18 @@ grep -q "notation" err.txt || fail "no line on stderr says the notation was tidi
 [ -s err.txt ] && fail "--keep-notation still explains itself: $(cat err.txt)"
 cmp -s AUTO.SRN TIDY.SRN || fail "the recognised text was not tidied as --tidy-notation tidies it"
 cmp -s KEEP.SRN TIDY.SRN && fail "--keep-notation made no difference"
+# The tidied book has its readings and marks beside it, in NAME.RBY; the kept one has none, and
+# a book made again without them loses the old file.
+[ -f TIDY.RBY ] || fail "no annotation file beside the tidied book"
+head -1 TIDY.RBY | grep -q '^; soran annotations 1'$'\r''$' || fail "TIDY.RBY does not begin with its header line"
+iconv -f CP932 -t UTF-8 TIDY.RBY | grep -q '^R 1 [0-9]* [0-9]* [0-9]* かんじ'$'\r''$' || fail "no reading in TIDY.RBY: $(cat TIDY.RBY)"
+grep -q '^E 1 [0-9]* [0-9]* [0-9]* 0'$'\r''$' TIDY.RBY || fail "no emphasis marks in TIDY.RBY: $(cat TIDY.RBY)"
+cmp -s AUTO.RBY TIDY.RBY || fail "the recognised text got other annotations than --tidy-notation gives"
+[ -e KEEP.RBY ] && fail "a book of the text as it stands has an annotation file"
+cp TIDY.RBY AGAIN.RBY
+"$tool" --keep-notation NOTE.TXT AGAIN.SRN >/dev/null 2>&1 || fail "converting again failed"
+[ -e AGAIN.RBY ] && fail "the old annotation file stayed with a book made without annotations"
+rm -f AGAIN.SRN
 # On the page 《 and ［ stand in their vertical forms ︽ and ﹇.
 "$tool" --show-page 1 TIDY.SRN | grep -q '︽\|﹇\|記' && fail "notation is left in the tidied book"
 "$tool" --show-page 1 KEEP.SRN | grep -q '︽' || fail "the readings are not in the kept book"
@@ -122,6 +134,36 @@ cmp -s into/SAMPLE.SRN RULEB.SRN || fail "--into did not pass the options on"
 ls into | grep -q '\.SRN\.' && fail "--into left a scratch file: $(ls into)"
 expect_failure "--into a missing folder" --into no-such-folder "$sample"
 expect_failure "--into without sources" --into into
+
+# A book that is the person's (clippings or phrases beside it, a record in the history of the
+# current folder, where the program started there keeps it) is never replaced by another text:
+# under the default name the new book takes the first free name and standard error says which;
+# under a name given, or with --into, nothing is replaced. The same text converted again leaves
+# its book as it was.
+mkdir kept kept/other && cd kept
+cp ../NEKO.TXT other/SAMPLE.TXT
+"$tool" "$sample" >/dev/null 2>&1 || fail "kept: the first conversion failed"
+cp SAMPLE.SRN ORIGINAL.SRN
+printf 'x\r\n' >SAMPLE.CUT
+"$tool" "$sample" >out.txt 2>err.txt || fail "kept: the same text again failed: $(cat err.txt)"
+[ -s err.txt ] && fail "kept: the same text again said: $(cat err.txt)"
+[ -e SAMPLE1.SRN ] && fail "kept: the same text again made SAMPLE1.SRN"
+"$tool" other/SAMPLE.TXT >out.txt 2>err.txt || fail "kept: another text of the name failed: $(cat err.txt)"
+[ "$(cat out.txt)" = "SAMPLE1.SRN: 1 page" ] || fail "kept: summary '$(cat out.txt)'"
+[ "$(wc -l <err.txt)" -eq 1 ] && grep -q "'SAMPLE1.SRN'" err.txt || fail "kept: standard error: $(cat err.txt)"
+cmp -s SAMPLE1.SRN ../NEKO.SRN || fail "kept: SAMPLE1.SRN is not the other text's book"
+expect_failure "kept: a book named on the command line" other/SAMPLE.TXT SAMPLE.SRN
+grep -q "not replaced" err.txt || fail "kept: the refusal does not say why: $(cat err.txt)"
+expect_failure "kept: --into" --into . other/SAMPLE.TXT
+cmp -s SAMPLE.SRN ORIGINAL.SRN || fail "kept: SAMPLE.SRN was changed"
+rm SAMPLE.CUT
+{ printf -- '-\r\n-\r\n-\r\n-\r\n'; printf '  2,  4,SAMPLE.SRN,x\r\n'; } >SORAN.DAT
+expect_failure "kept by its record" other/SAMPLE.TXT SAMPLE.SRN
+rm SORAN.DAT
+"$tool" other/SAMPLE.TXT SAMPLE.SRN >/dev/null 2>err.txt || fail "kept: a book with nothing of its own was not replaced"
+cmp -s SAMPLE.SRN ../NEKO.SRN || fail "kept: the book with nothing of its own is not the new one"
+[ -e SORAN.DAT ] && fail "kept: looking for a record made SORAN.DAT"
+cd ..
 
 # Failures.
 expect_failure "both notation options" --tidy-notation --keep-notation NOTE.TXT

@@ -123,8 +123,14 @@ end_from_main_menu "--folder"
 [ -z "$(ls -A "$work/here")" ] || fail "--folder: files were made where it started: $(ls -A "$work/here")"
 
 # --- --user-folder: $XDG_DATA_HOME/soran, made when missing.
-cd "$work/here" && XDG_DATA_HOME="$work/xdg" start --user-folder; cd "$work"
+# Its chooser starts in the user's home, not among the program's own files.
+mkdir -p "$work/myhome"
+cd "$work/here" && HOME="$work/myhome" XDG_DATA_HOME="$work/xdg" start --user-folder; cd "$work"
 wait_until 20 test -f "$work/xdg/soran/SORAN.DEF" || fail "--user-folder: no SORAN.DEF in \$XDG_DATA_HOME/soran"
+keys Return
+shot user_folder_chooser
+expect_row user_folder_chooser 25 '\MYHOME\'
+keys Escape
 end_from_main_menu "--user-folder"
 
 # --- A text of 95 lines (five pages), named relative to where soran starts: the title entry,

@@ -3,8 +3,9 @@
 # only by keys sent to the terminal. The main menu, the chooser walked into a folder, a Japanese
 # title typed, the book converted and read, pages turned with the keys and with the mouse, the
 # reader left on page 3 and the program ended; then the book reopened and the terminal closed
-# under it, the program interrupted with CTRL+C and ended with SIGTERM; and a terminal of 79
-# columns refused and then made larger. It checks the screen as the terminal shows it, that the
+# under it; the book read in a terminal of 24 rows, pages turned with the wheel; a larger
+# terminal with the screen in its middle; the program interrupted with CTRL+C and ended with
+# SIGTERM; and a terminal of 79 columns refused and then made larger. It checks the screen as the terminal shows it, that the
 # terminal is left as it was, that the files are the same as the window makes them, and keeps
 # the captures (text, and text with colours) in BUILD_DIR/screenshots/terminal.
 #   terminal_acceptance.sh BUILD_DIR [CORPUS_DIR]
@@ -34,6 +35,9 @@ work=$(mktemp -d /tmp/soran-terminal.XXXXXX)  # a short path: the chooser's path
 start="$work/start"
 kept="$build/screenshots/terminal"
 mkdir -p "$start/TEXT" "$kept"
+# The page as the machine drew it: the pane's text is compared with the book's, cell by cell (the
+# readings beside the text in a terminal have tests of their own).
+printf 'page=machine\r\n' >"$start/SORAN.VEW"
 cp "$source_file" "$start/TEXT/"
 "$convert" "$source_file" "$work/EXPECTED.SRN" >"$work/convert.txt" 2>"$work/convert_notes.txt" || { echo "FAIL: soran-convert failed"; exit 1; }
 pages=$(sed -n 's/.*: \([0-9]*\) pages$/\1/p' "$work/convert.txt")
@@ -157,16 +161,16 @@ source_row=$(row_of read "$(printf '%-13s%9s byte' "$dos_name.TXT" "$size")")
 down_times read $((source_row - 4))
 keys read Enter
 
-# --- The title typed as UTF-8, the conversion, page 1.
-expect read "タイトルを入れてください" 12
-keys read -l "$title"
-expect read "$title" 16 title_typed
-keys read Enter
-# A text of the public-domain library's convention is offered tidying, as soran-convert tidied it.
+# --- A text of the public-domain library's convention is offered tidying, as soran-convert
+# tidied it; then the title typed as UTF-8 over the text's own, the conversion, page 1.
 if grep -q "notation" "$work/convert_notes.txt"; then
   expect read "青空文庫の注記を" 10
   keys read Enter
 fi
+expect read "タイトルを入れてください" 12
+keys read -l "$title"
+expect read "$title" 16 title_typed
+keys read Enter
 wait_until 60 test -f "$start/SORAN.DAT" || fail "the conversion recorded no book in SORAN.DAT"
 expect read "ﾏｳｽ" 25
 expect_page read 1
@@ -228,6 +232,31 @@ t kill-session -t closing
 wait_until 20 eval '! kill -0 "$soran_pid" 2>/dev/null' || fail "closing the terminal did not end the program"
 wait_until 20 has_record "$(record_of 4)" || fail "closing the terminal did not record page 4"
 
+# --- A terminal of 24 rows, as most start: a row without text is left out, the page line is the
+# last row, and the wheel turns pages (SGR reports of buttons 65 and 64).
+start_soran short 80 24
+expect short "既読ファイル読書" "" short_menu
+keys short Down Enter
+expect short "$title"
+keys short Enter
+expect short "$(printf '/ %3d' 4)" 24 short_page
+wheel() { sleep 0.3; keys short -l "$(printf '\e[<%d;40;12M' "$1")"; }
+wheel 65
+expect short "$(printf '/ %3d' 5)" 24
+wheel 64
+expect short "$(printf '/ %3d' 4)" 24
+keys short Left Left Left Enter
+expect short "終了しますか？" 24
+keys short Enter
+wait_until 20 has_record "$(record_of 4)" || fail "short: SORAN.DAT does not hold '$(record_of 4)'"
+screen short >"$kept/short_after.txt"
+t kill-session -t short
+
+# --- A larger terminal shows the screen in the middle.
+start_soran wide 90 27
+expect wide "新規ファイル読書" 18 wide_menu
+[ "$(row wide 18 | cut -c1-5)" = "     " ] || fail "wide: the screen does not stand five columns in"
+
 # --- CTRL+C and SIGTERM end the program as closing the window does, the terminal put back.
 start_soran interrupted 80 25
 expect interrupted "新規ファイル読書" 17
@@ -240,7 +269,7 @@ expect_end terminated 0
 
 # --- A terminal one column too narrow: one line, then the program goes on once it is larger.
 start_soran narrow 79 25
-expect narrow "make it at least 80 x 25" 1 narrow
+expect narrow "make it at least 80 x 24" 1 narrow
 [ "$(grep -c . "$kept/narrow.txt")" -eq 1 ] || fail "the narrow terminal shows more than one line: $(cat "$kept/narrow.txt")"
 t resize-window -t narrow -x 80 -y 25
 expect narrow "新規ファイル読書" 17 after_resize

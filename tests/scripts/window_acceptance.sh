@@ -42,14 +42,15 @@ source_row=$(row_of chooser_text "$(printf '%-13s%9s byte' "$dos_name.TXT" "$siz
 press_times Down $((source_row - 4))
 keys Return
 
-# --- The title, typed through the input method, then the conversion and page 1.
+# --- A text of the convention is offered tidying first; then the title, typed through the
+# input method over the one the text gives itself, and page 1.
+answer_notation_question
 shot title
 expect_row title 12 "タイトルを入れてください"
 LC_ALL=C.UTF-8 xdotool type --delay 120 "$title"
 shot title_typed
 expect_row title_typed 16 "$title"
 keys Return
-answer_notation_question
 wait_until 60 test -f SORAN.DAT || give_up "the conversion recorded no book in SORAN.DAT"
 shot page
 expect_page page 1
@@ -124,7 +125,11 @@ has_record || fail "SORAN.DAT lost the page reached: $(iconv -f CP932 -t UTF-8 S
 values=$(tr -d '\r' <SORAN.DEF | LC_ALL=C sed -n 's/.*=//p' | paste -sd ' ')
 [ "$values" = " * 15 14 12 0 0 15 0 0 0 0 1" ] || fail "SORAN.DEF holds the values '$values'"
 [ "$(head -c 28 SORAN.DEF | tail -c 2 | od -An -tx1 | tr -d ' ')" = "0d0a" ] || fail "SORAN.DEF lines do not end in CR LF"
-leftover=$(ls -A | grep -vxE "SORAN\\.DAT|SORAN\\.DEF|$dos_name\\.SRN|$dos_name\\.WRD|$dos_name\\.RBY|TEXT" | paste -sd ' ')
+# A tidied book has its readings beside it.
+if [ -f "$work/convert_notes.txt" ] && grep -q "notation" "$work/convert_notes.txt"; then
+  grep -aq '^R 1 ' "$dos_name.RBY" || fail "no readings in $dos_name.RBY beside the tidied book"
+fi
+leftover=$(ls -A | grep -vxE "SORAN\\.DAT|SORAN\\.DEF|SORAN\\.VEW|$dos_name\\.SRN|$dos_name\\.WRD|$dos_name\\.RBY|TEXT" | paste -sd ' ')
 [ -z "$leftover" ] || fail "the start-up folder holds more: $leftover"
 cmp -s "TEXT/$(basename "$source_file")" "$source_file" || fail "the source was changed"
 

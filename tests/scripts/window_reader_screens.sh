@@ -162,7 +162,7 @@ expect_exit
 values=$(tr -d '\r' <SORAN.DEF | LC_ALL=C sed -n 's/.*=//p' | paste -sd ' ')
 [ "$values" = " * 13 15 12 2 0 2 0 0 0 0 1" ] || fail "SORAN.DEF holds the values '$values'"
 has_record || fail "SORAN.DAT lost the page reached"
-leftover=$(ls -A | grep -vxE "SORAN\\.DAT|SORAN\\.DEF|$dos_name\\.SRN|$dos_name\\.WRD|$dos_name\\.RBY|TEXT" | paste -sd ' ')
+leftover=$(ls -A | grep -vxE "SORAN\\.DAT|SORAN\\.DEF|SORAN\\.VEW|$dos_name\\.SRN|$dos_name\\.WRD|$dos_name\\.RBY|TEXT" | paste -sd ' ')
 [ -z "$leftover" ] || fail "the start-up folder holds more: $leftover"
 
 window_script_end

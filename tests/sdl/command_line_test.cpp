@@ -63,7 +63,7 @@ TEST(CommandLine, HelpAndVersionWinOverAFile) {
   EXPECT_EQ(parse_command_line({"--version", "a.txt"}).action, Action::Version);
   std::string help = help_text();
   for (const char* option : {"[FILE]", "UTF-8", "reader", "--folder DIR", "--user-folder",
-                             "~/.local/share/soran", "F11", "wheel"}) {
+                             "~/.local/share/soran", "F11", "wheel", "Ctrl+F"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 }

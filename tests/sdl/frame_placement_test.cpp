@@ -30,5 +30,36 @@ TEST(FramePlacement, LargestWholeScaleThatFitsCentredOnBlack) {
   }
 }
 
+TEST(FramePlacement, FullScreenFillsWithTheFramesProportions) {
+  struct Case {
+    int width, height;
+    ScreenFill expected;
+  };
+  const Case cases[] = {
+      {1280, 800, {0, 0, 1280, 800, 2, true}},
+      {1920, 1200, {0, 0, 1920, 1200, 3, true}},
+      {1366, 768, {69, 0, 1228, 768, 2, false}},    // between 1 and 2: drawn twice, filtered down
+      {1920, 1080, {96, 0, 1728, 1080, 3, false}},
+      {2560, 1600, {0, 0, 2560, 1600, 4, true}},
+      {1280, 1024, {0, 112, 1280, 800, 2, true}},  // taller than wide enough: black above, below
+      {800, 600, {0, 50, 800, 500, 2, false}},
+      {500, 300, {10, 0, 480, 300, 1, false}},     // smaller than the frame: filtered down
+      {0, 0, {0, 0, 0, 0, 1, true}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fill_screen(c.width, c.height), c.expected) << c.width << " x " << c.height;
+  }
+}
+
+TEST(FramePlacement, ANewWindowTakesTheLargestWholeScaleThatFitsTheUsableArea) {
+  EXPECT_EQ(starting_scale(1366, 768, 0, 0), 1);       // 800 lines do not fit 768
+  EXPECT_EQ(starting_scale(1920, 1080, 0, 0), 2);
+  EXPECT_EQ(starting_scale(1920, 1050, 2, 30), 2);
+  EXPECT_EQ(starting_scale(1280, 800, 0, 0), 2);       // exactly
+  EXPECT_EQ(starting_scale(1280, 800, 0, 28), 1);      // the title bar takes a row of it
+  EXPECT_EQ(starting_scale(3840, 2160, 0, 40), 5);
+  EXPECT_EQ(starting_scale(600, 300, 0, 0), 1);        // never less than once
+}
+
 }  // namespace
 }  // namespace soran

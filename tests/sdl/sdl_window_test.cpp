@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include <SDL.h>
+
 #include "host/sdl/sdl_host.h"
 #include "sdl_key_tables.h"
 #include "text/system_text.h"
@@ -31,7 +33,7 @@ bool on_path(const char* program) {
 // An X server of its own for this test program, on the first free display number.
 class VirtualDisplay {
  public:
-  bool start(std::string& why) {
+  bool start(std::string& why, const char* size = "1400x900x24") {
     if (!on_path("Xvfb") || !on_path("xdotool")) {
       why = "Xvfb or xdotool is not installed (scripts/install-deps installs them)";
       return false;
@@ -45,7 +47,7 @@ class VirtualDisplay {
       dup2(null, 1);
       dup2(null, 2);
       std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1400x900x24", "-nolisten", "tcp", "-noreset",
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", size, "-nolisten", "tcp", "-noreset",
              static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -111,7 +113,29 @@ class SdlWindowTest : public ::testing::Test {
     ASSERT_FALSE(id.empty());
     window_ = std::to_string(std::stoul(id));
     run("xdotool windowfocus --sync " + window_);
+    start_ticker();
     pump_for(100);
+  }
+
+  void TearDown() override {
+    if (ticker_ != 0) SDL_RemoveTimer(ticker_);
+    ticker_ = 0;
+  }
+
+  // The window sleeps until input comes or the screen can change; a test that idles the host
+  // in a loop of its own gets an empty event every 10 ms, so that each idle returns soon.
+  void start_ticker() {
+    if (ticker_ != 0) SDL_RemoveTimer(ticker_);
+    SDL_InitSubSystem(SDL_INIT_TIMER);
+    ticker_ = SDL_AddTimer(
+        10,
+        [](uint32_t interval, void*) -> uint32_t {
+          SDL_Event tick{};
+          tick.type = SDL_USEREVENT;
+          SDL_PushEvent(&tick);
+          return interval;
+        },
+        nullptr);
   }
 
   // Lets the window handle events for `ms` of real time, reading nothing.
@@ -147,6 +171,7 @@ class SdlWindowTest : public ::testing::Test {
   static std::string skip_reason_;
   std::unique_ptr<SdlHost> host_;
   std::string window_;
+  SDL_TimerID ticker_ = 0;
 };
 
 VirtualDisplay* SdlWindowTest::display_ = nullptr;
@@ -212,8 +237,11 @@ TEST_F(SdlWindowTest, MouseButtons) {
 TEST_F(SdlWindowTest, WindowShowsTheFrameTwiceAsLargeWithSharpPixels) {
   host_.reset();
   std::string error;
-  host_ = SdlHost::open(WindowOptions{}, error);  // the default scale, 2
+  WindowOptions twice;
+  twice.scale = 2;
+  host_ = SdlHost::open(twice, error);
   ASSERT_NE(host_, nullptr) << error;
+  start_ticker();
   Machine& m = host_->machine();
   m.cursor.shown = false;
   m.plane.set_palette(5, 0x0F80);  // orange
@@ -323,6 +351,85 @@ TEST_F(SdlWindowTest, TheTitleBarNamesTheBookBeingRead) {
   pump_for(100);
   EXPECT_NE(title().find("\"そらん！\""), std::string::npos) << title();
 }
+
+}  // namespace
+}  // namespace soran
+
+namespace soran {
+namespace {
+
+// A laptop's screen: the window starts small enough to fit it, and full screen fills its height,
+// drawn by SDL's renderer into a texture (a driver named by SDL_RENDER_DRIVER is used as it is)
+// and into the window's own surface (what the window does without a graphics processor).
+class SdlWindowOnALaptopScreen : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SdlWindowOnALaptopScreen, FitsTheDisplayAndFillsItInFullScreen) {
+  VirtualDisplay display;
+  std::string why;
+  if (!display.start(why, "1366x768x24")) GTEST_SKIP() << why;
+  // Without a window manager nobody gives the window the whole screen, and a graphics driver
+  // draws into the window as it stands; the software renderer and the window's surface show the
+  // picture the host makes for the screen.
+  if (std::string(GetParam()) == "texture") {
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+  } else {
+    unsetenv("SDL_RENDER_DRIVER");
+  }
+  std::string error;
+  std::unique_ptr<SdlHost> host = SdlHost::open(WindowOptions{}, error);
+  ASSERT_NE(host, nullptr) << error;
+  // 1280 x 800 would run past the bottom edge: the largest whole scale that fits is 1.
+  EXPECT_EQ(host->window_width(), 640);
+  EXPECT_EQ(host->window_height(), 400);
+
+  Machine& m = host->machine();
+  m.cursor.shown = false;
+  m.plane.set_palette(5, 0x0F80);  // orange
+  for (int y = 0; y < 400; ++y) {
+    for (int x = 0; x < 640; ++x) m.plane.pset(x, y, (x / 2 + y / 2) % 2 == 0 ? 5 : 0);  // squares of 2 x 2
+  }
+  host->switch_full_screen();
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (std::chrono::steady_clock::now() < end && host->window_width() != 1366) {
+    SDL_Event tick{};
+    tick.type = SDL_USEREVENT;
+    SDL_PushEvent(&tick);
+    host->idle(m);
+  }
+  ASSERT_EQ(host->window_width(), 1366);
+  ASSERT_EQ(host->window_height(), 768);
+  host->idle(m);
+  // The largest picture of the frame's proportions: 1228 x 768, in the middle.
+  EXPECT_EQ(host->window_pixel(68, 1), 0u);
+  EXPECT_EQ(host->window_pixel(69, 1), 0x88FF00u);
+  EXPECT_EQ(host->window_pixel(69 + 1227, 767), 0x88FF00u);  // the frame's last pixel
+  EXPECT_EQ(host->window_pixel(69 + 1228, 767), 0u);
+  // Sharp: each 2 x 2 square of the frame is 3.84 window pixels wide, every one of them shows
+  // a run of at least three pixels of its own colour across, and no run is wider than five.
+  int run = 0, shortest = 1000, longest = 0;
+  FrameColour last = host->window_pixel(69, 100);
+  for (int x = 69; x < 69 + 1228; ++x) {
+    FrameColour c = host->window_pixel(x, 100);
+    bool pure = c == 0x88FF00u || c == 0u;
+    if (pure && c == last) {
+      ++run;
+      continue;
+    }
+    if (run > 0 && x > 69 + run) {
+      shortest = std::min(shortest, run);
+      longest = std::max(longest, run);
+    }
+    run = pure ? 1 : 0;
+    last = c;
+  }
+  EXPECT_GE(shortest, 2);
+  EXPECT_LE(longest, 4);
+  unsetenv("SDL_RENDER_DRIVER");
+}
+
+
+INSTANTIATE_TEST_SUITE_P(Drawn, SdlWindowOnALaptopScreen, ::testing::Values("texture", "surface"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace soran

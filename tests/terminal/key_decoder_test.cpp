@@ -14,6 +14,17 @@ TerminalInput bytes(std::string b) { return TerminalInput{Kind::Bytes, std::move
 TerminalInput edit(EditKey k) { return TerminalInput{Kind::Edit, {}, k, false, false}; }
 TerminalInput button(bool right, bool down) { return TerminalInput{Kind::Mouse, {}, EditKey::Up, right, down}; }
 
+// Adds what one call decoded to what came before, typed text run together as one call gives it.
+void append(std::vector<TerminalInput>& got, const std::vector<TerminalInput>& more) {
+  for (const TerminalInput& input : more) {
+    if (input.kind == Kind::Bytes && !got.empty() && got.back().kind == Kind::Bytes) {
+      got.back().bytes += input.bytes;
+    } else {
+      got.push_back(input);
+    }
+  }
+}
+
 struct DecodeCase {
   const char* name;
   std::string sent;
@@ -51,7 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"sequences_without_a_key", "\x1B[1;5A\x1B[H\x1BOP\x1B[15~z", {bytes("z")}},
         DecodeCase{"sgr_mouse_left_click", "\x1B[<0;10;5M\x1B[<0;10;5m", {button(false, true), button(false, false)}},
         DecodeCase{"sgr_mouse_right_press", "\x1B[<2;80;25M", {button(true, true)}},
-        DecodeCase{"sgr_mouse_wheel_and_middle", "\x1B[<64;1;1M\x1B[<1;1;1M", {}},
+        // The wheel turns pages as the roll keys do (towards the person: ROLL UP); the middle
+        // button and motion with a button held do nothing.
+        DecodeCase{"sgr_mouse_wheel", "\x1B[<65;1;1M\x1B[<64;40;12M\x1B[<65;1;1m",
+                   {edit(EditKey::RollUp), edit(EditKey::RollDown)}},
+        DecodeCase{"sgr_mouse_middle_and_motion", "\x1B[<1;1;1M\x1B[<32;5;5M\x1B[<66;1;1M", {}},
+        DecodeCase{"x10_mouse_wheel", "\x1B[Ma!!\x1B[M`!!", {edit(EditKey::RollUp), edit(EditKey::RollDown)}},
         DecodeCase{"x10_mouse_press_and_release", "\x1B[M !!\x1B[M#!!",
                    {button(false, true), button(false, false), button(true, false)}},
         DecodeCase{"x10_mouse_right_press", "\x1B[M\"!!", {button(true, true)}}),
@@ -70,11 +86,61 @@ TEST(KeyDecoder, KeepsACutSequenceUntilTheRestComes) {
   EXPECT_FALSE(decoder.pending());
 }
 
+// A sequence that never ends (a megabyte of the digits of a mouse report, read by read) is not
+// kept whole: what waits for the next read stays within the longest sequence, and none of the
+// sequence reaches the program, up to its final byte.
+TEST(KeyDecoder, HoldsNoMoreOfAnUnfinishedSequenceThanTheLongestOne) {
+  for (std::string start : {"\x1B[<", "\x1B[", "\x1B[<0;"}) {
+    KeyDecoder decoder;
+    std::vector<TerminalInput> got = decoder.feed("a" + start);
+    std::string digits(1000, '7');
+    for (int read = 0; read < 1000; ++read) {
+      append(got, decoder.feed(read % 2 == 0 ? digits : ";" + digits));
+      ASSERT_LT(decoder.held(), KeyDecoder::LONGEST_SEQUENCE) << start << " after read " << read;
+    }
+    append(got, decoder.feed("Mb\x1B[A"));
+    EXPECT_EQ(got, (std::vector<TerminalInput>{bytes("ab"), edit(EditKey::Up)})) << start;
+    EXPECT_FALSE(decoder.pending());
+  }
+}
+
+// Past the bound, a sequence is left out alike whether it came in one read or byte by byte;
+// within it, a report is a report. A byte that cannot be part of a sequence ends the one left out.
+TEST(KeyDecoder, DecidesAnOverlongSequenceTheSameHoweverItIsRead) {
+  struct Case {
+    std::string sent;
+    std::vector<TerminalInput> expected;
+  };
+  std::string long_column(40, '1');
+  const Case cases[] = {
+      {"\x1B[<0;" + long_column + ";1Mx", {bytes("x")}},
+      {"\x1B[<0;1;" + std::string(23, '0') + "1M", {button(false, true)}},  // 32 bytes: still a report
+      {"\x1B[<0;1;" + std::string(24, '0') + "1Mw", {bytes("w")}},
+      {"\x1B[1;" + long_column + "~y", {bytes("y")}},
+      {"\x1B[" + long_column + "\rz", {bytes("\rz")}},
+      {"\x1B[" + long_column + "\x1B[B", {edit(EditKey::Down)}},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder whole;
+    std::vector<TerminalInput> at_once = whole.feed(c.sent);
+    append(at_once, whole.flush());
+    EXPECT_EQ(at_once, c.expected) << c.sent;
+    KeyDecoder bytewise;
+    std::vector<TerminalInput> one_by_one;
+    for (char b : c.sent) append(one_by_one, bytewise.feed(std::string(1, b)));
+    append(one_by_one, bytewise.flush());
+    EXPECT_EQ(one_by_one, c.expected) << c.sent;
+  }
+}
+
 TEST(KeyDecoder, TakesTheSequencesOfTheTerminalsDescription) {
   KeyDecoder decoder;
   decoder.add_sequence("\x1B[[E", EditKey::Ins);
   decoder.add_sequence("\x08", EditKey::Del);  // one byte: stays that byte
   EXPECT_EQ(decoder.feed("\x1B[[E\x08"), (std::vector<TerminalInput>{edit(EditKey::Ins), bytes("\x08")}));
+  // Cut where it would already be a whole control sequence: still the key, once the rest comes.
+  EXPECT_TRUE(decoder.feed("\x1B[[").empty());
+  EXPECT_EQ(decoder.feed("E"), std::vector<TerminalInput>{edit(EditKey::Ins)});
 }
 
 TEST(KeyDecoder, EditingKeysSendTheDefinitionsInForce) {

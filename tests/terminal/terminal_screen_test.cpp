@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <clocale>
+#include <cwchar>
 #include <regex>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "host/headless/headless_host.h"
@@ -133,7 +136,7 @@ TEST_F(TerminalScreenTest, CharactersOverThePaperAndThePictureInHalfBlocks) {
 TEST_F(TerminalScreenTest, SendsOnlyTheCellsThatChanged) {
   std::string first = screen.update(machine());
   EXPECT_EQ(moves(first).size(), 25u) << "every row is sent once, from its first cell";
-  EXPECT_NE(first.find("\x1B[0;38;2;255;0;0;48;2;0;255;0m\u2580"), std::string::npos);
+  EXPECT_NE(first.find("38;2;255;0;0;48;2;0;255;0m\u2580"), std::string::npos);
   EXPECT_EQ(screen.update(machine()), "") << "nothing changed: nothing is sent";
 
   put(10, 5, 'X');
@@ -178,6 +181,147 @@ TEST_F(TerminalScreenTest, TheCursorWhereTheMachinePutsIt) {
   cursor.shown = false;
   ++cursor.version;
   EXPECT_EQ(screen.update(machine()), "\x1B[?25l");
+}
+
+// A terminal as the bytes leave it: what each cell shows, from the moves, the renditions and
+// the characters (of the sequences the screen sends; anything else fails the test).
+class ModelTerminal {
+ public:
+  struct Shown {
+    std::string text = " ";
+    FrameColour foreground = 0, background = 0;
+    uint8_t style = 0;
+  };
+  void feed(const std::string& bytes) {
+    for (size_t i = 0; i < bytes.size();) {
+      if (bytes[i] == '\x1B') {
+        size_t end = bytes.find_first_of("HCmlhq", i);
+        ASSERT_NE(end, std::string::npos);
+        sequence(bytes.substr(i + 2, end - i - 2), bytes[end]);
+        i = end + 1;
+        continue;
+      }
+      size_t length = 1;
+      auto lead = static_cast<unsigned char>(bytes[i]);
+      if (lead >= 0xF0) length = 4; else if (lead >= 0xE0) length = 3; else if (lead >= 0xC0) length = 2;
+      std::string ch = bytes.substr(i, length);
+      wchar_t wide = 0;
+      std::mbstate_t state{};
+      std::mbrtowc(&wide, ch.data(), ch.size(), &state);
+      int width = std::max(1, wcwidth(wide));
+      ASSERT_LT(column, 200);
+      Shown& cell = cells[{row, column}];
+      cell = Shown{ch, foreground, background, style};
+      if (width == 2) cells[{row, column + 1}] = Shown{"", foreground, background, style};
+      column += width;
+      i += length;
+    }
+  }
+  std::map<std::pair<int, int>, Shown> cells;  // (row, column), 1-based
+
+ private:
+  void sequence(const std::string& params, char final) {
+    if (final == 'H') {
+      size_t semi = params.find(';');
+      row = std::stoi(params.substr(0, semi));
+      column = std::stoi(params.substr(semi + 1));
+    } else if (final == 'C') {
+      column += params.empty() ? 1 : std::stoi(params);
+    } else if (final == 'm') {
+      std::vector<int> p;
+      std::stringstream in(params);
+      for (std::string part; std::getline(in, part, ';');) p.push_back(std::stoi(part));
+      for (size_t k = 0; k < p.size(); ++k) {
+        if (p[k] == 0) { style = 0; foreground = background = 0; }
+        else if (p[k] == 4) style |= ScreenCell::UNDERLINE;
+        else if (p[k] == 5) style |= ScreenCell::BLINK;
+        else if ((p[k] == 38 || p[k] == 48) && p[k + 1] == 2) {
+          FrameColour c = static_cast<FrameColour>(p[k + 2] << 16 | p[k + 3] << 8 | p[k + 4]);
+          (p[k] == 38 ? foreground : background) = c;
+          k += 4;
+        } else {
+          ADD_FAILURE() << "rendition " << params;
+        }
+      }
+    }
+  }
+  int row = 1, column = 1;
+  FrameColour foreground = 0, background = 0;
+  uint8_t style = 0;
+};
+
+TEST_F(TerminalScreenTest, ATurnedPageTakesFewBytesAndTheTerminalShowsExactlyTheScreen) {
+  ModelTerminal terminal;
+  terminal.feed(screen.update(machine()));
+  // Two pages of vertical text: a character in every third column, rows 2 to 23, the page
+  // number in red underlined, then the next page.
+  auto page = [&](int number) {
+    for (int row = 1; row < 23; ++row) {
+      for (int column = 4; column < 76; column += 3) {
+        uint16_t code = left_word(0x82, static_cast<uint8_t>(0xA0 + (row * 7 + column + number) % 80));
+        put(column, row, code);
+        put(column + 1, row, code | 0x8000);
+      }
+    }
+    put(60, 24, static_cast<uint16_t>('0' + number), 0x41 | attr_bits::UNDERLINE);
+  };
+  page(1);
+  terminal.feed(screen.update(machine()));
+  page(2);
+  const std::string turn = screen.update(machine());
+  terminal.feed(turn);
+  // The least the terminal needs: on each of the 22 rows one move (at most 8 bytes), 24
+  // characters of 3 bytes of UTF-8 and a byte for each of the 23 blanks between them; a little
+  // for the page number.
+  const size_t least = 22 * (8 + 24 * 3 + 23) + 40;
+  EXPECT_LE(turn.size(), least * 11 / 10) << "the page turn took " << turn.size() << " bytes";
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      const ScreenCell& want = screen.cell(column, row);
+      const ModelTerminal::Shown& got = terminal.cells[{row + 1, column + 1}];
+      ASSERT_EQ(got.text, want.text) << "row " << row << " column " << column;
+      if (want.text != " ") {
+        ASSERT_EQ(got.foreground, want.foreground) << "row " << row << " column " << column;
+      }
+      ASSERT_EQ(got.background, want.background) << "row " << row << " column " << column;
+      ASSERT_EQ(got.style, want.style) << "row " << row << " column " << column;
+    }
+  }
+}
+
+TEST_F(TerminalScreenTest, ATerminalOfTwentyFourRowsLeavesOutARowWithoutText) {
+  screen.set_terminal_rows(24);
+  for (int row = 0; row < 25; ++row) {
+    if (row != 2 && row != 7) put(0, row, static_cast<uint16_t>('A' + row));
+  }
+  ModelTerminal terminal;
+  terminal.feed(screen.update(machine()));
+  EXPECT_EQ(screen.left_out_row(), 2);
+  auto shown = [&](int terminal_row) { return terminal.cells[{terminal_row, 1}].text; };
+  EXPECT_EQ(shown(2), "B");
+  EXPECT_EQ(shown(3), "D");   // row 4 of the screen, one higher
+  EXPECT_EQ(shown(24), "Y");  // the page line at the bottom
+  EXPECT_TRUE(terminal.cells.find({25, 1}) == terminal.cells.end()) << "nothing below the terminal";
+
+  // Text comes into the row left out: the next row without text goes instead, and every row
+  // below the first of the two stands where it should.
+  put(0, 2, 'C');
+  terminal.feed(screen.update(machine()));
+  EXPECT_EQ(screen.left_out_row(), 7);
+  for (int row = 0; row < 25; ++row) {
+    if (row == 7) continue;
+    EXPECT_EQ(shown(row < 7 ? row + 1 : row), std::string(1, static_cast<char>('A' + row))) << row;
+  }
+
+  // The cursor on the row left out is not shown; a terminal of 25 rows shows every row.
+  HardwareCursor& cursor = machine().cursor;
+  cursor.shown = true;
+  cursor.row = 7;
+  ++cursor.version;
+  EXPECT_EQ(screen.update(machine()).find("\x1B[?25h"), std::string::npos);
+  screen.set_terminal_rows(25);
+  screen.update(machine());
+  EXPECT_EQ(screen.left_out_row(), -1);
 }
 
 TEST_F(TerminalScreenTest, NearestColoursInA256ColourTerminal) {

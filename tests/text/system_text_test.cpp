@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "text/sjis.h"
 #include "text/system_text.h"
@@ -12,6 +15,22 @@ TEST(SystemText, ConvertsTheProgramsTextsToShiftJis) {
   EXPECT_EQ(sj("終　　　　　　了").size(), 16u);
   // The same text gives the same bytes at the same place every time.
   EXPECT_EQ(&sj("環境＆変換等設定"), &sj("環境＆変換等設定"));
+}
+
+TEST(SystemText, ThreadsConvertTextsAtOnce) {
+  // Each thread asks for texts none has asked for yet, so that the table grows under all of them.
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t, &wrong] {
+      for (int k = 0; k < 2000; ++k) {
+        std::string text = "字" + std::to_string(t) + "-" + std::to_string(k);
+        if (sj(text) != "\x8E\x9A" + std::to_string(t) + "-" + std::to_string(k)) ++wrong[static_cast<size_t>(t)];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 TEST(SystemText, RoundTripsThroughUtf8) {

@@ -109,6 +109,13 @@ HeadlessHost& HeadlessHost::click(MouseButton button) {
   return append(std::move(e));
 }
 
+HeadlessHost& HeadlessHost::click_at(int column, int row, MouseButton button) {
+  Event e{Kind::Click, {}};
+  e.button = button;
+  e.point = MousePoint{(column - 1) * 8 + 4, (row - 1) * 16 + 8};
+  return append(std::move(e));
+}
+
 HeadlessHost& HeadlessHost::pause(int64_t ms) {
   Event e{Kind::Pause, {}};
   e.ms = ms;
@@ -154,6 +161,7 @@ void HeadlessHost::deliver_head() {
       set_button(mouse, e.button, e.kind == Kind::MouseDown);
       break;
     case Kind::Click:
+      if (e.point) mouse.set_position(e.point);
       set_button(mouse, e.button, true);
       set_button(mouse, e.button, false);
       break;

@@ -57,6 +57,8 @@ class HeadlessHost final : public MachineHost {
   HeadlessHost& press(EditKey key);                    // through the definitions in force
   HeadlessHost& mouse(MouseButton button, bool down);  // a button goes down or up
   HeadlessHost& click(MouseButton button);             // down and up between two polls
+  // A click of `button` with the pointer in the middle of the cell at `column`, `row` (from 1).
+  HeadlessHost& click_at(int column, int row, MouseButton button = MouseButton::Left);
   HeadlessHost& pause(int64_t ms);  // the next event waits `ms` of virtual time after this one
   HeadlessHost& at(int64_t ms);     // the next event is not due before virtual time `ms`
   bool script_empty() const { return script_.empty(); }
@@ -114,6 +116,7 @@ class HeadlessHost final : public MachineHost {
     EditKey key = EditKey::Up;
     MouseButton button = MouseButton::Left;
     int64_t ms = 0;
+    std::optional<MousePoint> point = std::nullopt;  // where the pointer is for a click; none keeps it
   };
 
   HeadlessHost& append(Event event);

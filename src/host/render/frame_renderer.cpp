@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/font/font.h"
+#include "host/render/annotation_drawing.h"
 
 namespace soran {
 
@@ -52,12 +53,15 @@ bool FrameRenderer::render(const Machine& machine, int64_t ms) {
     pixel_version_ = plane.pixel_version();
   }
 
+  mark_layer_changes(machine.annotations);
+
   bool blink_visible = (ms / BLINK_HALF_PERIOD_MS) % 2 == 0;
+  std::array<bool, MAX_TEXT_ROWS> text_changed{};
   for (int row = 0; row < rows_; ++row) {
     auto r = static_cast<size_t>(row);
-    bool changed = text.row_version(row) != row_versions_[r];
+    text_changed[r] = text.row_version(row) != row_versions_[r];
     bool blink_turned = blink_visible != blink_visible_ && row_blinks_[r];
-    if (changed || blink_turned) dirty_[r] = true;
+    if (blink_turned) dirty_[r] = true;
   }
   blink_visible_ = blink_visible;
 
@@ -76,18 +80,52 @@ bool FrameRenderer::render(const Machine& machine, int64_t ms) {
     cursor_ = cursor;
   }
 
+  if (cursor_.drawn && text_changed[static_cast<size_t>(cursor_.row)]) dirty_[static_cast<size_t>(cursor_.row)] = true;
+
   changed_first_ = FRAME_HEIGHT;
   changed_last_ = 0;
   for (int band = 0; band < band_count(); ++band) {
-    if (!dirty_[static_cast<size_t>(band)]) continue;
-    compose_band(machine, band);
-    dirty_[static_cast<size_t>(band)] = false;
+    const auto b = static_cast<size_t>(band);
+    bool composed = false;
+    if (dirty_[b]) {
+      compose_band(machine, band);
+      dirty_[b] = false;
+      composed = true;
+    } else if (band < rows_ && text_changed[b] && band >= machine.annotations.first_row() &&
+               band <= machine.annotations.last_row()) {
+      // A row the layer touches is composed whole: its marks lie under cells and beside them.
+      compose_band(machine, band);
+      composed = true;
+    } else if (band < rows_ && text_changed[b]) {
+      // Only the cells that differ from those drawn; the cursor is not on this row (its row is
+      // composed whole), so no cell needs it drawn again.
+      for (int column = 0; column < TEXT_COLUMNS; ++column) {
+        if (text.cell(column, band) == drawn_[b * TEXT_COLUMNS + static_cast<size_t>(column)]) continue;
+        compose_cell(machine, column, band);
+        composed = true;
+      }
+      note_row_drawn(text, band);
+    }
+    if (!composed) continue;
     changed_first_ = std::min(changed_first_, band_top(band));
     changed_last_ = std::max(changed_last_, band_bottom(band));
   }
   everything_dirty_ = false;
   if (changed_last_ == 0) changed_first_ = 0;
+  shows_blinking_ = hw.shown && hw.column >= 0 && hw.column < TEXT_COLUMNS && hw.row >= 0 && hw.row < rows_;
+  for (int row = 0; row < rows_ && !shows_blinking_; ++row) shows_blinking_ = row_blinks_[static_cast<size_t>(row)];
   return changed_last_ > changed_first_;
+}
+
+// A changed layer redraws the rows it covered and the rows it covers now.
+void FrameRenderer::mark_layer_changes(const AnnotationLayer& layer) {
+  if (layer.version() == layer_version_) return;
+  layer_version_ = layer.version();
+  const int first = std::min(layer_first_row_, layer.first_row());
+  const int last = std::min(std::max(layer_last_row_, layer.last_row()), rows_ - 1);
+  for (int row = std::max(first, 0); row <= last; ++row) dirty_[static_cast<size_t>(row)] = true;
+  layer_first_row_ = layer.first_row();
+  layer_last_row_ = layer.last_row();
 }
 
 void FrameRenderer::compose_band(const Machine& machine, int band) {
@@ -98,17 +136,37 @@ void FrameRenderer::compose_band(const Machine& machine, int band) {
     for (int x = 0; x < FRAME_WIDTH; ++x) out[x] = palette_[in[x] & 0x0F];
   }
   if (band < rows_) {
-    compose_text_row(machine.text, band);
-    auto r = static_cast<size_t>(band);
-    row_versions_[r] = machine.text.row_version(band);
-    bool blinks = false;
-    for (int column = 0; column < TEXT_COLUMNS; ++column) {
-      uint8_t attr = machine.text.cell(column, band).attr;
-      blinks = blinks || ((attr & attr_bits::VISIBLE) && (attr & attr_bits::BLINK));
-    }
-    row_blinks_[r] = blinks;
+    draw_layer_marks(machine.annotations, band, &pixels_[static_cast<size_t>(band_top(band)) * FRAME_WIDTH],
+                     FRAME_WIDTH, band_bottom(band) - band_top(band), face_);
+    compose_text_row(machine.text, machine.annotations, band);
+    note_row_drawn(machine.text, band);
     if (cursor_.drawn && cursor_.row == band) draw_cursor(band);
   }
+}
+
+// What a text row holds as drawn: its version, its cells, whether one of them blinks.
+void FrameRenderer::note_row_drawn(const TextMemory& text, int row) {
+  auto r = static_cast<size_t>(row);
+  row_versions_[r] = text.row_version(row);
+  bool blinks = false;
+  for (int column = 0; column < TEXT_COLUMNS; ++column) {
+    const TextCell& cell = text.cell(column, row);
+    drawn_[r * TEXT_COLUMNS + static_cast<size_t>(column)] = cell;
+    blinks = blinks || ((cell.attr & attr_bits::VISIBLE) && (cell.attr & attr_bits::BLINK));
+  }
+  row_blinks_[r] = blinks;
+}
+
+// One cell again: the graphics under it, then its text.
+void FrameRenderer::compose_cell(const Machine& machine, int column, int row) {
+  const std::vector<uint8_t>& plane = machine.plane.pixels();
+  const int left = column * GLYPH_WIDTH;
+  for (int y = band_top(row); y < band_bottom(row); ++y) {
+    FrameColour* out = &pixels_[static_cast<size_t>(y) * FRAME_WIDTH + static_cast<size_t>(left)];
+    const uint8_t* in = &plane[static_cast<size_t>(y) * PLANE_WIDTH + static_cast<size_t>(left)];
+    for (int x = 0; x < GLYPH_WIDTH; ++x) out[x] = palette_[in[x] & 0x0F];
+  }
+  draw_cell_text(machine.text.cell(column, row), column, row);
 }
 
 namespace {
@@ -126,26 +184,32 @@ void draw_glyph_byte(unsigned bits, FrameColour colour, FrameColour* out) {
 
 // The text of one row over the graphics already in its band, cell by cell: each cell's glyph is
 // looked up once, then drawn a glyph row at a time.
-void FrameRenderer::compose_text_row(const TextMemory& text, int row) {
-  FrameColour* band = &pixels_[static_cast<size_t>(band_top(row)) * FRAME_WIDTH];
-  const int lines = band_bottom(row) - band_top(row);
+void FrameRenderer::compose_text_row(const TextMemory& text, const AnnotationLayer& layer, int row) {
+  std::array<const uint8_t*, TEXT_COLUMNS> page_glyphs;
+  const bool page_forms = layer_cell_glyphs(layer, text, row, face_, page_glyphs);
   for (int column = 0; column < TEXT_COLUMNS; ++column) {
-    const TextCell& cell = text.cell(column, row);
-    if (!(cell.attr & attr_bits::VISIBLE)) continue;
-    bool shows_character = !(cell.attr & attr_bits::BLINK) || blink_visible_;
-    const uint8_t* glyph = shows_character ? cell_glyph(cell.code, face_) : nullptr;
-    const bool underline = shows_character && (cell.attr & attr_bits::UNDERLINE);
-    const bool vertical_line = shows_character && (cell.attr & attr_bits::VERTICAL_LINE);
-    const unsigned reverse = (cell.attr & attr_bits::REVERSE) ? 0xFF : 0x00;
-    const FrameColour colour = text_frame_colour(cell.attr);
-    FrameColour* out = band + static_cast<size_t>(column) * GLYPH_WIDTH;
-    for (int line = 0; line < lines; ++line, out += FRAME_WIDTH) {
-      unsigned bits = glyph != nullptr && line < glyph_lines_ ? glyph[line] : 0;
-      if (underline && line == glyph_lines_ - 1) bits = 0xFF;
-      if (vertical_line) bits |= 0x80;
-      bits ^= reverse;
-      if (bits != 0) draw_glyph_byte(bits, colour, out);
-    }
+    const uint8_t* page_glyph = page_forms ? page_glyphs[static_cast<size_t>(column)] : nullptr;
+    draw_cell_text(text.cell(column, row), column, row, page_glyph);
+  }
+}
+
+// `page_glyph`, when given, stands in place of the cell's own glyph (a form of the page's).
+void FrameRenderer::draw_cell_text(const TextCell& cell, int column, int row, const uint8_t* page_glyph) {
+  if (!(cell.attr & attr_bits::VISIBLE)) return;
+  FrameColour* out = &pixels_[static_cast<size_t>(band_top(row)) * FRAME_WIDTH + static_cast<size_t>(column) * GLYPH_WIDTH];
+  const int lines = band_bottom(row) - band_top(row);
+  bool shows_character = !(cell.attr & attr_bits::BLINK) || blink_visible_;
+  const uint8_t* glyph = !shows_character ? nullptr : page_glyph != nullptr ? page_glyph : cell_glyph(cell.code, face_);
+  const bool underline = shows_character && (cell.attr & attr_bits::UNDERLINE);
+  const bool vertical_line = shows_character && (cell.attr & attr_bits::VERTICAL_LINE);
+  const unsigned reverse = (cell.attr & attr_bits::REVERSE) ? 0xFF : 0x00;
+  const FrameColour colour = text_frame_colour(cell.attr);
+  for (int line = 0; line < lines; ++line, out += FRAME_WIDTH) {
+    unsigned bits = glyph != nullptr && line < glyph_lines_ ? glyph[line] : 0;
+    if (underline && line == glyph_lines_ - 1) bits = 0xFF;
+    if (vertical_line) bits |= 0x80;
+    bits ^= reverse;
+    if (bits != 0) draw_glyph_byte(bits, colour, out);
   }
 }
 

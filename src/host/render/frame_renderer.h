@@ -2,6 +2,8 @@
 // top, as one 640 x 400 frame that every host shows (the window scales it, the tests read it).
 //
 // Graphics: each palette entry's 4 bits per primary are scaled by 17 (0..15 -> 0..255).
+// Between the two, the annotation layer of the page (host/render/annotation_drawing.h): the
+// marks beside the text, and glyphs in place of the text's own in some cells of the page.
 // Text: a cell is 8 x 16 pixels. Lit glyph pixels take the attribute's colour (the eight
 // full-intensity digital colours, black included); unlit pixels let the graphics show.
 // Underline lights the cell's bottom row, the vertical line its left column; reverse swaps lit
@@ -10,9 +12,11 @@
 // the whole cell (a block) in the cursor mode without the blink bit, the two bottom rows (an
 // underline) with it, blinking at the same pace.
 //
-// Only the bands of text rows that changed are composed again: the renderer compares the
-// versions of the text rows, the cursor and the palette, the graphics pixels band by band, and
-// the blink phase.
+// Only what changed is composed again: the renderer compares the versions of the text rows, the
+// cursor and the palette, the graphics pixels band by band, and the blink phase. A band whose
+// graphics, cursor or blinking changed is composed whole; in a row whose text alone changed,
+// only the cells that differ from the ones drawn (a page turned leaves the blanks between its
+// columns as they were).
 #pragma once
 
 #include <array>
@@ -63,6 +67,10 @@ class FrameRenderer {
   const std::vector<FrameColour>& pixels() const { return pixels_; }
   FrameColour pixel(int x, int y) const { return pixels_[static_cast<size_t>(y) * FRAME_WIDTH + static_cast<size_t>(x)]; }
 
+  // The last render showed something that blinks (a blinking cell, the cursor): the frame
+  // changes at the next blink phase even if the machine does not.
+  bool shows_blinking() const { return shows_blinking_; }
+
   // The frame lines [first, last) composed by the last render; empty when it changed nothing.
   int changed_first_line() const { return changed_first_; }
   int changed_last_line() const { return changed_last_; }
@@ -85,13 +93,18 @@ class FrameRenderer {
   void set_geometry(int rows);
   void mark_graphics_changes(const GraphicsPlane& plane);
   void compose_band(const Machine& machine, int band);
-  void compose_text_row(const TextMemory& text, int row);
+  void mark_layer_changes(const AnnotationLayer& layer);
+  void compose_text_row(const TextMemory& text, const AnnotationLayer& layer, int row);
+  void compose_cell(const Machine& machine, int column, int row);
+  void draw_cell_text(const TextCell& cell, int column, int row, const uint8_t* page_glyph = nullptr);
+  void note_row_drawn(const TextMemory& text, int row);
   void draw_cursor(int band);
 
   std::vector<FrameColour> pixels_;
   std::vector<uint8_t> plane_copy_;  // the graphics pixels of the last render
   std::array<FrameColour, PALETTE_SIZE> palette_{};
-  std::array<bool, MAX_TEXT_ROWS + 1> dirty_{};
+  std::array<bool, MAX_TEXT_ROWS + 1> dirty_{};  // to be composed whole
+  std::array<TextCell, static_cast<size_t>(MAX_TEXT_ROWS) * TEXT_COLUMNS> drawn_{};  // the cells as drawn
   std::array<uint32_t, MAX_TEXT_ROWS> row_versions_{};
   std::array<bool, MAX_TEXT_ROWS> row_blinks_{};  // the row holds a blinking cell
   bool everything_dirty_ = true;
@@ -101,7 +114,11 @@ class FrameRenderer {
   int glyph_lines_ = 16;
   uint32_t pixel_version_ = 0;
   uint32_t palette_version_ = 0;
+  uint32_t layer_version_ = 0;  // the annotation layer as last composed, and the rows it covered
+  int layer_first_row_ = MAX_TEXT_ROWS;
+  int layer_last_row_ = -1;
   bool blink_visible_ = true;
+  bool shows_blinking_ = false;
   CursorLook cursor_;
   int changed_first_ = 0;
   int changed_last_ = 0;

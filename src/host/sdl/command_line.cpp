@@ -108,8 +108,10 @@ std::string help_text() {
          "  --user-folder\n"
          "                start in the user's data folder ($XDG_DATA_HOME/soran, by default\n"
          "                ~/.local/share/soran)\n"
-         "  --scale N     show the 640 x 400 screen N times larger (1 to 16; default 2: 1280 x 800)\n"
-         "  --fullscreen  use the whole screen, at the largest whole scale that fits\n"
+         "  --scale N     show the 640 x 400 screen N times larger (1 to 16; by default the\n"
+         "                largest whole scale at which the window fits the screen)\n"
+         "  --fullscreen  use the whole screen: the largest picture of the screen's proportions,\n"
+         "                at a whole scale where one fits, else filtered down from the next one\n"
          "  --face gothic|mincho\n"
          "                the face of the full-width characters: gothic (the default, the\n"
          "                machine's look) or mincho (the face of printed novels)\n"
@@ -122,7 +124,9 @@ std::string help_text() {
          "  --version     show the version\n"
          "\n"
          "Keys: Page Down is ROLL UP (onwards), Page Up is ROLL DOWN, as are the mouse wheel down\n"
-         "and up; the mouse buttons turn pages; F11 switches full screen.\n";
+         "and up; the mouse buttons turn pages; F11 switches full screen. In the reader / or Ctrl+F\n"
+         "searches the book, n and N go to the next and the previous hit, c shows the contents and\n"
+         "m every phrase and clipping of the book.\n";
 }
 
 }  // namespace soran

@@ -11,6 +11,7 @@
 #include "host/sdl/frame_placement.h"
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/x11_errors.h"
+#include "host/sdl/x11_title.h"
 #include "text/system_text.h"
 
 namespace soran {
@@ -18,8 +19,6 @@ namespace soran {
 namespace {
 
 constexpr int MAX_SCALE = 16;
-constexpr int IDLE_SLEEP_MS = 5;
-constexpr int LONGEST_IDLE_SLEEP_MS = 20;
 constexpr int BEEP_RATE = 48000;
 constexpr int BEEP_FREQUENCY = 2000;  // the machine's buzzer sounds at about 2 kHz
 constexpr int BEEP_MS = 100;
@@ -28,11 +27,13 @@ constexpr uint64_t AUDIO_CLOSE_AFTER_MS = 2000;
 // and clicks before it led. Taking a key and acting on it may be a few polls apart (the reader
 // reads the mouse buttons in between), but never this long.
 constexpr uint64_t SCREENSHOT_SETTLE_MS = 250;
-// After a key or a click the program's polls do not nap until the frame it led to is shown: the
-// reader reads both mouse buttons between taking a key and drawing the page, and a nap at each
-// read would put 10 ms between the key and the page. A key that changes nothing ends this after
-// so long.
-constexpr uint64_t ANSWER_INPUT_MS = 50;
+
+// The wall clock in milliseconds: the program's seconds are its seconds.
+int64_t wall_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+}
 
 constexpr const char* PROGRAM_NAME = "そらん！";
 
@@ -64,29 +65,39 @@ bool choose_video_driver(std::string& error) {
   return true;
 }
 
-// The first `columns` window pixels of a frame line, each frame pixel `scale` times, in the
-// frame's own layout. Scale 2, the default, gets a loop of its own that the compiler unrolls.
-void widen_line(const FrameColour* in, uint32_t* out, int columns, int scale) {
-  int whole = columns / scale;  // frame pixels that fit whole
-  if (scale == 1) {
-    std::memcpy(out, in, static_cast<size_t>(columns) * sizeof(uint32_t));
-    return;
+// Frame lines [first, last) into a surface of the frame's own layout at (picture.x, picture.y),
+// each pixel `scale` times: one window line widened, the others copied from it. Measured, this
+// takes about half the time of SDL's general scaler. False for another layout.
+bool widen_lines(const std::vector<FrameColour>& frame, int first, int last, int scale, const SDL_Rect& picture,
+                 SDL_Surface* surface) {
+  const SDL_PixelFormat* f = surface->format;
+  if (f->BytesPerPixel != 4 || f->Rmask != 0xFF0000 || f->Gmask != 0x00FF00 || f->Bmask != 0x0000FF) return false;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return true;
+  const int columns = std::min(FRAME_WIDTH * scale, surface->w - picture.x);
+  for (int y = first; y < last; ++y) {
+    const int out_y = picture.y + y * scale;
+    if (out_y >= surface->h) break;
+    const FrameColour* in = &frame[static_cast<size_t>(y) * FRAME_WIDTH];
+    auto* line = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                             static_cast<ptrdiff_t>(out_y) * surface->pitch) + picture.x;
+    if (scale == 2) {
+      for (int x = 0; x < columns / 2; ++x) line[2 * x] = line[2 * x + 1] = in[x];
+    } else {
+      for (int x = 0; x < columns; ++x) line[x] = in[x / scale];
+    }
+    for (int repeat = 1; repeat < scale && out_y + repeat < surface->h; ++repeat) {
+      std::memcpy(reinterpret_cast<uint8_t*>(line) + static_cast<ptrdiff_t>(repeat) * surface->pitch, line,
+                  static_cast<size_t>(columns) * 4);
+    }
   }
-  if (scale == 2) {
-    for (int x = 0; x < whole; ++x) out[2 * x] = out[2 * x + 1] = in[x];
-  } else {
-    for (int x = 0; x < whole; ++x) std::fill_n(out + x * scale, scale, in[x]);
-  }
-  for (int x = whole * scale; x < columns; ++x) out[x] = in[x / scale];
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  return true;
 }
 
 }  // namespace
 
 std::unique_ptr<SdlHost> SdlHost::open(const WindowOptions& options, std::string& error) {
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
-  // The window system's own framebuffer (shared memory on X11): showing a strip of changed
-  // lines then costs a copy of those lines, with no graphics driver busy behind it.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!choose_video_driver(error)) return nullptr;
   tolerate_events_to_gone_windows();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -94,22 +105,124 @@ std::unique_ptr<SdlHost> SdlHost::open(const WindowOptions& options, std::string
     return nullptr;
   }
   std::unique_ptr<SdlHost> host(new SdlHost(options));
-  int scale = std::clamp(options.scale, 1, MAX_SCALE);
-  uint32_t flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  host->window_ = SDL_CreateWindow(PROGRAM_NAME, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   FRAME_WIDTH * scale, FRAME_HEIGHT * scale, flags);
+  // Made hidden at the smallest size first, so that the display it lands on and the frame the
+  // window system gives it can be asked before it takes its size.
+  uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  host->window_ = SDL_CreateWindow(PROGRAM_NAME, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, FRAME_WIDTH,
+                                   FRAME_HEIGHT, flags);
   if (host->window_ == nullptr) {
     error = "cannot open the window (" + sdl_error() + ")";
     return nullptr;
   }
+  set_legacy_window_title(host->window_, PROGRAM_NAME);
   SDL_SetWindowMinimumSize(host->window_, FRAME_WIDTH, FRAME_HEIGHT);
+  int scale = std::clamp(options.scale, 1, MAX_SCALE);
+  if (options.scale == 0) {
+    scale = 2;  // a display that does not tell its usable area
+    SDL_Rect usable{};
+    int display = SDL_GetWindowDisplayIndex(host->window_);
+    if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+      int top = 0, left = 0, bottom = 0, right = 0;
+      if (SDL_GetWindowBordersSize(host->window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+      scale = std::min(MAX_SCALE, starting_scale(usable.w, usable.h, left + right, top + bottom));
+    }
+  }
+  SDL_SetWindowSize(host->window_, FRAME_WIDTH * scale, FRAME_HEIGHT * scale);
+  SDL_SetWindowPosition(host->window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  SDL_ShowWindow(host->window_);
+  if (!host->make_renderer(error)) return nullptr;
   SDL_StartTextInput();
   host->present_if_changed();
   return host;
 }
 
+// Whether the OpenGL driver behind the current context draws on the processor (Mesa's
+// software rasterizers): a copy of the whole window at every frame then costs more than the
+// lines that changed.
+bool opengl_draws_on_processor() {
+  using GetString = const unsigned char* (*)(unsigned);
+  auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (get_string == nullptr) return false;
+  const unsigned char* name = get_string(0x1F01);  // GL_RENDERER
+  if (name == nullptr) return false;
+  std::string renderer(reinterpret_cast<const char*>(name));
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+    if (renderer.find(soft) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Whether the machine has a graphics processor to draw with at all. On Linux every one shows
+// as a node under /dev/dri; without one a graphics driver could only draw on the processor, and
+// starting it (a compiler for its shaders among it) would cost memory for nothing.
+bool has_graphics_processor() {
+#ifdef __linux__
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("renderD") || name.starts_with("card")) return true;
+  }
+  return false;
+#else
+  return true;
+#endif
+}
+
+bool SdlHost::make_renderer(std::string& error) {
+  if (scaled_texture_ != nullptr) SDL_DestroyTexture(scaled_texture_);
+  if (frame_texture_ != nullptr) SDL_DestroyTexture(frame_texture_);
+  scaled_texture_ = frame_texture_ = nullptr;
+  scaled_scale_ = 0;
+  renderer_.invalidate();
+  needs_full_present_ = true;
+  if (on_surface_) return true;
+  // A renderer asked for by name (SDL_RENDER_DRIVER) is tried even without a graphics processor.
+  const bool try_driver = has_graphics_processor() || has_environment("SDL_RENDER_DRIVER");
+  if (screen_ == nullptr && try_driver) screen_ = SDL_CreateRenderer(window_, -1, 0);
+  SDL_RendererInfo info{};
+  // A driver named by the person is used as it is, even one that draws on the processor.
+  bool on_processor = screen_ == nullptr || SDL_GetRendererInfo(screen_, &info) != 0 ||
+                      (!has_environment("SDL_RENDER_DRIVER") &&
+                       ((info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
+                        (std::string_view(info.name).starts_with("opengl") && opengl_draws_on_processor())));
+  if (on_processor) {
+    if (screen_ != nullptr) SDL_DestroyRenderer(screen_);
+  if (scaled_surface_ != nullptr) SDL_FreeSurface(scaled_surface_);
+  if (frame_surface_ != nullptr) SDL_FreeSurface(frame_surface_);
+    screen_ = nullptr;
+    on_surface_ = true;
+    // The window system's own framebuffer (shared memory on X11), not a texture of a driver
+    // that draws on the processor: showing a strip of lines then costs a copy of the strip.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    frame_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<FrameColour*>(renderer_.pixels().data()),
+                                                        FRAME_WIDTH, FRAME_HEIGHT, 32,
+                                                        FRAME_WIDTH * static_cast<int>(sizeof(FrameColour)),
+                                                        SDL_PIXELFORMAT_RGB888);
+    if (frame_surface_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
+      error = "cannot draw in the window (" + sdl_error() + ")";
+      return false;
+    }
+    return true;
+  }
+  // The frame's own layout, 0xRRGGBB with the top byte unused.
+  frame_texture_ = SDL_CreateTexture(screen_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, FRAME_WIDTH,
+                                     FRAME_HEIGHT);
+  if (frame_texture_ == nullptr) {
+    error = "cannot draw in the window (" + sdl_error() + ")";
+    return false;
+  }
+  SDL_SetTextureScaleMode(frame_texture_, SDL_ScaleModeNearest);
+  SDL_SetTextureBlendMode(frame_texture_, SDL_BLENDMODE_NONE);
+  return true;
+}
+
 SdlHost::~SdlHost() {
   if (audio_device_ != 0) SDL_CloseAudioDevice(audio_device_);
+  if (scaled_texture_ != nullptr) SDL_DestroyTexture(scaled_texture_);
+  if (frame_texture_ != nullptr) SDL_DestroyTexture(frame_texture_);
+  if (screen_ != nullptr) SDL_DestroyRenderer(screen_);
+  if (scaled_surface_ != nullptr) SDL_FreeSurface(scaled_surface_);
+  if (frame_surface_ != nullptr) SDL_FreeSurface(frame_surface_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   SDL_Quit();
 }
@@ -128,16 +241,22 @@ int SdlHost::window_height() const {
   return h;
 }
 
-FrameColour SdlHost::window_pixel(int x, int y) const {
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (surface == nullptr || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return 0;
-  uint32_t value = 0;
-  int bytes = surface->format->BytesPerPixel;
-  std::memcpy(&value, static_cast<const uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch + x * bytes,
-              static_cast<size_t>(bytes));
-  uint8_t r = 0, g = 0, b = 0;
-  SDL_GetRGB(value, surface->format, &r, &g, &b);
-  return static_cast<FrameColour>(r << 16 | g << 8 | b);
+// The window's picture read back from the graphics driver once, then pixel by pixel.
+FrameColour SdlHost::window_pixel(int x, int y) {
+  if (on_surface_) return surface_pixel(x, y);
+  if (window_copy_.empty()) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(screen_, &w, &h);
+    if (w <= 0 || h <= 0) return 0;
+    draw_picture();
+    window_copy_.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    window_copy_width_ = w;
+    if (SDL_RenderReadPixels(screen_, nullptr, SDL_PIXELFORMAT_ARGB8888, window_copy_.data(), w * 4) != 0) return 0;
+  }
+  int w = window_copy_width_;
+  int h = static_cast<int>(window_copy_.size()) / std::max(w, 1);
+  if (x < 0 || y < 0 || x >= w || y >= h) return 0;
+  return window_copy_[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] & 0xFFFFFF;
 }
 
 // --- Events.
@@ -146,8 +265,7 @@ void SdlHost::handle(const SDL_Event& event) {
   if (event.type == SDL_KEYDOWN || event.type == SDL_TEXTINPUT || event.type == SDL_MOUSEBUTTONDOWN ||
       event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEWHEEL) {
     last_input_ms_ = SDL_GetTicks64();
-    input_came_ms_ = last_input_ms_;
-    answering_input_ = true;
+    pacing_.input_came(wall_ms());
   }
   switch (event.type) {
     case SDL_QUIT:
@@ -158,6 +276,15 @@ void SdlHost::handle(const SDL_Event& event) {
       // Shown, exposed, resized, restored: the window needs its whole picture again.
       needs_full_present_ = true;
       text_input_column_ = -1;
+      break;
+    case SDL_RENDER_DEVICE_RESET: {
+      // The graphics driver lost the textures: new ones, and the whole frame into them.
+      std::string error;
+      if (!make_renderer(error)) std::fprintf(stderr, "soran: %s\n", error.c_str());
+      break;
+    }
+    case SDL_RENDER_TARGETS_RESET:
+      needs_full_present_ = true;
       break;
     case SDL_KEYDOWN:
       if (event.key.keysym.sym == SDLK_F12 && !screenshot_dir_.empty()) {
@@ -176,6 +303,7 @@ void SdlHost::handle(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       bool down = event.type == SDL_MOUSEBUTTONDOWN;
+      machine_.mouse.set_position(screen_point(event.button.x, event.button.y));
       if (event.button.button == SDL_BUTTON_LEFT) machine_.mouse.set_left(down);
       if (event.button.button == SDL_BUTTON_RIGHT) machine_.mouse.set_right(down);
       break;
@@ -190,6 +318,17 @@ void SdlHost::handle(const SDL_Event& event) {
   }
 }
 
+// Where a place of the window lies on the machine's screen, as the frame is placed now; none off
+// the frame.
+std::optional<MousePoint> SdlHost::screen_point(int window_x, int window_y) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  const auto [scale, left, top] = place_frame(w, h);
+  int x = (window_x - left) / scale, y = (window_y - top) / scale;
+  if (window_x < left || window_y < top || x >= FRAME_WIDTH || y >= FRAME_HEIGHT) return std::nullopt;
+  return MousePoint{x, y};
+}
+
 void SdlHost::pump() {
   // One look at the window system, then everything it brought.
   SDL_PumpEvents();
@@ -198,46 +337,79 @@ void SdlHost::pump() {
 
 void SdlHost::drain() {
   SDL_Event event;
-  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
+  while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    // A press while the program has not read the one before waits in the queue (and what came
+    // after it with it): two quick clicks are two clicks, not one that the machine's button
+    // shows down once.
+    if (event.type == SDL_MOUSEBUTTONDOWN && machine_.mouse.press_unseen()) break;
+    SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    handle(event);
+  }
 }
 
-bool SdlHost::sleep_until_event(int timeout_ms) {
+// The host's own moments to wake for, in milliseconds from now: the next blink phase while
+// something blinks, the sound device to close, a screenshot that is due.
+int64_t SdlHost::own_next_moment_ms() const {
+  int64_t next = IdlePacing::UNTIL_INPUT;
+  auto sooner = [&](int64_t ms) { next = next == IdlePacing::UNTIL_INPUT ? ms : std::min(next, ms); };
+  const int64_t ticks = static_cast<int64_t>(SDL_GetTicks64());
+  if (renderer_.shows_blinking()) sooner(ms_to_next(ticks, BLINK_HALF_PERIOD_MS) + 1);
+  if (audio_device_ != 0) sooner(std::max<int64_t>(1, static_cast<int64_t>(last_beep_ms_ + AUDIO_CLOSE_AFTER_MS) - ticks));
+  if (screenshot_requested_) sooner(static_cast<int64_t>(SCREENSHOT_SETTLE_MS));
+  return next;
+}
+
+bool SdlHost::sleep_until_event(int64_t timeout_ms) {
+  int64_t own = own_next_moment_ms();
+  if (own != IdlePacing::UNTIL_INPUT && (timeout_ms == IdlePacing::UNTIL_INPUT || own < timeout_ms)) timeout_ms = own;
   SDL_Event event;
-  if (!SDL_WaitEventTimeout(&event, timeout_ms)) return false;
+  int came = timeout_ms == IdlePacing::UNTIL_INPUT
+                 ? SDL_WaitEvent(&event)
+                 : SDL_WaitEventTimeout(&event, static_cast<int>(std::min<int64_t>(timeout_ms, 1 << 30)));
+  if (!came) return false;
   handle(event);
   drain();
   return true;
 }
 
-void SdlHost::idle(Machine&) {
+void SdlHost::idle(Machine& machine) {
   bool changed = present_if_changed();
   take_screenshot_when_due(false);
   close_idle_audio();
-  if (answering_input_) {
-    if (changed || SDL_GetTicks64() - input_came_ms_ >= ANSWER_INPUT_MS) {
-      answering_input_ = false;
+  int64_t sleep = pacing_.sleep_ms(wall_ms(), machine.polling_keyboard(), changed);
+  // Input the program has yet to take (a click that came while it read the other button, a key
+  // while it read a button) is taken round its loop: no sleep before that.
+  if (machine.keyboard.has_key() || machine.mouse.press_unseen()) sleep = 0;
+  if (sleep == 0) {
+    // The program is still acting on input, or has yet to see the new second. The window
+    // system is asked again at most once a millisecond: a round trip at every read of a mouse
+    // button would stand between a key and its frame, but a button's release must come in
+    // while the program waits for it.
+    const uint64_t now = SDL_GetTicks64();
+    if (now != last_pump_ms_) {
+      last_pump_ms_ = now;
+      pump();
     } else {
-      pump();  // the program is still acting on the input: no nap before its frame
-      return;
+      drain();
     }
+    return;
   }
-  // Sleep a little, but wake at once for input. While nothing happens the naps grow longer:
-  // input wakes the window anyway, and a program that only watches the clock needs no more.
-  bool woke = sleep_until_event(idle_sleep_ms_);
-  idle_sleep_ms_ = woke || changed ? IDLE_SLEEP_MS : std::min(idle_sleep_ms_ + 1, LONGEST_IDLE_SLEEP_MS);
+  sleep_until_event(sleep);
 }
 
 void SdlHost::wait_for_key(Machine&) {
-  idle_sleep_ms_ = IDLE_SLEEP_MS;
   pump();
   while (!closed_ && !machine_.keyboard.has_key()) {
     present_if_changed();
     take_screenshot_when_due(true);
     close_idle_audio();
-    // Wake when the blinking turns, so that the cursor and blinking text keep their pace.
-    auto into_phase = static_cast<int>(SDL_GetTicks64() % BLINK_HALF_PERIOD_MS);
-    if (sleep_until_event(BLINK_HALF_PERIOD_MS - into_phase + 1)) return;
+    if (sleep_until_event(IdlePacing::UNTIL_INPUT)) return;
   }
+}
+
+DateTime SdlHost::now() {
+  pacing_.clock_read(wall_ms());
+  return local_date_time();
 }
 
 // --- The frame.
@@ -245,66 +417,130 @@ void SdlHost::wait_for_key(Machine&) {
 bool SdlHost::present_if_changed() {
   bool changed = renderer_.render(machine_, static_cast<int64_t>(SDL_GetTicks64()));
   if (needs_full_present_) {
-    present(0, FRAME_HEIGHT, true);
+    present(0, FRAME_HEIGHT);
   } else if (changed) {
-    present(renderer_.changed_first_line(), renderer_.changed_last_line(), false);
+    present(renderer_.changed_first_line(), renderer_.changed_last_line());
   }
   update_text_input_area();
   return changed;
 }
 
-void SdlHost::present(int first, int last, bool everything) {
-  // The surface belongs to the window and changes with its size; ask for it every time.
+FrameColour SdlHost::surface_pixel(int x, int y) const {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return 0;
+  uint32_t value = 0;
+  int bytes = surface->format->BytesPerPixel;
+  std::memcpy(&value, static_cast<const uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch + x * bytes,
+              static_cast<size_t>(bytes));
+  uint8_t r = 0, g = 0, b = 0;
+  SDL_GetRGB(value, surface->format, &r, &g, &b);
+  return static_cast<FrameColour>(r << 16 | g << 8 | b);
+}
+
+// Frame lines [first, last) into the window's surface, and only that strip shown again; the
+// whole window when `everything`. SDL's blitter scales (nearest neighbour); in full screen
+// between two whole scales the strip goes at the next whole scale into a picture of its own,
+// which is then filtered down to the screen.
+void SdlHost::present_on_surface(int first, int last, bool everything) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
-  needs_full_present_ = false;
-  const auto [scale, left, top] = place_frame(surface->w, surface->h);
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   if (everything) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-
-  // Most window systems take the frame's own pixel layout; others get each colour mapped.
-  bool same_layout = surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0xFF0000 &&
-                     surface->format->Gmask == 0x00FF00 && surface->format->Bmask == 0x0000FF;
-  FrameColour last_colour = 0;
-  uint32_t last_mapped = SDL_MapRGB(surface->format, 0, 0, 0);
-  auto map = [&](FrameColour c) {
-    if (c != last_colour) {
-      last_colour = c;
-      last_mapped = SDL_MapRGB(surface->format, static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
-                               static_cast<uint8_t>(c));
+  SDL_Rect picture = picture_rect(surface->w, surface->h);
+  const ScreenFill fill = fill_screen(surface->w, surface->h);
+  SDL_Rect lines{0, first, FRAME_WIDTH, last - first};
+  if (!full_screen() || fill.exact) {
+    const int scale = picture.w / FRAME_WIDTH;
+    SDL_Rect to{picture.x, picture.y + first * scale, FRAME_WIDTH * scale, (last - first) * scale};
+    if (last > first && !widen_lines(renderer_.pixels(), first, last, scale, picture, surface)) {
+      SDL_BlitScaled(frame_surface_, &lines, surface, &to);
     }
-    return last_mapped;
-  };
-  const std::vector<FrameColour>& frame = renderer_.pixels();
-  int bytes = surface->format->BytesPerPixel;
-  int columns = std::min(FRAME_WIDTH * scale, surface->w - left);  // window pixels per line
-  for (int y = first; y < last; ++y) {
-    const FrameColour* in = &frame[static_cast<size_t>(y) * FRAME_WIDTH];
-    int out_y = top + y * scale;
-    if (out_y >= surface->h) break;
-    // One window line from the frame line, each pixel `scale` times; the other lines copy it.
-    auto* first_line = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(out_y) * surface->pitch +
-                       static_cast<ptrdiff_t>(left) * bytes;
-    if (same_layout) {
-      widen_line(in, reinterpret_cast<uint32_t*>(first_line), columns, scale);
+    if (everything) {
+      SDL_UpdateWindowSurface(window_);
     } else {
-      for (int x = 0; x < columns; ++x) {
-        uint32_t value = map(in[x / scale]);
-        std::memcpy(first_line + static_cast<ptrdiff_t>(x) * bytes, &value, static_cast<size_t>(bytes));
-      }
+      SDL_Rect shown = to;
+      SDL_IntersectRect(&to, &picture, &shown);
+      SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
     }
-    for (int repeat = 1; repeat < scale && out_y + repeat < surface->h; ++repeat) {
-      std::memcpy(first_line + static_cast<ptrdiff_t>(repeat) * surface->pitch, first_line,
-                  static_cast<size_t>(columns) * static_cast<size_t>(bytes));
+    return;
+  }
+  if (scaled_scale_ != fill.whole_scale || scaled_surface_ == nullptr) {
+    if (scaled_surface_ != nullptr) SDL_FreeSurface(scaled_surface_);
+    scaled_surface_ = SDL_CreateRGBSurfaceWithFormat(0, FRAME_WIDTH * fill.whole_scale, FRAME_HEIGHT * fill.whole_scale,
+                                                     32, surface->format->format);
+    scaled_scale_ = fill.whole_scale;
+    first = 0;
+    last = FRAME_HEIGHT;
+  }
+  if (scaled_surface_ == nullptr) return;
+  lines = SDL_Rect{0, first, FRAME_WIDTH, last - first};
+  SDL_Rect at_scale{0, first * fill.whole_scale, FRAME_WIDTH * fill.whole_scale, (last - first) * fill.whole_scale};
+  SDL_BlitScaled(frame_surface_, &lines, scaled_surface_, &at_scale);
+  SDL_SoftStretchLinear(scaled_surface_, nullptr, surface, &picture);
+  SDL_UpdateWindowSurfaceRects(window_, &picture, 1);
+}
+
+void SdlHost::present(int first, int last) {
+  const bool everything = needs_full_present_;
+  needs_full_present_ = false;
+  window_copy_.clear();
+  if (on_surface_) {
+    present_on_surface(first, last, everything);
+    return;
+  }
+  if (last > first) {
+    SDL_Rect lines{0, first, FRAME_WIDTH, last - first};
+    const FrameColour* from = &renderer_.pixels()[static_cast<size_t>(first) * FRAME_WIDTH];
+    SDL_UpdateTexture(frame_texture_, &lines, from, FRAME_WIDTH * static_cast<int>(sizeof(FrameColour)));
+  }
+  draw_picture();
+  SDL_RenderPresent(screen_);
+}
+
+// Where the picture stands in an output of that size: a whole scale in a window, the largest
+// picture of the frame's proportions in full screen.
+SDL_Rect SdlHost::picture_rect(int output_width, int output_height) const {
+  if (full_screen()) {
+    ScreenFill f = fill_screen(output_width, output_height);
+    return SDL_Rect{f.left, f.top, f.width, f.height};
+  }
+  FramePlacement p = place_frame(output_width, output_height);
+  return SDL_Rect{p.left, p.top, FRAME_WIDTH * p.scale, FRAME_HEIGHT * p.scale};
+}
+
+void SdlHost::draw_picture() {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(screen_, &w, &h);
+  SDL_SetRenderTarget(screen_, nullptr);
+  SDL_SetRenderDrawColor(screen_, 0, 0, 0, 255);
+  SDL_RenderClear(screen_);
+  SDL_Rect to = picture_rect(w, h);
+  ScreenFill fill = fill_screen(w, h);
+  if (!full_screen() || fill.exact) {
+    SDL_RenderCopy(screen_, frame_texture_, nullptr, &to);
+    return;
+  }
+  // Between two whole scales: sharp squares at the next one up, then filtered to the size.
+  if (scaled_scale_ != fill.whole_scale) {
+    if (scaled_texture_ != nullptr) SDL_DestroyTexture(scaled_texture_);
+    scaled_texture_ = SDL_CreateTexture(screen_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                        FRAME_WIDTH * fill.whole_scale, FRAME_HEIGHT * fill.whole_scale);
+    scaled_scale_ = fill.whole_scale;
+    if (scaled_texture_ != nullptr) {
+      SDL_SetTextureScaleMode(scaled_texture_, SDL_ScaleModeLinear);
+      SDL_SetTextureBlendMode(scaled_texture_, SDL_BLENDMODE_NONE);
     }
   }
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  if (everything) {
-    SDL_UpdateWindowSurface(window_);
-  } else {
-    SDL_Rect band{left, top + first * scale, FRAME_WIDTH * scale, (last - first) * scale};
-    SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+  if (scaled_texture_ == nullptr || SDL_SetRenderTarget(screen_, scaled_texture_) != 0) {
+    SDL_RenderCopy(screen_, frame_texture_, nullptr, &to);  // a driver without such pictures: nearest
+    return;
   }
+  // Some drivers keep the viewport of the window's first size when the picture is made a target:
+  // the whole picture, and on the way back the whole window.
+  SDL_RenderSetViewport(screen_, nullptr);
+  SDL_RenderCopy(screen_, frame_texture_, nullptr, nullptr);
+  SDL_SetRenderTarget(screen_, nullptr);
+  SDL_RenderSetViewport(screen_, nullptr);
+  SDL_RenderCopy(screen_, scaled_texture_, nullptr, &to);
 }
 
 // The program has dealt with every key and button press given before the request when it waits
@@ -348,16 +584,14 @@ void SdlHost::update_text_input_area() {
   text_input_row_ = c.row;
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
-  const auto [scale, left, top] = place_frame(w, h);
-  SDL_Rect rect{left + c.column * 8 * scale, top + c.row * 16 * scale, 8 * scale, 16 * scale};
+  const SDL_Rect picture = picture_rect(w, h);
+  auto x = [&](int frame_x) { return picture.x + frame_x * picture.w / FRAME_WIDTH; };
+  auto y = [&](int frame_y) { return picture.y + frame_y * picture.h / FRAME_HEIGHT; };
+  SDL_Rect rect{x(c.column * 8), y(c.row * 16), x(c.column * 8 + 8) - x(c.column * 8), y(c.row * 16 + 16) - y(c.row * 16)};
   SDL_SetTextInputRect(&rect);
 }
 
 // --- The clock, the beep, standard output.
-
-DateTime SdlHost::now() {
-  return local_date_time();
-}
 
 void SdlHost::beep() {
   if (audio_unavailable_) return;
@@ -421,7 +655,9 @@ void SdlHost::set_clipboard_text(std::string_view utf8) {
 }
 
 void SdlHost::set_book_title(std::string_view utf8) {
-  SDL_SetWindowTitle(window_, window_title(utf8).c_str());
+  std::string title = window_title(utf8);
+  SDL_SetWindowTitle(window_, title.c_str());
+  set_legacy_window_title(window_, title);
 }
 
 // --- Full screen.

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/terminal/terminal_restore.h"
 #include "host/terminal/terminfo.h"
 #include "text/system_text.h"
 
@@ -19,8 +20,6 @@ namespace soran {
 
 namespace {
 
-constexpr int IDLE_SLEEP_MS = 5;
-constexpr int LONGEST_IDLE_SLEEP_MS = 20;
 constexpr int WAIT_SLEEP_MS = 1000;
 // How long the rest of an escape sequence may take to come before the ESC that began it is
 // taken as the ESC key. A terminal sends a sequence in one write, so this is mostly a remote
@@ -81,6 +80,13 @@ std::string base64(std::string_view bytes) {
 void use_utf8_character_widths() {
   std::setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// The wall clock in milliseconds: the program's seconds are its seconds.
+int64_t wall_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
 }
 
 bool terminal_size(int& columns, int& rows) {
@@ -154,6 +160,7 @@ bool TerminalHost::start(std::string& error) {
   std::string cursor_shape_reset = capability("Se");
   leave_sequences_ = "\x1B[?1006l\x1B[?1000l\x1B[0m" + cursor_shape_reset + capability("cnorm") +
                      capability("rmkx") + capability("rmcup");
+  arm_terminal_restore(saved_modes_, leave_sequences_);
   write_out(enter);
   check_size();
   return true;
@@ -179,6 +186,7 @@ TerminalHost::~TerminalHost() {
 void TerminalHost::restore() {
   if (!started_) return;
   started_ = false;
+  disarm_terminal_restore();
   write_out(leave_sequences_);
   tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_modes_);
   handle_signals(SIG_DFL);
@@ -208,7 +216,8 @@ void TerminalHost::check_size() {
       columns = TEXT_COLUMNS;  // a terminal that does not tell is taken to be large enough
       rows = machine_.text.rows();
     }
-    if (columns >= TEXT_COLUMNS && rows >= machine_.text.rows()) break;
+    // One row short is enough: the screen then leaves out a row that holds no text.
+    if (columns >= TEXT_COLUMNS && rows >= machine_.text.rows() - 1) break;
     large_enough_ = false;
     wait_for_resize(columns, rows);
     if (closed_) return;
@@ -217,7 +226,8 @@ void TerminalHost::check_size() {
   // A terminal that changed its size may have moved or lost what it showed: all of it again,
   // in the middle of a larger terminal.
   write_out("\x1B[0m\x1B[H\x1B[2J");
-  screen_.set_origin((columns - TEXT_COLUMNS) / 2, (rows - machine_.text.rows()) / 2);
+  screen_.set_origin((columns - TEXT_COLUMNS) / 2, std::max(0, (rows - machine_.text.rows()) / 2));
+  screen_.set_terminal_rows(rows);
   screen_.invalidate();
   present();
 }
@@ -225,7 +235,7 @@ void TerminalHost::check_size() {
 void TerminalHost::wait_for_resize(int columns, int rows) {
   std::string message = "soran: the terminal has " + std::to_string(columns) + " x " + std::to_string(rows) +
                         " cells; make it at least " + std::to_string(TEXT_COLUMNS) + " x " +
-                        std::to_string(machine_.text.rows()) + " to go on";
+                        std::to_string(machine_.text.rows() - 1) + " to go on";
   message.resize(std::min(message.size(), static_cast<size_t>(std::max(columns, 1))));
   write_out("\x1B[0m\x1B[?25l\x1B[H\x1B[2J" + message);
   // The program waits here; keys pressed meanwhile are not meant for a screen nobody sees.
@@ -246,22 +256,24 @@ void TerminalHost::wait_for_resize(int columns, int rows) {
 
 // --- Input and output.
 
-void TerminalHost::idle(Machine&) {
+void TerminalHost::idle(Machine& machine) {
   if (!check_signals()) return;
   bool changed = present();
-  // Sleep a little, but wake at once for input. While nothing happens the naps grow longer, as
-  // in the window.
-  bool woke = take_input(idle_sleep_ms_);
-  idle_sleep_ms_ = woke || changed ? IDLE_SLEEP_MS : std::min(idle_sleep_ms_ + 1, LONGEST_IDLE_SLEEP_MS);
+  // No sleep while the program answers input or has yet to see a new second: a look at the
+  // terminal that does not wait.
+  int64_t sleep = pacing_.sleep_ms(wall_ms(), machine.polling_keyboard(), changed);
+  // Input the program has yet to take (a click that came while it read the other button, a key
+  // while it read a button) is taken round its loop: no sleep before that.
+  if (machine.keyboard.has_key() || machine.mouse.press_unseen()) sleep = 0;
+  take_input(sleep);
 }
 
 void TerminalHost::wait_for_key(Machine&) {
-  idle_sleep_ms_ = IDLE_SLEEP_MS;
   while (check_signals() && !machine_.keyboard.has_key()) {
     present();
     // The terminal blinks the cursor and blinking text itself: nothing to wake for but input
     // and signals.
-    if (take_input(WAIT_SLEEP_MS)) return;
+    if (take_input(IdlePacing::UNTIL_INPUT)) return;
   }
 }
 
@@ -273,9 +285,10 @@ bool TerminalHost::present() {
   return true;
 }
 
-bool TerminalHost::take_input(int timeout_ms) {
+bool TerminalHost::take_input(int64_t timeout_ms) {
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
-  if (poll(fds, 2, timeout_ms) <= 0) return false;
+  int wait = timeout_ms == IdlePacing::UNTIL_INPUT ? -1 : static_cast<int>(std::min<int64_t>(timeout_ms, 1 << 30));
+  if (poll(fds, 2, wait) <= 0) return false;
   bool came = false;
   if ((fds[0].revents & POLLIN) != 0) came = read_terminal();
   if ((fds[0].revents & (POLLHUP | POLLERR)) != 0 && !came) closed_ = true;  // the terminal is gone
@@ -305,6 +318,7 @@ bool TerminalHost::read_terminal() {
     inputs.insert(inputs.end(), more.begin(), more.end());
   }
   for (const TerminalInput& input : inputs) apply(input, machine_.keyboard, machine_.mouse);
+  if (!inputs.empty()) pacing_.input_came(wall_ms());
   return true;
 }
 
@@ -325,6 +339,7 @@ void TerminalHost::write_out(std::string_view bytes) {
 // --- The clock, the bell, standard output, the clipboard.
 
 DateTime TerminalHost::now() {
+  pacing_.clock_read(wall_ms());
   return local_date_time();
 }
 

@@ -7,12 +7,17 @@
 // The terminal's own sequences for its screen, its cursor and its keys come from its terminfo
 // description; colours, the half-block picture and which cells to send are this host's (see
 // terminal_screen.h). While the program polls or waits the host sleeps on the terminal and on
-// its signals, so that an idle program costs almost no processor time.
+// its signals until input comes or, while the program watches the clock, until its next second
+// (see IdlePacing); right after a key or a click it does not sleep until what the key led to
+// is drawn. The terminal blinks the cursor and blinking text itself.
 //
-// A terminal smaller than the screen gets one line saying so, and the program waits until it is
+// A terminal of one row fewer than the screen (80 x 24) shows it with a row that holds no text
+// left out (see terminal_screen.h); a larger one shows it in the middle. A smaller terminal
+// gets one line saying so, and the program waits until it is
 // made large enough. The terminal is put back as it was on every way out: the end of the
 // program, the terminal closing (SIGHUP), SIGINT (CTRL+C) and SIGTERM, which end the program as
-// closing the window does, so that the page being read is recorded.
+// closing the window does, so that the page being read is recorded; and every other signal that
+// ends the program (terminal_restore.h).
 #pragma once
 
 #include <memory>
@@ -20,6 +25,7 @@
 #include <string_view>
 #include <termios.h>
 
+#include "host/render/idle_pacing.h"
 #include "host/terminal/terminal_keys.h"
 #include "host/terminal/terminal_screen.h"
 #include "machine/machine.h"
@@ -57,9 +63,9 @@ class TerminalHost final : public MachineHost {
   // is resized or the program is to end.
   void wait_for_resize(int columns, int rows);
   bool present();
-  // Waits up to `timeout_ms` for the terminal or a signal, then takes what the terminal sent;
-  // true when something came.
-  bool take_input(int timeout_ms);
+  // Waits up to `timeout_ms` (IdlePacing::UNTIL_INPUT: no limit) for the terminal or a
+  // signal, then takes what the terminal sent; true when something came.
+  bool take_input(int64_t timeout_ms);
   bool read_terminal();
   void write_out(std::string_view bytes);
 
@@ -70,7 +76,7 @@ class TerminalHost final : public MachineHost {
   bool started_ = false;
   bool closed_ = false;
   bool large_enough_ = true;
-  int idle_sleep_ms_ = 5;
+  IdlePacing pacing_;
   std::string leave_sequences_;  // what puts the terminal's screen back
   std::string bell_ = "\a";
   std::string standard_output_;  // shown once the terminal is given back

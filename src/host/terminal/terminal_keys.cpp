@@ -57,6 +57,18 @@ std::vector<TerminalInput> KeyDecoder::feed(std::string_view bytes) {
 
 std::vector<TerminalInput> KeyDecoder::flush() { return decode(true); }
 
+namespace {
+
+// A report of the wheel (buttons 64 and 65, without motion) turns pages as the roll keys do,
+// as in the window: towards the person is ROLL UP. True when the report was the wheel's.
+bool wheel_turn(int button, bool press, std::vector<TerminalInput>& out) {
+  if ((button & (32 | 64)) != 64 || (button & 3) > 1) return false;
+  if (press) out.push_back(TerminalInput{TerminalInput::Kind::Edit, {}, (button & 3) == 1 ? EditKey::RollUp : EditKey::RollDown});
+  return true;
+}
+
+}  // namespace
+
 KeyDecoder::Match KeyDecoder::mouse_report(size_t at, size_t& length, std::vector<TerminalInput>& out) const {
   std::string_view rest = std::string_view(buffer_).substr(at);
   // The SGR form: ESC [ < button ; column ; row, then M for a press or m for a release.
@@ -72,6 +84,7 @@ KeyDecoder::Match KeyDecoder::mouse_report(size_t at, size_t& length, std::vecto
       } else if ((c == 'M' || c == 'm') && field == 2) {
         length = i + 1;
         int button = values[0];
+        if (wheel_turn(button, c == 'M', out)) return Match::Full;
         if ((button & (32 | 64)) == 0 && (button & 3) != 1 && (button & 3) != 3) {
           out.push_back(TerminalInput{TerminalInput::Kind::Mouse, {}, EditKey::Up, (button & 3) == 2, c == 'M'});
         }
@@ -88,7 +101,8 @@ KeyDecoder::Match KeyDecoder::mouse_report(size_t at, size_t& length, std::vecto
     if (rest.size() < 6) return Match::Partial;
     length = 6;
     int button = (static_cast<uint8_t>(rest[3]) - 32) & 0xFF;
-    if ((button & (32 | 64)) != 0) return Match::Full;  // motion, the wheel
+    if (wheel_turn(button, true, out)) return Match::Full;
+    if ((button & (32 | 64)) != 0) return Match::Full;  // motion
     if ((button & 3) == 3) {
       // A release does not say which button: both are up.
       out.push_back(TerminalInput{TerminalInput::Kind::Mouse, {}, EditKey::Up, false, false});
@@ -112,6 +126,9 @@ KeyDecoder::Match KeyDecoder::escape_sequence(size_t at, size_t& length, std::ve
     }
     if (std::string_view(sequence).starts_with(rest)) partial = true;
   }
+  // The start of a key the terminal's description names is that key cut off, even where it
+  // would also be a whole control sequence (the Linux console's ESC [ [ A).
+  if (partial) return Match::Partial;
   if (Match m = mouse_report(at, length, out); m != Match::None) return m;
   if (rest.size() == 1) return Match::Partial;
   if (rest[1] == '[') {
@@ -129,17 +146,51 @@ KeyDecoder::Match KeyDecoder::escape_sequence(size_t at, size_t& length, std::ve
     length = 3;  // a key of the keypad or a function key the machine does not have
     return Match::Full;
   }
-  return partial ? Match::Partial : Match::None;
+  return Match::None;
+}
+
+KeyDecoder::Match KeyDecoder::bounded_escape_sequence(size_t at, size_t& length, std::vector<TerminalInput>& out) {
+  size_t seen = std::min(buffer_.size() - at, LONGEST_SEQUENCE);
+  // The sequence is read from a copy of its first bytes, so that what is decided is decided the
+  // same way whatever lies past the bound, and however the reads cut the input.
+  std::string window = buffer_.substr(at, seen);
+  buffer_.swap(window);
+  Match m = escape_sequence(0, length, out);
+  buffer_.swap(window);
+  if (m == Match::Partial && seen == LONGEST_SEQUENCE && buffer_[at + 1] == '[') {
+    skipping_ = true;
+    length = 2;  // ESC [; the parameters and the final byte go in skip_overlong
+    return Match::Full;
+  }
+  if (m == Match::Partial && seen == LONGEST_SEQUENCE) return Match::None;  // ESC, then plain keys
+  return m;
+}
+
+size_t KeyDecoder::skip_overlong(size_t at) {
+  while (at < buffer_.size() && skipping_) {
+    char c = buffer_[at];
+    if (is_parameter(c) || is_intermediate(c)) {
+      ++at;
+    } else {
+      skipping_ = false;
+      if (is_final(c)) ++at;  // any other byte is input of its own
+    }
+  }
+  return at;
 }
 
 std::vector<TerminalInput> KeyDecoder::decode(bool at_end) {
   std::vector<TerminalInput> out;
   size_t i = 0;
   while (i < buffer_.size()) {
+    if (skipping_) {
+      i = skip_overlong(i);
+      continue;
+    }
     auto b = static_cast<uint8_t>(buffer_[i]);
     if (b == 0x1B) {
       size_t length = 0;
-      Match m = escape_sequence(i, length, out);
+      Match m = bounded_escape_sequence(i, length, out);
       if (m == Match::Partial && !at_end) break;
       if (m == Match::Full) {
         i += length;
@@ -171,6 +222,7 @@ std::vector<TerminalInput> KeyDecoder::decode(bool at_end) {
     }
   }
   buffer_.erase(0, i);
+  if (at_end) skipping_ = false;  // a sequence that stopped coming is over
   return out;
 }
 

@@ -6,6 +6,11 @@
 // The terminal sends an editing key as an escape sequence, which begins with ESC like the ESC
 // key itself: an ESC at the end of what has come is kept until more comes, or until the host
 // decides the terminal has gone quiet (`flush`), and is then the ESC key.
+//
+// No key or mouse report a terminal sends is longer than LONGEST_SEQUENCE bytes. A control
+// sequence that goes on past that (a line fault, or something pasted) is not waited for: it is
+// left out to its end, as a terminal leaves out a sequence it cannot parse, so that neither its
+// bytes reach the program nor its length makes each read slower.
 #pragma once
 
 #include <string>
@@ -41,15 +46,25 @@ class KeyDecoder {
   // Decodes what is kept as it stands: a lone ESC is the ESC key.
   std::vector<TerminalInput> flush();
   bool pending() const { return !buffer_.empty(); }
+  // How many bytes are kept for the next call: always fewer than LONGEST_SEQUENCE.
+  size_t held() const { return buffer_.size(); }
+
+  static constexpr size_t LONGEST_SEQUENCE = 32;
 
  private:
   enum class Match : uint8_t { None, Partial, Full };
   std::vector<TerminalInput> decode(bool at_end);
+  // At buffer_[at], which is ESC: sees no further than LONGEST_SEQUENCE bytes, and starts
+  // leaving out a control sequence that is longer.
+  Match bounded_escape_sequence(size_t at, size_t& length, std::vector<TerminalInput>& out);
+  // Leaves out the rest of an overlong control sequence from buffer_[at]; the index after it.
+  size_t skip_overlong(size_t at);
   // At buffer_[at], which is ESC: what the sequence there is and how long it is.
   Match escape_sequence(size_t at, size_t& length, std::vector<TerminalInput>& out) const;
   Match mouse_report(size_t at, size_t& length, std::vector<TerminalInput>& out) const;
 
   std::string buffer_;
+  bool skipping_ = false;  // inside an overlong control sequence
   std::vector<std::pair<std::string, EditKey>> sequences_;
 };
 

@@ -3,26 +3,14 @@
 #include <array>
 
 #include "host/font/font.h"
+#include "host/terminal/half_colour.h"
+#include "host/terminal/terminal_annotations.h"
 
 namespace soran {
 
 namespace {
 
 constexpr const char* UPPER_HALF_BLOCK = "\u2580";
-
-// The palette number most of the pixels of the box show; the lowest number on a tie.
-uint8_t most_shown(const std::vector<uint8_t>& pixels, int left, int top, int width, int height) {
-  std::array<int, PALETTE_SIZE> counts{};
-  for (int y = top; y < top + height; ++y) {
-    const uint8_t* line = &pixels[static_cast<size_t>(y) * PLANE_WIDTH + static_cast<size_t>(left)];
-    for (int x = 0; x < width; ++x) ++counts[line[x] & 0x0F];
-  }
-  uint8_t best = 0;
-  for (uint8_t i = 1; i < PALETTE_SIZE; ++i) {
-    if (counts[i] > counts[best]) best = i;
-  }
-  return best;
-}
 
 bool is_right_half(uint16_t word) { return (word >> 8) >= 0x80; }
 
@@ -33,6 +21,20 @@ void TerminalScreen::set_origin(int column, int row) {
   origin_column_ = column;
   origin_row_ = row;
   invalidate();
+}
+
+void TerminalScreen::set_terminal_rows(int rows) {
+  if (rows == terminal_rows_) return;
+  terminal_rows_ = rows;
+  invalidate();
+}
+
+int TerminalScreen::choose_left_out_row() const {
+  if (terminal_rows_ >= rows_) return -1;
+  for (int row = 0; row < rows_; ++row) {
+    if (!row_has_text_[static_cast<size_t>(row)]) return row;
+  }
+  return 0;
 }
 
 void TerminalScreen::invalidate() {
@@ -69,6 +71,11 @@ bool TerminalScreen::look_for_changes(const Machine& machine) {
       changed = true;
     }
   }
+  if (machine.annotations.version() != layer_version_) {
+    layer_version_ = machine.annotations.version();
+    row_dirty_.fill(true);
+    changed = true;
+  }
   if (machine.cursor.version != cursor_version_) {
     cursor_version_ = machine.cursor.version;
     changed = true;
@@ -85,8 +92,8 @@ void TerminalScreen::read_picture(const GraphicsPlane& plane) {
     for (int column = 0; column < TEXT_COLUMNS; ++column) {
       Picture& p = pictures_[index(column, row)];
       int left = column * GLYPH_WIDTH, top = row * height;
-      p.top = most_shown(pixels, left, top, GLYPH_WIDTH, half);
-      p.bottom = most_shown(pixels, left, top + half, GLYPH_WIDTH, height - half);
+      p.top = half_colour(pixels, left, top, GLYPH_WIDTH, half);
+      p.bottom = half_colour(pixels, left, top + half, GLYPH_WIDTH, height - half);
       p.paper = most_shown(pixels, left, top, GLYPH_WIDTH, height);
     }
   }
@@ -107,6 +114,7 @@ ScreenCell TerminalScreen::picture_cell(int column, int row) const {
 
 void TerminalScreen::compose_row(const Machine& machine, int row) {
   const TextMemory& text = machine.text;
+  bool has_text = false;
   for (int column = 0; column < TEXT_COLUMNS; ++column) {
     const TextCell& tc = text.cell(column, row);
     ScreenCell& out = cells_[index(column, row)];
@@ -122,6 +130,7 @@ void TerminalScreen::compose_row(const Machine& machine, int row) {
       out = picture_cell(column, row);
       continue;
     }
+    has_text = true;
     // The character (or a lit blank: a reversed or underlined space) over the paper.
     ScreenCell cell;
     if (!blank) {
@@ -147,18 +156,31 @@ void TerminalScreen::compose_row(const Machine& machine, int row) {
       cells_[index(++column, row)] = covered;
     }
   }
+  annotate_terminal_row(machine.annotations, text, row, std::span<ScreenCell, TEXT_COLUMNS>(&cells_[index(0, row)], TEXT_COLUMNS));
+  row_has_text_[static_cast<size_t>(row)] = has_text;
 }
 
 std::string TerminalScreen::update(const Machine& machine) {
   if (!look_for_changes(machine)) return {};
   std::string out;
   at_column_ = at_row_ = -1;
-  sgr_.clear();
+  rendition_ = Rendition{};
+  std::array<bool, MAX_TEXT_ROWS> to_send{};
   for (int row = 0; row < rows_; ++row) {
     if (!everything_ && !row_dirty_[static_cast<size_t>(row)]) continue;
     row_dirty_[static_cast<size_t>(row)] = false;
     compose_row(machine, row);
-    send_row(row, out);
+    to_send[static_cast<size_t>(row)] = true;
+  }
+  if (int left_out = choose_left_out_row(); left_out != left_out_) {
+    // The rows below the one left out stand one higher or lower than before: all of them again.
+    left_out_ = left_out;
+    sent_valid_.assign(sent_valid_.size(), false);
+    to_send.fill(true);
+    cursor_column_ = cursor_row_ = -2;
+  }
+  for (int row = 0; row < rows_; ++row) {
+    if (to_send[static_cast<size_t>(row)] && row != left_out_) send_row(row, out);
   }
   everything_ = false;
   if (!out.empty()) {
@@ -196,37 +218,83 @@ void TerminalScreen::send_row(int row, std::string& out) {
     sent_[i] = cells_[i];
     sent_valid_[i] = true;
     if (cells_[i].columns == 0) continue;  // the second half of the character just sent
-    move_to(column, row, out);
+    go_to(column, row, out);
     send_cell(cells_[i], out);
   }
 }
 
-void TerminalScreen::send_cell(const ScreenCell& cell, std::string& out) {
-  std::string sgr = "0";
-  if (cell.style & ScreenCell::UNDERLINE) sgr += ";4";
-  if (cell.style & ScreenCell::BLINK) sgr += ";5";
-  // Appended piece by piece: g++ 12 at -O3 reports a false overlap in ";" + std::string.
-  sgr += ';';
-  sgr += sgr_colour(cell.foreground, false, depth_);
-  sgr += ';';
-  sgr += sgr_colour(cell.background, true, depth_);
-  if (sgr != sgr_) {
-    out += "\x1B[" + sgr + "m";
-    sgr_ = sgr;
+void TerminalScreen::send_rendition(const ScreenCell& cell, ColourDepth depth, Rendition& now, std::string& out) {
+  std::string sgr;
+  auto add = [&](std::string_view part) {
+    if (!sgr.empty()) sgr += ';';
+    sgr += part;
+  };
+  // Underline and blink are turned off by starting again from nothing.
+  const bool fresh = !now.known || (now.style & ~cell.style) != 0;
+  // A plain space shows no foreground: whatever the terminal has will do.
+  const FrameColour foreground = cell.text == " " && cell.style == 0 && !fresh ? now.foreground : cell.foreground;
+  if (fresh) {
+    add("0");
+    now.style = 0;
   }
+  if ((cell.style & ScreenCell::UNDERLINE) && !(now.style & ScreenCell::UNDERLINE)) add("4");
+  if ((cell.style & ScreenCell::BLINK) && !(now.style & ScreenCell::BLINK)) add("5");
+  if (fresh || foreground != now.foreground) add(sgr_colour(foreground, false, depth));
+  if (fresh || cell.background != now.background) add(sgr_colour(cell.background, true, depth));
+  now = Rendition{true, foreground, cell.background, cell.style};
+  if (!sgr.empty()) {
+    out += "\x1B[";
+    out += sgr;
+    out += 'm';
+  }
+}
+
+void TerminalScreen::send_cell(const ScreenCell& cell, std::string& out) {
+  send_rendition(cell, depth_, rendition_, out);
   out += cell.text;
   at_column_ += cell.columns;
 }
 
+void TerminalScreen::go_to(int column, int row, std::string& out) {
+  if (column == at_column_ && row == at_row_) return;
+  if (row == at_row_ && at_column_ >= 0 && at_column_ < column) {
+    // The cells between are shown already and whole (a cell starts at at_column_ and another at
+    // `column`); writing them again leaves them as they are.
+    std::string over;
+    Rendition rendition = rendition_;
+    bool whole = true;
+    for (int c = at_column_; c < column && whole;) {
+      const size_t i = index(c, row);
+      whole = sent_valid_[i] && sent_[i].columns > 0;
+      if (!whole) break;
+      send_rendition(sent_[i], depth_, rendition, over);
+      over += sent_[i].text;
+      c += sent_[i].columns;
+    }
+    const std::string forward = "\x1B[" + (column - at_column_ == 1 ? std::string() : std::to_string(column - at_column_)) + "C";
+    if (whole && over.size() <= forward.size()) {
+      out += over;
+      rendition_ = rendition;
+    } else {
+      out += forward;
+    }
+    at_column_ = column;
+    return;
+  }
+  move_to(column, row, out);
+}
+
 void TerminalScreen::move_to(int column, int row, std::string& out) {
   if (column == at_column_ && row == at_row_) return;
-  out += "\x1B[" + std::to_string(origin_row_ + row + 1) + ";" + std::to_string(origin_column_ + column + 1) + "H";
+  const int terminal_row = left_out_ >= 0 && row > left_out_ ? row - 1 : row;
+  out += "\x1B[" + std::to_string(origin_row_ + terminal_row + 1) + ";" + std::to_string(origin_column_ + column + 1) + "H";
   at_column_ = column;
   at_row_ = row;
 }
 
 void TerminalScreen::send_cursor(const HardwareCursor& cursor, std::string& out) {
-  const bool shown = cursor.shown && cursor.column >= 0 && cursor.column < TEXT_COLUMNS && cursor.row >= 0 && cursor.row < rows_;
+  const bool shown = cursor.shown && cursor.column >= 0 && cursor.column < TEXT_COLUMNS && cursor.row >= 0 &&
+                     cursor.row < rows_ && cursor.row != left_out_;
   const int column = shown ? cursor.column : -1;
   const int row = shown ? cursor.row : -1;
   if (cursor_shapes_ && shown && (!cursor_shape_sent_ || cursor.blink != cursor_underline_)) {

@@ -5,11 +5,19 @@
 // underline and blink go to the terminal as they are (the terminal blinks on its own, so a
 // blinking cell costs nothing while the page is shown). A cell that shows no character shows
 // the picture under it: the upper and lower halves of the cell as one half-block character,
-// each half in the colour it shows most. The vertical-line attribute has no terminal form and is
-// left out. A full-width character fills its two cells in the terminal as in text memory.
+// each half in the colour it shows most, or in that of a thin line crossing it (half_colour.h).
+// The vertical-line attribute has no terminal form and is left out. A full-width character
+// fills its two cells in the terminal as in text memory.
+//
+// A terminal one row shorter than the screen (80 x 24 for the 25 rows) shows every row but one
+// that holds no text at the moment: the first such row from the top (the top row when every row
+// holds text). The rows below it move up one; when another row becomes the one left out, every
+// row is sent again.
 //
 // Only what changed is looked at again (text rows, the cursor, the pixels, the palette), and
-// only the cells that differ from what was sent are sent.
+// only the cells that differ from what was sent are sent, in few bytes: between two of them on a
+// row the cells already shown are written again where that is shorter than moving over them,
+// and a colour change names only what changed.
 #pragma once
 
 #include <array>
@@ -42,6 +50,10 @@ class TerminalScreen {
 
   // Where the machine's top-left cell sits in the terminal (0-based), for a larger terminal.
   void set_origin(int column, int row);
+  // The rows the terminal has below the origin; one fewer than the screen leaves a row out.
+  void set_terminal_rows(int rows);
+  // The screen row (0-based) the terminal does not show; -1 when it shows them all.
+  int left_out_row() const { return left_out_; }
 
   // Brings the cells up to date with the machine and gives the bytes that change a terminal
   // showing what was sent before into one showing them; empty when nothing changed.
@@ -67,16 +79,31 @@ class TerminalScreen {
   void read_picture(const GraphicsPlane& plane);
   void compose_row(const Machine& machine, int row);
   ScreenCell picture_cell(int column, int row) const;
+  // The terminal's graphic rendition as the bytes being made leave it.
+  struct Rendition {
+    bool known = false;
+    FrameColour foreground = 0;
+    FrameColour background = 0;
+    uint8_t style = 0;
+  };
   void send_row(int row, std::string& out);
   void send_cell(const ScreenCell& cell, std::string& out);
+  static void send_rendition(const ScreenCell& cell, ColourDepth depth, Rendition& now, std::string& out);
+  // Brings the terminal's cursor to the cell about to be written: over the cells already shown
+  // from where it stands on the row when that is shorter, else by a move.
+  void go_to(int column, int row, std::string& out);
   void send_cursor(const HardwareCursor& cursor, std::string& out);
   void move_to(int column, int row, std::string& out);
+  int choose_left_out_row() const;
 
   ColourDepth depth_;
   bool cursor_shapes_;
   int origin_column_ = 0;
   int origin_row_ = 0;
   int rows_ = 0;
+  int terminal_rows_ = MAX_TEXT_ROWS;
+  int left_out_ = -1;
+  std::array<bool, MAX_TEXT_ROWS> row_has_text_{};
   std::vector<ScreenCell> cells_;  // what the machine shows now
   std::vector<ScreenCell> sent_;   // what the terminal shows
   std::vector<bool> sent_valid_;
@@ -88,10 +115,11 @@ class TerminalScreen {
   uint32_t pixel_version_ = 0;
   uint32_t palette_version_ = 0;
   uint32_t cursor_version_ = 0;
+  uint32_t layer_version_ = 0;  // the annotation layer as last composed
   // The terminal's state while bytes are made: where its cursor is, and its last SGR.
   int at_column_ = -1;
   int at_row_ = -1;
-  std::string sgr_;
+  Rendition rendition_;
   // The cursor as last sent: -1 column when hidden.
   int cursor_column_ = -2;
   int cursor_row_ = -2;

@@ -45,6 +45,9 @@ window_script_begin() {
   shots="$work/shots"
   kept="$build/screenshots/$name"
   mkdir -p "$start/TEXT" "$shots" "$kept"
+  # The page as the machine drew it, without readings beside the text: the screen is read back
+  # glyph by glyph and compared with the book's text (the printed look has tests of its own).
+  printf 'page=machine\r\n' >"$start/SORAN.VEW"
   trap window_script_cleanup EXIT
 }
 
@@ -207,11 +210,11 @@ convert_from_menu() {
   [ -n "$source_row" ] || give_up "the chooser does not list $source_name"
   press_times Down $((source_row - 4))
   keys Return
+  answer_notation_question
   shot title
   expect_row title 12 "タイトルを入れてください"
   LC_ALL=C.UTF-8 xdotool type --delay 120 "$book_title"
   keys Return
-  answer_notation_question
   wait_until 60 test -f SORAN.DAT || give_up "the conversion recorded no book in SORAN.DAT"
   shot page
 }

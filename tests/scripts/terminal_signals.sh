@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Whatever ends the program in a terminal gives the terminal back as it found it: for each signal
+# that can end it, the real program is started in a terminal emulator (tmux), shows its main
+# menu, and is sent the signal. Afterwards the terminal's modes are those the shell had, the
+# mouse is no longer reported, the shell's own screen is back, the cursor is shown, the keypad is
+# in its normal mode and the shell's next words have no colour of the program's. SIGINT, SIGTERM
+# and SIGHUP end the program as closing the window does (status 0); the others end it as they
+# would any program (status 128 + the signal).
+#   terminal_signals.sh BUILD_DIR
+set -uo pipefail
+build=$(cd "$1" && pwd)
+soran="$build/src/soran"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+if [ ! -x "$soran" ]; then
+  echo "skipped: soran is not built (SORAN_SDL=OFF)"
+  exit 0
+fi
+if ! command -v tmux >/dev/null; then
+  echo "skipped: tmux is not installed (scripts/install-deps installs it)"
+  exit 0
+fi
+
+work=$(mktemp -d /tmp/soran-signals.XXXXXX)
+socket="$work/tmux"
+t() { tmux -S "$socket" "$@"; }
+cleanup() {
+  t kill-server 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export LC_ALL=C.UTF-8
+mkdir -p "$work/start"
+
+wait_until() {
+  local seconds=$1; shift
+  for _ in $(seq 1 $((seconds * 20))); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+flags() { t display -p -t "$1" '#{alternate_on} #{mouse_any_flag} #{cursor_flag} #{keypad_cursor_flag} #{keypad_flag}'; }
+shows() { t capture-pane -p -t "$1" | grep -qF -- "$2"; }
+
+# The shell records the terminal's modes and flags before and after, and the status; no core
+# file is left behind.
+check_signal() {
+  local name=$1 status=$2
+  t -f /dev/null new-session -d -s "$name" -x 80 -y 25 \
+    "cd '$work/start' && ulimit -c 0 && stty -g >'$work/$name.before' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '$soran' \
+       2>'$work/$name.stderr'; echo \$? >'$work/$name.status'; stty -g >'$work/$name.after'; echo 'the shell again'; sleep 600"
+  t set-option -t "$name" -g status off >/dev/null
+  local before_flags pane_pid soran_pid=
+  pane_pid=$(t display -p -t "$name" '#{pane_pid}')
+  wait_until 10 eval 'soran_pid=$(pgrep -P "$pane_pid" -x soran | head -n 1); [ -n "$soran_pid" ]' ||
+    { fail "$name: the program did not start"; return; }
+  wait_until 20 shows "$name" "新規ファイル読書" || { fail "$name: no main menu"; return; }
+  before_flags=$(flags "$name")
+  [ "${before_flags%% *}" = 1 ] || fail "$name: the program's screen is not the terminal's alternate one ($before_flags)"
+  [ "$(echo "$before_flags" | cut -d' ' -f2)" = 1 ] || fail "$name: the mouse is not reported while the program runs"
+  kill -s "$name" "$soran_pid"
+  wait_until 20 test -s "$work/$name.after" || { fail "$name: the program did not end"; return; }
+  wait_until 5 shows "$name" "the shell again"
+  [ "$(cat "$work/$name.status")" = "$status" ] || fail "$name: exit status $(cat "$work/$name.status"), not $status"
+  cmp -s "$work/$name.before" "$work/$name.after" || fail "$name: the terminal's modes were not put back"
+  local after_flags
+  after_flags=$(flags "$name")
+  [ "$after_flags" = "0 0 1 0 0" ] ||
+    fail "$name: alternate screen, mouse, cursor shown, keypad modes are '$after_flags', not '0 0 1 0 0'"
+  # The shell's words in the terminal's own colours: no attribute before them in the capture.
+  t capture-pane -e -p -t "$name" | grep -F "the shell again" | grep -q $'\e\[' &&
+    fail "$name: the shell's words are shown in the program's colours"
+  t kill-session -t "$name"
+}
+
+for name in INT TERM HUP; do check_signal "$name" 0; done
+for name in QUIT ABRT SEGV BUS FPE ILL PIPE ALRM USR1 USR2 XCPU; do
+  check_signal "$name" $((128 + $(kill -l "$name")))
+done
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "the terminal given back after every signal: all checks passed"
