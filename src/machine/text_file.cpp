@@ -163,7 +163,7 @@ bool TextFile::fill() {
   if (ended_ || fd_ < 0) return false;
   const size_t keep = std::min(buffer_.size(), KEPT_BYTES);
   buffer_start_ += static_cast<int64_t>(buffer_.size() - keep);
-  std::memmove(buffer_.data(), buffer_.data() + buffer_.size() - keep, keep);
+  if (keep > 0) std::memmove(buffer_.data(), buffer_.data() + buffer_.size() - keep, keep);
   buffer_.resize(keep + READ_CHUNK);
   read_pos_ = keep;
   size_t want = READ_CHUNK;
