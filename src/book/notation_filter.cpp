@@ -597,6 +597,7 @@ void NotationFilter::set_external_character(const NoteMeaning& meaning, std::str
 // that followed it on the line.
 void NotationFilter::annotate(TextAnnotation annotation) {
   if (annotations_ == nullptr || annotation.begin >= annotation.end) return;
+  if (annotation.kind != AnnotationKind::RaiseFromFoot && annotations_->size() >= MAX_PAGE_ANNOTATIONS) return;
   if (annotations_->empty() || annotations_->back().begin <= annotation.begin) {
     annotations_->push_back(std::move(annotation));
     return;

@@ -57,6 +57,11 @@ constexpr int MAX_INDENT = MAX_NOTE_COUNT;
 // What an annotation keeps of a reading and of a heading, in bytes, cut at a character.
 constexpr size_t MAX_READING_BYTES = 64;
 constexpr size_t MAX_HEADING_BYTES = 80;
+// Annotations of the page (readings, marks, lines, external characters, headings) a text keeps
+// at most, so that the memory they take stays bounded whatever the size of the text: some
+// forty times a long novel's. Lines set toward the foot, which the composer needs for the book
+// itself, are always kept.
+constexpr size_t MAX_PAGE_ANNOTATIONS = 500'000;
 
 class NotationFilter {
  public:

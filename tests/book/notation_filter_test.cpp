@@ -364,3 +364,25 @@ TEST(NotationFilter, AReadingAfterAWholePieceOfKanjiBelongsToThem) {
 
 }  // namespace
 }  // namespace soran
+
+namespace soran {
+namespace {
+
+// However many readings a text holds, the annotations kept stay bounded; a line set to the foot
+// after them still gets its place, as the book's layout depends on it.
+TEST(NotationFilter, KeepsABoundedNumberOfAnnotations) {
+  std::string line;
+  for (int i = 0; i < 260; ++i) line += sj("字《じ》");
+  line += "\n";
+  std::string text;
+  for (size_t n = 0; n * 260 < MAX_PAGE_ANNOTATIONS + 10'000; ++n) text += line;
+  text += sj("［＃地付き］終") + "\n";
+  TextAnnotations annotations;
+  tidy_notation_text(text, &annotations);
+  ASSERT_EQ(annotations.size(), MAX_PAGE_ANNOTATIONS + 1);
+  EXPECT_EQ(annotations.back().kind, AnnotationKind::RaiseFromFoot);
+  EXPECT_EQ(annotations.front().kind, AnnotationKind::Ruby);
+}
+
+}  // namespace
+}  // namespace soran
