@@ -31,6 +31,9 @@ class Mouse {
 
   // Host side: whether a press has gone down that the program has not read yet.
   bool press_unseen() const { return left_.pressed_unseen || right_.pressed_unseen; }
+  // Host side: whether a button the program last read as down has gone up since, unread. A
+  // press that came now would read as the same one held, and the click would be lost in it.
+  bool release_unseen() const { return left_.release_unseen() || right_.release_unseen(); }
   // Program side: whether the left button went down since it was last read.
   bool left_press_unseen() const { return left_.pressed_unseen; }
   // Program side: forgets a press of the left button that has not been read, one that came
@@ -43,6 +46,7 @@ class Mouse {
   struct Button {
     bool down = false;
     bool pressed_unseen = false;
+    bool read_down = false;  // what the program read last
     void set(bool d) {
       if (d && !down) pressed_unseen = true;
       down = d;
@@ -50,8 +54,10 @@ class Mouse {
     bool read() {
       bool r = down || pressed_unseen;
       pressed_unseen = false;
+      read_down = r;
       return r;
     }
+    bool release_unseen() const { return read_down && !down; }
   };
   Button left_;
   Button right_;

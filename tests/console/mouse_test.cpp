@@ -60,3 +60,30 @@ TEST_F(MouseButtons, BothButtonsTogetherDoNothing) {
 
 }  // namespace
 }  // namespace soran::test
+
+namespace soran {
+namespace {
+
+// What the host asks before it hands the machine a new press: whether the program has yet to
+// see the last press, or the release of a press it read as down. Only then is a second quick
+// click a click of its own, not part of the first one held.
+TEST(MouseModel, TellsTheHostWhatTheProgramHasNotSeen) {
+  Mouse mouse;
+  mouse.set_left(true);
+  mouse.set_left(false);  // a quick click, before the program looked
+  EXPECT_TRUE(mouse.press_unseen());
+  EXPECT_TRUE(mouse.read_left());  // read as down once
+  EXPECT_FALSE(mouse.press_unseen());
+  EXPECT_TRUE(mouse.release_unseen());  // the program still thinks it down
+  EXPECT_FALSE(mouse.read_left());
+  EXPECT_FALSE(mouse.release_unseen());
+
+  mouse.set_right(true);
+  EXPECT_TRUE(mouse.read_right());
+  EXPECT_FALSE(mouse.release_unseen());  // held: nothing unseen
+  mouse.set_right(false);
+  EXPECT_TRUE(mouse.release_unseen());
+}
+
+}  // namespace
+}  // namespace soran

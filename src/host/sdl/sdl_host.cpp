@@ -338,10 +338,15 @@ void SdlHost::pump() {
 void SdlHost::drain() {
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-    // A press while the program has not read the one before waits in the queue (and what came
-    // after it with it): two quick clicks are two clicks, not one that the machine's button
-    // shows down once.
-    if (event.type == SDL_MOUSEBUTTONDOWN && machine_.mouse.press_unseen()) break;
+    // A press while the program has not read the one before, or the release of it, waits in
+    // the queue (and what came after it with it), for a moment at most: two quick clicks are two
+    // clicks, not one that the machine's button shows down once, or held down throughout.
+    if (event.type == SDL_MOUSEBUTTONDOWN && (machine_.mouse.press_unseen() || machine_.mouse.release_unseen())) {
+      const uint64_t now = SDL_GetTicks64();
+      if (press_held_since_ms_ == 0) press_held_since_ms_ = now;
+      if (now - press_held_since_ms_ < PRESS_HELD_MOST_MS) break;
+    }
+    press_held_since_ms_ = 0;
     SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
     handle(event);
   }
@@ -362,12 +367,13 @@ int64_t SdlHost::own_next_moment_ms() const {
 bool SdlHost::sleep_until_event(int64_t timeout_ms) {
   int64_t own = own_next_moment_ms();
   if (own != IdlePacing::UNTIL_INPUT && (timeout_ms == IdlePacing::UNTIL_INPUT || own < timeout_ms)) timeout_ms = own;
-  SDL_Event event;
+  // The event is left in the queue, for drain() to take as it takes every other: a mouse press
+  // it holds back stays held back.
+  if (machine_.mouse.press_unseen() || machine_.mouse.release_unseen()) timeout_ms = std::min<int64_t>(timeout_ms == IdlePacing::UNTIL_INPUT ? 1 : timeout_ms, 1);
   int came = timeout_ms == IdlePacing::UNTIL_INPUT
-                 ? SDL_WaitEvent(&event)
-                 : SDL_WaitEventTimeout(&event, static_cast<int>(std::min<int64_t>(timeout_ms, 1 << 30)));
+                 ? SDL_WaitEvent(nullptr)
+                 : SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<int64_t>(timeout_ms, 1 << 30)));
   if (!came) return false;
-  handle(event);
   drain();
   return true;
 }

@@ -133,6 +133,10 @@ class SdlHost final : public MachineHost {
   bool screenshot_requested_ = false;
   int screenshot_number_ = 0;
   uint64_t last_input_ms_ = 0;  // when a key or click came in, or was last seen waiting
+  // A mouse press held back in the queue until the program has read the click before it: since
+  // when, and for how long at most (a program that never reads the button again loses nothing).
+  uint64_t press_held_since_ms_ = 0;
+  static constexpr uint64_t PRESS_HELD_MOST_MS = 250;
 };
 
 }  // namespace soran
