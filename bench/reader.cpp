@@ -179,32 +179,6 @@ void search_the_novel(benchmark::State& state) {
 }
 BENCHMARK(search_the_novel)->Unit(benchmark::kMillisecond);
 
-// One page turn as the person sees it: the next page read and written to the screen, then the
-// frame composed again. The pages jump about the book, so that every turn seeks afresh.
-void page_turn(benchmark::State& state) {
-  const NovelBook* novel = NovelBook::get();
-  if (novel == nullptr) {
-    state.SkipWithError("the corpus is absent");
-    return;
-  }
-  ReaderScreen screen;
-  OpenBook book;
-  book.file = TextFile::open(novel->path().string(), TextFile::Mode::Read);
-  open_book(screen.program, book, 1);
-  FrameRenderer renderer;
-  renderer.render(screen.host.machine(), 0);
-  const int total = book.total_pages();
-  int page = 1;
-  int64_t ms = 0;
-  for (auto _ : state) {
-    page = (page + 997) % total + 1;
-    show_page(screen.program, book, page);
-    benchmark::DoNotOptimize(renderer.render(screen.host.machine(), ms += 16));
-  }
-  state.counters["pages"] = total;
-}
-BENCHMARK(page_turn)->Unit(benchmark::kMicrosecond);
-
 // Readings on every page, as many as a Meiji novel gives: three in each column, of two to five
 // kana, and an emphasised span in every other column.
 void annotate_every_page(OpenBook& book) {
@@ -235,8 +209,11 @@ void annotate_every_page(OpenBook& book) {
   book.annotations = BookAnnotations::of(std::move(parts));
 }
 
-// The same turn with the readings of every page drawn beside the text.
-void page_turn_with_ruby(benchmark::State& state) {
+enum class Readings { None, OnEveryPage };
+
+// One page turn as the person sees it: the next page read and written to the screen, then the
+// frame composed again. The pages jump about the book, so that every turn seeks afresh.
+void page_turns(benchmark::State& state, Readings readings) {
   const NovelBook* novel = NovelBook::get();
   if (novel == nullptr) {
     state.SkipWithError("the corpus is absent");
@@ -246,7 +223,7 @@ void page_turn_with_ruby(benchmark::State& state) {
   OpenBook book;
   book.file = TextFile::open(novel->path().string(), TextFile::Mode::Read);
   open_book(screen.program, book, 1);
-  annotate_every_page(book);
+  if (readings == Readings::OnEveryPage) annotate_every_page(book);
   FrameRenderer renderer;
   renderer.render(screen.host.machine(), 0);
   const int total = book.total_pages();
@@ -258,8 +235,16 @@ void page_turn_with_ruby(benchmark::State& state) {
     benchmark::DoNotOptimize(renderer.render(screen.host.machine(), ms += 16));
   }
   state.counters["pages"] = total;
-  state.counters["marks"] = static_cast<double>(screen.host.machine().annotations.marks().size());
+  if (readings == Readings::OnEveryPage) {
+    state.counters["marks"] = static_cast<double>(screen.host.machine().annotations.marks().size());
+  }
 }
+
+void page_turn(benchmark::State& state) { page_turns(state, Readings::None); }
+BENCHMARK(page_turn)->Unit(benchmark::kMicrosecond);
+
+// The same turn with the readings of every page drawn beside the text.
+void page_turn_with_ruby(benchmark::State& state) { page_turns(state, Readings::OnEveryPage); }
 BENCHMARK(page_turn_with_ruby)->Unit(benchmark::kMicrosecond);
 
 #ifdef SORAN_WINDOW_BENCH
@@ -275,7 +260,9 @@ __attribute__((noinline)) void turn_in_window(SdlHost& host, Program& program, O
   host.idle(host.machine());
 }
 
-void page_turn_in_window(benchmark::State& state) {
+// The turns in the window, with or without readings. `turns` counts every turn of the run, the
+// trial rounds included, for callgrind.
+void page_turns_in_window(benchmark::State& state, Readings readings, int64_t& turns) {
   const NovelBook* novel = NovelBook::get();
   if (novel == nullptr) {
     state.SkipWithError("the corpus is absent");
@@ -293,13 +280,13 @@ void page_turn_in_window(benchmark::State& state) {
   OpenBook book;
   book.file = TextFile::open(novel->path().string(), TextFile::Mode::Read);
   open_book(program, book, 1);
+  if (readings == Readings::OnEveryPage) annotate_every_page(book);
   SDL_Event shown{};
   shown.type = SDL_USEREVENT;
   SDL_PushEvent(&shown);
   host->idle(host->machine());
   const int total = book.total_pages();
   int page = 1;
-  static int64_t turns = 0;  // every turn of the run, the trial rounds included, for callgrind
   for (auto _ : state) {
     page = (page + 997) % total + 1;
     turn_in_window(*host, program, book, page);
@@ -308,37 +295,18 @@ void page_turn_in_window(benchmark::State& state) {
   state.counters["pages"] = total;
   state.counters["turns_in_run"] = static_cast<double>(turns);
 }
+
+void page_turn_in_window(benchmark::State& state) {
+  static int64_t turns = 0;
+  page_turns_in_window(state, Readings::None, turns);
+}
 // Process time: the window's sleep between polls is not the turn's cost.
 BENCHMARK(page_turn_in_window)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 // The turn in the window with readings on every page.
 void page_turn_in_window_with_ruby(benchmark::State& state) {
-  const NovelBook* novel = NovelBook::get();
-  if (novel == nullptr) {
-    state.SkipWithError("the corpus is absent");
-    return;
-  }
-  std::string error;
-  std::unique_ptr<SdlHost> host = SdlHost::open(WindowOptions{}, error);
-  if (host == nullptr) {
-    state.SkipWithError(("no window: " + error).c_str());
-    return;
-  }
-  Program program{host->machine()};
-  program.console.console_init();
-  program.graphics.graphics_init(GRAPHICS_FAR_WORK_AREA);
-  OpenBook book;
-  book.file = TextFile::open(novel->path().string(), TextFile::Mode::Read);
-  open_book(program, book, 1);
-  annotate_every_page(book);
-  host->idle(host->machine());
-  const int total = book.total_pages();
-  int page = 1;
-  for (auto _ : state) {
-    page = (page + 997) % total + 1;
-    turn_in_window(*host, program, book, page);
-  }
-  state.counters["pages"] = total;
+  static int64_t turns = 0;
+  page_turns_in_window(state, Readings::OnEveryPage, turns);
 }
 BENCHMARK(page_turn_in_window_with_ruby)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 #endif
