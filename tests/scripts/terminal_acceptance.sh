@@ -10,28 +10,16 @@
 # the captures (text, and text with colours) in BUILD_DIR/screenshots/terminal.
 #   terminal_acceptance.sh BUILD_DIR [CORPUS_DIR]
 set -uo pipefail
-build=$(cd "$1" && pwd)
+source "$(dirname "$0")/lib/terminal.sh"
 corpus=${2:-$(cd "$(dirname "$0")/../corpus" && pwd)}
-soran="$build/src/soran"
+terminal_script_begin "$1" terminal
 convert="$build/tools/soran-convert"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-if [ ! -x "$soran" ]; then
-  echo "skipped: soran is not built (SORAN_SDL=OFF)"
-  exit 0
-fi
-if ! command -v tmux >/dev/null; then
-  echo "skipped: tmux is not installed (scripts/install-deps installs it)"
-  exit 0
-fi
 if [ ! -f "$corpus/novels/botchan.txt" ]; then
   echo "FAIL: the corpus text $corpus/novels/botchan.txt is not there"
   exit 1
 fi
 source_file="$corpus/novels/botchan.txt" dos_name=BOTCHAN title='坊っちゃん'
 
-work=$(mktemp -d /tmp/soran-terminal.XXXXXX)  # a short path: the chooser's paths have a bounded length
 start="$work/start"
 kept="$build/screenshots/terminal"
 mkdir -p "$start/TEXT" "$kept"
@@ -41,16 +29,6 @@ printf 'page=machine\r\n' >"$start/SORAN.VEW"
 cp "$source_file" "$start/TEXT/"
 "$convert" "$source_file" "$work/EXPECTED.SRN" >"$work/convert.txt" 2>"$work/convert_notes.txt" || { echo "FAIL: soran-convert failed"; exit 1; }
 pages=$(sed -n 's/.*: \([0-9]*\) pages$/\1/p' "$work/convert.txt")
-
-# A tmux server of our own, with no configuration but ours.
-socket="$work/tmux"
-t() { tmux -S "$socket" "$@"; }
-cleanup() {
-  t kill-server 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export LC_ALL=C.UTF-8
 
 # Starts the program in a new terminal of $2 x $3 cells named $1, with no display, as a person
 # starts it from a shell; the shell records the terminal's modes before and after, and the exit
@@ -69,16 +47,6 @@ start_soran() {
     [ -n "$soran_pid" ] && break
     sleep 0.05
   done
-}
-
-# Waits up to $1 seconds for the command after it to succeed.
-wait_until() {
-  local seconds=$1; shift
-  for _ in $(seq 1 $((seconds * 20))); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
 }
 
 screen() { t capture-pane -p -t "$1"; }

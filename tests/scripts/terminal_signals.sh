@@ -8,39 +8,10 @@
 # would any program (status 128 + the signal).
 #   terminal_signals.sh BUILD_DIR
 set -uo pipefail
-build=$(cd "$1" && pwd)
-soran="$build/src/soran"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-if [ ! -x "$soran" ]; then
-  echo "skipped: soran is not built (SORAN_SDL=OFF)"
-  exit 0
-fi
-if ! command -v tmux >/dev/null; then
-  echo "skipped: tmux is not installed (scripts/install-deps installs it)"
-  exit 0
-fi
-
-work=$(mktemp -d /tmp/soran-signals.XXXXXX)
-socket="$work/tmux"
-t() { tmux -S "$socket" "$@"; }
-cleanup() {
-  t kill-server 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export LC_ALL=C.UTF-8
+source "$(dirname "$0")/lib/terminal.sh"
+terminal_script_begin "$1" signals
 mkdir -p "$work/start"
 
-wait_until() {
-  local seconds=$1; shift
-  for _ in $(seq 1 $((seconds * 20))); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
 flags() { t display -p -t "$1" '#{alternate_on} #{mouse_any_flag} #{cursor_flag} #{keypad_cursor_flag} #{keypad_flag}'; }
 shows() { t capture-pane -p -t "$1" | grep -qF -- "$2"; }
 

@@ -1,0 +1,45 @@
+# What the scripts that read the program in a terminal emulator (tmux) share. Source it, then:
+#   terminal_script_begin BUILD_DIR NAME   # sets build, soran, failures, fail(); skips (exit 0)
+#                                          # without the program or tmux; work (a short scratch
+#                                          # folder), a tmux server of its own behind t(), and
+#                                          # the clean-up of both at the end
+#   wait_until SECONDS COMMAND ...          # COMMAND until it succeeds, for SECONDS at most
+
+terminal_script_begin() {
+  build=$(cd "$1" && pwd)
+  local name=$2
+  soran="$build/src/soran"
+  failures=0
+  if [ ! -x "$soran" ]; then
+    echo "skipped: soran is not built (SORAN_SDL=OFF)"
+    exit 0
+  fi
+  if ! command -v tmux >/dev/null; then
+    echo "skipped: tmux is not installed (scripts/install-deps installs it)"
+    exit 0
+  fi
+  # A short path: the chooser's paths have a bounded length.
+  work=$(mktemp -d "/tmp/soran-$name.XXXXXX")
+  # A tmux server of our own, with no configuration but ours.
+  socket="$work/tmux"
+  trap terminal_script_cleanup EXIT
+  export LC_ALL=C.UTF-8
+}
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+t() { tmux -S "$socket" "$@"; }
+
+terminal_script_cleanup() {
+  t kill-server 2>/dev/null
+  rm -rf "$work"
+}
+
+wait_until() {
+  local seconds=$1
+  shift
+  for _ in $(seq 1 $((seconds * 20))); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
