@@ -4,18 +4,8 @@
 # the old book or the new one whole. Watched with strace on the conversion run's own test.
 # Usage: book_on_disk.sh BUILD_DIR [CORPUS_DIR]
 set -uo pipefail
-build=$(cd "$1" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-if ! strace -f -qq -o /dev/null true 2>/dev/null; then
-  echo "strace cannot trace here: skipped"
-  exit 0
-fi
-# The leak checker of a sanitizer build cannot work under a tracer.
-ASAN_OPTIONS=detect_leaks=0 strace -f -qq -y -e trace=fsync,fdatasync,rename,renameat,renameat2 -o "$work/trace.txt" \
-  "$build/tests/test_convert" --gtest_filter=ConversionRun.SuccessfulRunFillsTheBookOfTheProgramState \
-  >"$work/out.txt" 2>&1 || { cat "$work/out.txt"; echo "FAILED: the conversion run's test failed"; exit 1; }
+source "$(dirname "$0")/lib/disk_trace.sh"
+trace_disk_writes "$(cd "$1" && pwd)" test_convert ConversionRun.SuccessfulRunFillsTheBookOfTheProgramState "the conversion run's test"
 # The scratch file has a name of its own, "SR" and six letters or digits with the extension $$$.
 renamed=$(grep -n -E 'rename.*/SR[0-9A-Z]{6}\.\$\$\$".*/SOURCE\.SRN' "$work/trace.txt" | head -1)
 scratch=$(printf '%s' "$renamed" | grep -o -E 'SR[0-9A-Z]{6}\.\$\$\$' | head -1)

@@ -5,18 +5,8 @@
 # Watched with strace on a records test that makes each rewrite once.
 # Usage: rewrites_on_disk.sh BUILD_DIR [CORPUS_DIR]
 set -uo pipefail
-build=$(cd "$1" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-if ! strace -f -qq -o /dev/null true 2>/dev/null; then
-  echo "strace cannot trace here: skipped"
-  exit 0
-fi
-# The leak checker of a sanitizer build cannot work under a tracer.
-ASAN_OPTIONS=detect_leaks=0 strace -f -qq -y -e trace=fsync,fdatasync,rename,renameat,renameat2 -o "$work/trace.txt" \
-  "$build/tests/test_records" --gtest_filter=ScratchFiles.EachRewriteLeavesItsFileAndNothingElse \
-  >"$work/out.txt" 2>&1 || { cat "$work/out.txt"; echo "FAILED: the rewrites' test failed"; exit 1; }
+source "$(dirname "$0")/lib/disk_trace.sh"
+trace_disk_writes "$(cd "$1" && pwd)" test_records ScratchFiles.EachRewriteLeavesItsFileAndNothingElse "the rewrites' test"
 
 failed=0
 for target in SORAN.DAT SORAN.DEF BOOK.WRD; do
