@@ -36,10 +36,9 @@ pages=$(sed -n 's/.*: \([0-9]*\) pages$/\1/p' "$work/convert.txt")
 start_soran() {
   local name=$1 width=$2 height=$3; shift 3
   rm -f "$work/$name".*
-  t -f /dev/null new-session -d -s "$name" -x "$width" -y "$height" \
+  new_terminal "$name" "$width" "$height" \
     "cd '$start' && stty -g >'$work/$name.before' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER $* '$soran' \
        2>'$work/$name.stderr'; echo \$? >'$work/$name.status'; stty -g >'$work/$name.after'; sleep 600"
-  t set-option -t "$name" -g status off >/dev/null
   pane_pid=$(t display -p -t "$name" '#{pane_pid}')
   soran_pid=
   for _ in $(seq 1 100); do

@@ -19,10 +19,9 @@ shows() { t capture-pane -p -t "$1" | grep -qF -- "$2"; }
 # file is left behind.
 check_signal() {
   local name=$1 status=$2
-  t -f /dev/null new-session -d -s "$name" -x 80 -y 25 \
+  new_terminal "$name" 80 25 \
     "cd '$work/start' && ulimit -c 0 && stty -g >'$work/$name.before' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '$soran' \
        2>'$work/$name.stderr'; echo \$? >'$work/$name.status'; stty -g >'$work/$name.after'; echo 'the shell again'; sleep 600"
-  t set-option -t "$name" -g status off >/dev/null
   local before_flags pane_pid soran_pid=
   pane_pid=$(t display -p -t "$name" '#{pane_pid}')
   wait_until 10 eval 'soran_pid=$(pgrep -P "$pane_pid" -x soran | head -n 1); [ -n "$soran_pid" ]' ||

@@ -4,6 +4,7 @@
 #                                          # folder), a tmux server of its own behind t(), and
 #                                          # the clean-up of both at the end
 #   wait_until SECONDS COMMAND ...          # COMMAND until it succeeds, for SECONDS at most
+#   new_terminal NAME WIDTH HEIGHT COMMAND  # a terminal of its own running COMMAND in a shell
 
 terminal_script_begin() {
   build=$(cd "$1" && pwd)
@@ -28,6 +29,18 @@ terminal_script_begin() {
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 t() { tmux -S "$socket" "$@"; }
+
+# On a loaded machine the tmux server now and then ends while it starts ("server exited
+# unexpectedly"): the terminal is asked for again, a few times, until it is there.
+new_terminal() {
+  local name=$1 width=$2 height=$3 command=$4
+  for _ in 1 2 3; do
+    t -f /dev/null new-session -d -s "$name" -x "$width" -y "$height" "$command" 2>/dev/null
+    t has-session -t "$name" 2>/dev/null && break
+    sleep 0.5
+  done
+  t set-option -t "$name" -g status off >/dev/null
+}
 
 terminal_script_cleanup() {
   t kill-server 2>/dev/null
