@@ -135,6 +135,18 @@ ls into | grep -q '\.SRN\.' && fail "--into left a scratch file: $(ls into)"
 expect_failure "--into a missing folder" --into no-such-folder "$sample"
 expect_failure "--into without sources" --into into
 
+# Tidied texts converted together: each book and each annotation file as one run per text makes
+# it, although the threads write their annotation files into the same folder at once.
+corpus_sample="$(cd "$(dirname "$0")/../corpus/sample" && pwd)"
+mkdir together alone
+"$tool" --into together --tidy-notation "$corpus_sample"/*.txt >out.txt 2>err.txt ||
+  fail "--into of tidied texts failed: $(cat err.txt)"
+for text in "$corpus_sample"/*.txt; do
+  "$tool" --into alone --tidy-notation "$text" >/dev/null 2>err.txt || fail "$text alone: $(cat err.txt)"
+done
+ls alone | grep -q '\.RBY$' || fail "no tidied text of the sample has annotations"
+diff -r alone together >diff.txt || fail "--into of tidied texts: $(head -5 diff.txt)"
+
 # A book that is the person's (clippings or phrases beside it, a record in the history of the
 # current folder, where the program started there keeps it) is never replaced by another text:
 # under the default name the new book takes the first free name and standard error says which;
