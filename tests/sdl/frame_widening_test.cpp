@@ -53,7 +53,7 @@ TEST(FrameWidening, EachPixelOfAPieceBecomesItsSquareAndNothingElseChanges) {
   const std::vector<FrameColour> frame = numbered_frame();
   for (const Case& c : cases) {
     TestPicture p(c.width, c.height, c.pitch, c.offset);
-    widen_run(frame, c.run, c.scale, c.left, c.top, p.picture);
+    widen_runs(frame, {c.run}, c.scale, c.left, c.top, p.picture);
     int wrong = 0, touched_outside = 0, inside = 0;
     for (int y = 0; y < c.height; ++y) {
       for (int x = 0; x < c.width; ++x) {

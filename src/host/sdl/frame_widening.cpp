@@ -73,13 +73,12 @@ void widen_line_twice(const FrameColour* in, int count, uint32_t* line, uint32_t
   for (; x < count; ++x) line[2 * x] = line[2 * x + 1] = next[2 * x] = next[2 * x + 1] = in[x];
 }
 
-}  // namespace
-
-void widen_run(const std::vector<FrameColour>& frame, const FrameRect& run, int scale, int left, int top,
+// Frame pixels of `run` into `picture`; true when some went through streamed stores.
+bool widen_run(const std::vector<FrameColour>& frame, const FrameRect& run, int scale, int left, int top,
                const WidePicture& picture) {
   const int first_x = std::max(0, left + run.left * scale);
   const int last_x = std::min(picture.width, left + run.right * scale);
-  if (last_x <= first_x) return;
+  if (last_x <= first_x) return false;
   const int columns = last_x - first_x;
   bool streamed = false;
   for (int y = run.top; y < run.bottom; ++y) {
@@ -103,6 +102,15 @@ void widen_run(const std::vector<FrameColour>& frame, const FrameRect& run, int 
       std::memcpy(picture_line(picture, repeat) + first_x, line, static_cast<size_t>(columns) * sizeof(uint32_t));
     }
   }
+  return streamed;
+}
+
+}  // namespace
+
+void widen_runs(const std::vector<FrameColour>& frame, const std::vector<FrameRect>& runs, int scale, int left,
+                int top, const WidePicture& picture) {
+  bool streamed = false;
+  for (const FrameRect& run : runs) streamed = widen_run(frame, run, scale, left, top, picture) || streamed;
   if (streamed) end_streaming();
 }
 

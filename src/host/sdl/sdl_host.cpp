@@ -66,15 +66,15 @@ bool choose_video_driver(std::string& error) {
   return true;
 }
 
-// Spans of the frame into the window's surface at `scale` from (picture.x, picture.y), when the
-// surface has the frame's own layout. False for another layout.
-bool widen_runs(const std::vector<FrameColour>& frame, const std::vector<FrameRect>& runs, int scale,
-                const SDL_Rect& picture, SDL_Surface* surface) {
+// Spans of the frame into the window's surface at `scale` from (picture.x, picture.y), when
+// the surface has the frame's own layout. False for another layout.
+bool widen_into_surface(const std::vector<FrameColour>& frame, const std::vector<FrameRect>& rects, int scale,
+                        const SDL_Rect& picture, SDL_Surface* surface) {
   const SDL_PixelFormat* f = surface->format;
   if (f->BytesPerPixel != 4 || f->Rmask != 0xFF0000 || f->Gmask != 0x00FF00 || f->Bmask != 0x0000FF) return false;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return true;
   const WidePicture wide{static_cast<uint32_t*>(surface->pixels), surface->pitch, surface->w, surface->h};
-  for (const FrameRect& run : runs) widen_run(frame, run, scale, picture.x, picture.y, wide);
+  widen_runs(frame, rects, scale, picture.x, picture.y, wide);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   return true;
 }
@@ -457,7 +457,7 @@ void SdlHost::present_on_surface(const std::vector<FrameRect>& runs, bool everyt
   if (!full_screen() || fill.exact) {
     const int scale = picture.w / FRAME_WIDTH;
     const std::vector<FrameRect> spans = band_spans(runs);
-    if (!widen_runs(renderer_.pixels(), spans, scale, picture, surface)) {
+    if (!widen_into_surface(renderer_.pixels(), spans, scale, picture, surface)) {
       for (const FrameRect& span : spans) {
         SDL_Rect from = sdl_rect(span);
         SDL_Rect to = sdl_rect(scaled_rect(span, scale, picture.x, picture.y));
