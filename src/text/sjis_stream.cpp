@@ -199,8 +199,8 @@ __attribute__((target("ssse3"))) size_t convert_runs_ssse3(const uint8_t* p, siz
 // The same with the eight table lookups of a run made by one gather of AVX2: each lane of 32
 // bits reads the form of its code point and the entry after it, which the mask drops (the table
 // has an entry past the last code point for the last lane to read).
-__attribute__((target("avx2"))) size_t convert_runs_avx2(const uint8_t* p, size_t i, size_t n,
-                                                          const uint16_t* forms, char*& out) {
+__attribute__((target("avx2"))) size_t convert_eight_avx2(const uint8_t* p, size_t i, size_t n,
+                                                           const uint16_t* forms, char*& out) {
   constexpr char L = static_cast<char>(0xF0), C = static_cast<char>(0xC0);
   constexpr char l = static_cast<char>(0xE0), c = static_cast<char>(0x80);
   constexpr char Z = static_cast<char>(0x80);
@@ -238,6 +238,64 @@ __attribute__((target("avx2"))) size_t convert_runs_avx2(const uint8_t* p, size_
   }
   out = o;
   return i;
+}
+
+// Runs of sixteen with AVX2: two runs of eight side by side, one in each half of the registers
+// (a run of eight starts at the same place of a three-byte sequence as the next), checked and
+// decoded as above and looked up by two gathers; then the rest by eight.
+__attribute__((target("avx2"))) size_t convert_runs_avx2(const uint8_t* p, size_t i, size_t n,
+                                                          const uint16_t* forms, char*& out) {
+  constexpr char L = static_cast<char>(0xF0), C = static_cast<char>(0xC0);
+  constexpr char l = static_cast<char>(0xE0), c = static_cast<char>(0x80);
+  constexpr char Z = static_cast<char>(0x80);
+  const __m256i mask_low = _mm256_setr_epi8(L, C, C, L, C, C, L, C, C, L, C, C, L, C, C, L,
+                                            L, C, C, L, C, C, L, C, C, L, C, C, L, C, C, L);
+  const __m256i want_low = _mm256_setr_epi8(l, c, c, l, c, c, l, c, c, l, c, c, l, c, c, l,
+                                            l, c, c, l, c, c, l, c, c, l, c, c, l, c, c, l);
+  const __m256i mask_high = _mm256_setr_epi8(C, L, C, C, L, C, C, L, C, C, L, C, C, L, C, C,
+                                             C, L, C, C, L, C, C, L, C, C, L, C, C, L, C, C);
+  const __m256i want_high = _mm256_setr_epi8(c, l, c, c, l, c, c, l, c, c, l, c, c, l, c, c,
+                                             c, l, c, c, l, c, c, l, c, c, l, c, c, l, c, c);
+  const __m256i tails_low = _mm256_setr_epi8(2, 1, 5, 4, 8, 7, 11, 10, Z, Z, Z, Z, Z, Z, Z, Z,
+                                             2, 1, 5, 4, 8, 7, 11, 10, Z, Z, Z, Z, Z, Z, Z, Z);
+  const __m256i tails_high = _mm256_setr_epi8(Z, Z, Z, Z, Z, Z, Z, Z, 6, 5, 9, 8, 12, 11, 15, 14,
+                                              Z, Z, Z, Z, Z, Z, Z, Z, 6, 5, 9, 8, 12, 11, 15, 14);
+  const __m256i leads_low = _mm256_setr_epi8(Z, 0, Z, 3, Z, 6, Z, 9, Z, Z, Z, Z, Z, Z, Z, Z,
+                                             Z, 0, Z, 3, Z, 6, Z, 9, Z, Z, Z, Z, Z, Z, Z, Z);
+  const __m256i leads_high = _mm256_setr_epi8(Z, Z, Z, Z, Z, Z, Z, Z, Z, 4, Z, 7, Z, 10, Z, 13,
+                                              Z, Z, Z, Z, Z, Z, Z, Z, Z, 4, Z, 7, Z, 10, Z, 13);
+  const __m256i six_bits = _mm256_set1_epi16(0x3F), high_six_bits = _mm256_set1_epi16(0x3F00);
+  const __m256i form_bits = _mm256_set1_epi32(0xFFFF);
+  const int* table = reinterpret_cast<const int*>(forms);
+  char* o = out;
+  while (n - i >= 48) {
+    const auto* at = reinterpret_cast<const __m128i*>(p + i);
+    // Bytes 0-15 and 8-23 of the first run in the low halves, of the second (24-47) in the high.
+    const __m256i low = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + i + 24), at);
+    const __m256i high =
+        _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + i + 32), reinterpret_cast<const __m128i*>(p + i + 8));
+    const __m256i fits = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_and_si256(low, mask_low), want_low),
+                                          _mm256_cmpeq_epi8(_mm256_and_si256(high, mask_high), want_high));
+    if (_mm256_movemask_epi8(fits) != -1) break;
+    const __m256i tails = _mm256_or_si256(_mm256_shuffle_epi8(low, tails_low), _mm256_shuffle_epi8(high, tails_high));
+    const __m256i leads = _mm256_or_si256(_mm256_shuffle_epi8(low, leads_low), _mm256_shuffle_epi8(high, leads_high));
+    const __m256i codes = _mm256_or_si256(
+        _mm256_or_si256(_mm256_and_si256(tails, six_bits), _mm256_srli_epi16(_mm256_and_si256(tails, high_six_bits), 2)),
+        _mm256_slli_epi16(leads, 4));
+    const __m256i first = _mm256_and_si256(
+        _mm256_i32gather_epi32(table, _mm256_cvtepu16_epi32(_mm256_castsi256_si128(codes)), 2), form_bits);
+    const __m256i second = _mm256_and_si256(
+        _mm256_i32gather_epi32(table, _mm256_cvtepu16_epi32(_mm256_extracti128_si256(codes, 1)), 2), form_bits);
+    // The pack works in halves (forms 0-3 and 8-11, then 4-7 and 12-15): the quarters are put
+    // back in order.
+    const __m256i made = _mm256_permute4x64_epi64(_mm256_packus_epi32(first, second), 0xD8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), made);
+    if ((static_cast<uint32_t>(_mm256_movemask_epi8(made)) & 0x55555555u) != 0x55555555u) break;
+    o += 32;
+    i += 48;
+  }
+  out = o;
+  return convert_eight_avx2(p, i, n, forms, out);
 }
 
 bool has_ssse3() { return __builtin_cpu_supports("ssse3"); }

@@ -27,24 +27,27 @@ TEST(SjisStream, GivesTheSameBytesWhereverThePiecesAreCut) {
   }
 }
 
-// Long runs of kanji are converted eight characters at a time, with the processor's table lookups
-// of eight at once, its shuffles or the portable way: a character that needs care at any place
-// of such a run (an overlong form of a character with a form, a surrogate, one without a CP932
-// form, a half-width katakana, ASCII) still gets the library's bytes every way, and so do pieces
-// of a single byte, which leave a character unfinished at every cut, and pieces converted
-// straight into a room of the caller's.
+// Long runs of kanji are converted sixteen or eight characters at a time, with the gathers of
+// AVX2, the shuffles of SSSE3 or the portable way: a character that needs care at any place of
+// such a run (an overlong form of a character with a form, a surrogate, one without a CP932
+// form, a half-width katakana, ASCII) still gets the library's bytes every way, each kanji of the
+// run in its place, and so do pieces of a single byte, which leave a character unfinished at
+// every cut, and pieces converted straight into a room of the caller's.
 TEST(SjisStream, CharactersAmongLongRunsOfKanjiGetTheLibrarysBytes) {
   using Runs = SjisFromUtf8Stream::Runs;
-  const std::string kanji = "§縦書きの文章を読む";  // looked up once before the runs
+  const std::string kanji[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十",
+                               "百", "千", "万", "円", "年", "月", "日", "時", "分", "秒"};
+  std::string known = "§";  // the kanji looked up once before the runs
+  for (const std::string& k : kanji) known += k;
   const std::string odd[] = {"\xE0\x82\xA7", "\xED\xA0\x80", "\xE2\x82\xAC\xE4\xB8\x82", "ｶ", "a", "\xF0\x9F\x98\x80"};
   for (Runs runs : {Runs::Gathers, Runs::Shuffles, Runs::Portable}) {
     if (!SjisFromUtf8Stream::processor_has(runs)) continue;
     const std::string way = " (way " + std::to_string(static_cast<int>(runs)) + ")";
     for (const std::string& one : odd) {
-      for (size_t place = 0; place < 12; ++place) {
+      for (size_t place = 0; place < 20; ++place) {
         std::string run;
-        for (size_t k = 0; k < 12; ++k) run += k == place ? one : std::string("漢");
-        const std::string text = kanji + run + run + "\n";
+        for (size_t k = 0; k < 20; ++k) run += k == place ? one : kanji[k];
+        const std::string text = known + run + run + "\n";
         std::string expected;
         utf8_to_sjis(text, expected, "\x81\xAC");
         SjisFromUtf8Stream whole("\x81\xAC");
