@@ -119,26 +119,30 @@ class ConvertedText {
 
 // Converts the stream `in` piece by piece from UTF-8 into `converted`, and tells by the way
 // whether it is UTF-8 by the rule above: the first byte that is not UTF-8 ends it (without a
-// byte-order mark), so a Shift-JIS file costs the reading of its first small piece. The
-// byte-order mark is dropped.
+// byte-order mark). The byte-order mark is dropped. A Shift-JIS file costs the reading of its
+// first small piece: its first bytes that are not UTF-8 tell it before any is converted.
 Reading convert_stream(RawSource& in, ConvertedText& converted) {
-  SjisFromUtf8Stream stream(GETA_MARK);
   std::vector<char> chunk(ConvertedText::MAX_PIECE);
-  bool first = true;
-  bool bom = false;
+  ssize_t got = in.read(chunk.data(), FIRST_PIECE);
+  if (got < 0) return Reading::Failed;
+  std::string_view piece(chunk.data(), static_cast<size_t>(got));
+  const bool bom = starts_with_bom(piece);
+  if (bom) {
+    piece.remove_prefix(3);
+  } else {
+    Utf8Scanner scanner;
+    scanner.feed(piece);
+    if (scanner.failed()) return Reading::ShiftJis;
+  }
+  SjisFromUtf8Stream stream(GETA_MARK);
   for (;;) {
-    ssize_t got = in.read(chunk.data(), first ? FIRST_PIECE : chunk.size());
-    if (got < 0) return Reading::Failed;
-    std::string_view piece(chunk.data(), static_cast<size_t>(got));
     const bool end = piece.empty();
-    if (first && starts_with_bom(piece)) {
-      bom = true;
-      piece.remove_prefix(3);
-    }
-    first = false;
     if (!converted.take(stream, piece, end, bom)) return Reading::Failed;
     if (!bom && !stream.valid_utf8()) return Reading::ShiftJis;
     if (end) return bom || stream.has_japanese() ? Reading::Utf8 : Reading::ShiftJis;
+    got = in.read(chunk.data(), chunk.size());
+    if (got < 0) return Reading::Failed;
+    piece = std::string_view(chunk.data(), static_cast<size_t>(got));
   }
 }
 
