@@ -277,6 +277,16 @@ if ASAN_OPTIONS=detect_leaks=0 strace -f -qq -y -e trace=fsync,fdatasync,rename,
   [ -n "$renamed" ] || fail "no rename of the scratch file seen: $(cat trace.txt)"
   [ -n "$synced" ] && [ -n "$renamed" ] && [ "$synced" -lt "$renamed" ] ||
     fail "the book was renamed before it was on the disk"
+  # The same text again leaves its book as it is, and puts nothing on the disk for it.
+  before=$(stat -c %i SYNCED.SRN)
+  ASAN_OPTIONS=detect_leaks=0 strace -f -qq -y -e trace=fsync,fdatasync,rename,renameat,renameat2 -o again.txt \
+    "$tool" "$sample" SYNCED.SRN >/dev/null 2>&1 || fail "the same text again failed"
+  [ "$(stat -c %i SYNCED.SRN)" = "$before" ] || fail "the same text again replaced its book"
+  # (A scratch file flushed is one renamed into place, as an annotation file is, not the book's.)
+  [ "$(grep -c -E 'f(data)?sync\(.*\.\$\$\$>' again.txt)" -le "$(grep -c -E 'rename.*\.\$\$\$"' again.txt)" ] ||
+    fail "the same text again flushed its scratch book: $(cat again.txt)"
+  grep -q -E 'rename.*SYNCED\.SRN' again.txt && fail "the same text again renamed its book: $(cat again.txt)"
+  rm -f again.txt
 else
   echo "strace cannot trace here: the flush before the rename is not checked"
 fi
