@@ -186,10 +186,13 @@ void AnnotationPlacer::place_page(int page, uint64_t consumed) {
     }
   }
   open_.resize(kept);
-  // The annotations that begin on this page, in the order of the text as the cells are.
+  // The annotations that begin on this page, in the order of the text as the cells are. (The
+  // loop keeps its place in locals: the parts it adds could otherwise be the members it reads.)
+  const size_t count = annotations_.size();
+  size_t next = next_;
   size_t cell = 0;
-  for (; next_ < annotations_.size() && annotations_[next_].begin < consumed; ++next_) {
-    const TextAnnotation& annotation = annotations_[next_];
+  for (; next < count && annotations_[next].begin < consumed; ++next) {
+    const TextAnnotation& annotation = annotations_[next];
     if (annotation.kind == AnnotationKind::RaiseFromFoot || annotation.end <= annotation.begin) {
       continue;  // the composer's alone, or nothing to place
     }
@@ -200,8 +203,9 @@ void AnnotationPlacer::place_page(int page, uint64_t consumed) {
     }
     std::vector<PlacedPart> parts;
     add_parts(annotation, page, cell, parts);
-    open_.push_back({next_, std::move(parts)});
+    open_.push_back({next, std::move(parts)});
   }
+  next_ = next;
   give_done();
 }
 

@@ -103,7 +103,7 @@ constexpr std::array<uint8_t, 256> TRAIL_BYTES = [] {
 
 // Puts `text` at `at` when it is whole characters without a control byte and not too long, as
 // the tidying gives it, and gives the end; null when it is not.
-char* put_text_as_it_is(char* at, std::string_view text) {
+inline char* put_text_as_it_is(char* at, std::string_view text) {
   if (text.size() > ANNOTATION_TEXT_BYTES) return nullptr;
   const uint8_t* from = reinterpret_cast<const uint8_t*>(text.data());
   const size_t size = text.size();
@@ -261,7 +261,11 @@ char* put_record(char* at, char letter, const PageDigits& page, const PlacedPart
   *at++ = ' ';
   switch (part.kind) {
     case AnnotationKind::Ruby:
-      at = put_clean_text(at, part.text);
+      if (char* end = put_text_as_it_is(at, part.text)) {
+        at = end;  // the usual reading
+      } else {
+        at = put_clean_text(at, part.text);
+      }
       break;
     case AnnotationKind::ExternalCharacter:  // plane-row-cell
       at = put_number(at, static_cast<int>(part.code >> 16));
