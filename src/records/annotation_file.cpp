@@ -192,6 +192,7 @@ std::optional<uint32_t> parse_code(std::string_view text) {
 struct SmallNumber {
   char digits[2];
   uint8_t length;
+  uint8_t unused;  // four bytes a number
 };
 constexpr std::array<SmallNumber, 100> SMALL_NUMBERS = [] {
   std::array<SmallNumber, 100> numbers{};
@@ -211,8 +212,13 @@ char* put_pair(char* at, unsigned below_100) {
   return at + 2;
 }
 
-// Puts the decimal digits of `value` (100 or more) at `at`; gives the end.
+// Puts the decimal digits of `value` at `at`; gives the end.
 char* put_long_number(char* at, unsigned value) {
+  if (value < 10) {
+    *at = static_cast<char>('0' + value);
+    return at + 1;
+  }
+  if (value < 100) return put_pair(at, value);
   if (value < 1000) {
     *at = static_cast<char>('0' + value / 100);
     return put_pair(at + 1, value % 100);
@@ -226,8 +232,9 @@ char* put_long_number(char* at, unsigned value) {
 // number, so two bytes are put even for one digit: the same way each time, with no branch on
 // the length to foresee.
 inline char* put_number(char* at, int value) {
-  if (value < 0) value = 0;
-  if (value >= 100) return put_long_number(at, static_cast<unsigned>(value));
+  if (static_cast<unsigned>(value) >= 100) {
+    return put_long_number(at, static_cast<unsigned>(std::max(value, 0)));
+  }
   const SmallNumber& number = SMALL_NUMBERS[static_cast<size_t>(value)];
   std::memcpy(at, number.digits, 2);
   return at + number.length;
