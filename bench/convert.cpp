@@ -167,9 +167,10 @@ void convert_tidied_to_disk(benchmark::State& state, bool annotations) {
     std::string records;
     if (annotations && !tidied.annotations.empty()) {
       records.reserve(tidied.annotations.size() * 24);  // about the length of a record
-      placer.emplace(std::move(tidied.annotations), [&records](std::span<const soran::PlacedPart> parts) {
-        soran::append_annotation_records(records, parts);
-      });
+      placer.emplace(std::move(tidied.annotations),
+                     [&records](std::span<const soran::PlacedPart> parts) {
+                       soran::append_annotation_records(records, parts);
+                     });
     }
     soran::BookWriteResult result = soran::write_book(*tidied.file, *book, settings, progress, grid,
                                                       {}, placer ? &*placer : nullptr);
@@ -193,10 +194,14 @@ void convert_tidied_to_disk(benchmark::State& state, bool annotations) {
   std::filesystem::remove_all(folder);
 }
 
-void BM_ConvertTidiedBookToDisk(benchmark::State& state) { convert_tidied_to_disk(state, false); }
+void BM_ConvertTidiedBookToDisk(benchmark::State& state) {
+  convert_tidied_to_disk(state, false);
+}
 BENCHMARK(BM_ConvertTidiedBookToDisk)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-void BM_ConvertTidiedBookWithAnnotations(benchmark::State& state) { convert_tidied_to_disk(state, true); }
+void BM_ConvertTidiedBookWithAnnotations(benchmark::State& state) {
+  convert_tidied_to_disk(state, true);
+}
 BENCHMARK(BM_ConvertTidiedBookWithAnnotations)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The filter alone, over the text in memory.

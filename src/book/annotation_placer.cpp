@@ -84,7 +84,8 @@ void AnnotationPlacer::give_done() {
 namespace {
 
 PlacedPart part_of(const TextAnnotation& annotation, int page, const TracedCell& cell) {
-  return {annotation.kind, annotation.style, annotation.code, page, cell.slot, cell.row, cell.row, {}};
+  return {annotation.kind, annotation.style, annotation.code, page,
+          cell.slot,       cell.row,         cell.row,        {}};
 }
 
 // The first of `cells` (in the order of the text) at or after `offset`, searched from `from`.
@@ -102,7 +103,9 @@ inline size_t first_cell_from(std::span<const TracedCell> cells, size_t from, ui
   return at;
 }
 
-bool has_text(AnnotationKind kind) { return kind == AnnotationKind::Ruby || kind == AnnotationKind::Heading; }
+bool has_text(AnnotationKind kind) {
+  return kind == AnnotationKind::Ruby || kind == AnnotationKind::Heading;
+}
 
 }  // namespace
 
@@ -128,7 +131,8 @@ inline void AnnotationPlacer::place_closed(const TextAnnotation& annotation, int
   if (first_cell >= cells.size() || cells[first_cell].offset >= annotation.end) return;
   const int slot = cells[first_cell].slot;
   size_t after = first_cell + 1;  // the first cell past the part
-  while (after < cells.size() && cells[after].offset < annotation.end && cells[after].slot == slot) {
+  while (after < cells.size() && cells[after].offset < annotation.end &&
+         cells[after].slot == slot) {
     ++after;
   }
   if (after < cells.size() && cells[after].offset < annotation.end) {  // it runs on
@@ -137,9 +141,10 @@ inline void AnnotationPlacer::place_closed(const TextAnnotation& annotation, int
     close(annotation, columns_);
     return;
   }
-  done_.push_back({annotation.kind, annotation.style, annotation.code, page, slot,
-                   cells[first_cell].row, cells[after - 1].row,
-                   has_text(annotation.kind) ? std::string_view(annotation.text) : std::string_view()});
+  done_.push_back(
+      {annotation.kind, annotation.style, annotation.code, page, slot, cells[first_cell].row,
+       cells[after - 1].row,
+       has_text(annotation.kind) ? std::string_view(annotation.text) : std::string_view()});
 }
 
 void AnnotationPlacer::close(const TextAnnotation& annotation, std::vector<PlacedPart>& parts) {

@@ -92,12 +92,14 @@ bool is_clean_text(std::string_view text) {
 // Whether each byte may lead a double-byte character, and whether each may end one.
 constexpr std::array<uint8_t, 256> LEAD_BYTES = [] {
   std::array<uint8_t, 256> leads{};
-  for (int b = 0; b < 256; ++b) leads[static_cast<size_t>(b)] = is_sjis_lead(static_cast<uint8_t>(b));
+  for (int b = 0; b < 256; ++b)
+    leads[static_cast<size_t>(b)] = is_sjis_lead(static_cast<uint8_t>(b));
   return leads;
 }();
 constexpr std::array<uint8_t, 256> TRAIL_BYTES = [] {
   std::array<uint8_t, 256> trails{};
-  for (int b = 0; b < 256; ++b) trails[static_cast<size_t>(b)] = is_sjis_trail(static_cast<uint8_t>(b));
+  for (int b = 0; b < 256; ++b)
+    trails[static_cast<size_t>(b)] = is_sjis_trail(static_cast<uint8_t>(b));
   return trails;
 }();
 
@@ -329,7 +331,7 @@ void append_annotation_records(std::string& out, std::span<const PlacedPart> par
 }
 
 void append_annotation_record(std::string& out, const PlacedAnnotation& placed) {
-  PlacedPart part{placed.kind, placed.style,     placed.code,    placed.page,
+  PlacedPart part{placed.kind, placed.style,     placed.code,     placed.page,
                   placed.slot, placed.first_row, placed.last_row, placed.text};
   append_annotation_records(out, std::span<const PlacedPart>(&part, 1));
 }
