@@ -41,6 +41,16 @@ char* put_form(uint16_t form, char* o) {
 
 iconv_t descriptor(void* cd) { return static_cast<iconv_t>(cd); }
 
+// The C library's converter into CP932: from its own form of characters (the code points as
+// wchar_t) where it has that, which spares it the decoding of UTF-8 at each call (the character
+// is decoded already) and gives the same forms; else from UTF-8. `wide` says which.
+void* open_converter(bool& wide) {
+  iconv_t cd = iconv_open("CP932", "WCHAR_T");
+  wide = cd != reinterpret_cast<iconv_t>(-1);
+  if (!wide) cd = iconv_open("CP932", "UTF-8");
+  return cd;
+}
+
 // The length of a sequence with this lead byte: 1 for a byte that leads none.
 size_t expected_length(uint8_t b) { return b < 0xC2 || b > 0xF4 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2; }
 
@@ -240,7 +250,7 @@ SjisFromUtf8Stream::Runs widest_runs() {
 }  // namespace
 
 SjisFromUtf8Stream::SjisFromUtf8Stream(std::string_view replacement)
-    : cd_(iconv_open("CP932", "UTF-8")),
+    : cd_(open_converter(wide_descriptor_)),
       forms_(0x10000, NOT_LOOKED_UP),
       low_forms_(0x800, NOT_LOOKED_UP),
       replacement_(replacement),
@@ -313,8 +323,10 @@ uint16_t SjisFromUtf8Stream::form_of(uint32_t code, const uint8_t* utf8, size_t 
   uint16_t& form = code < 0x800 ? low_forms_[code] : forms_[code];
   if (form != NOT_LOOKED_UP) return form;
   char bytes[4];
-  char* src = reinterpret_cast<char*>(const_cast<uint8_t*>(utf8));
-  size_t left = length;
+  wchar_t wide = static_cast<wchar_t>(code);
+  char* src = wide_descriptor_ ? reinterpret_cast<char*>(&wide)
+                               : reinterpret_cast<char*>(const_cast<uint8_t*>(utf8));
+  size_t left = wide_descriptor_ ? sizeof wide : length;
   char* dst = bytes;
   size_t room = sizeof bytes;
   // No reset before the call: a whole character leaves the converter in its first state,

@@ -68,7 +68,8 @@ class SjisFromUtf8Stream {
   size_t convert_common(const uint8_t* p, size_t i, size_t n, char*& out) const;
   uint16_t form_of(uint32_t code, const uint8_t* utf8, size_t length);
 
-  void* cd_;              // the iconv descriptor
+  bool wide_descriptor_ = false;  // the descriptor converts from wchar_t, not from UTF-8
+  void* cd_;                      // the iconv descriptor
   // The Shift-JIS form of each character of the basic plane from U+0800 on; those below it are
   // kept apart, so that an overlong three-byte form never finds a form in the table of the
   // common characters.
