@@ -14,6 +14,7 @@
 
 #include <SDL.h>
 
+#include "host/render/frame_renderer.h"
 #include "host/sdl/sdl_host.h"
 #include "sdl_key_tables.h"
 #include "text/system_text.h"
@@ -270,6 +271,47 @@ TEST_F(SdlWindowTest, WindowShowsTheFrameTwiceAsLargeWithSharpPixels) {
   int green = 0;
   for (int x = 79 * 16; x < 1280; ++x) green += host_->window_pixel(x, 24 * 32 + 20) == 0x00FF00u;
   EXPECT_EQ(green, 2);
+}
+
+// Pages of full-width text turned one after another, with readings beside their columns: the
+// window shows each exactly as the frame composed afresh, every pixel a square of four.
+TEST_F(SdlWindowTest, TurnedPagesShowInTheWindowPixelForPixel) {
+  host_.reset();
+  std::string error;
+  WindowOptions twice;
+  twice.scale = 2;
+  host_ = SdlHost::open(twice, error);
+  ASSERT_NE(host_, nullptr) << error;
+  start_ticker();
+  Machine& m = host_->machine();
+  m.cursor.shown = false;
+  m.plane.set_palette(3, 0x0FFE);
+  m.plane.filled_box(0, 0, 639, 399, 3, 3);
+  auto page = [&](int number) {
+    for (int row = 2; row < 23; ++row) {
+      for (int column = 8; column < 72; column += 3) {
+        // Hiragana 82 9F.. as text words: the left half, and the right half with bit 15 set.
+        const uint16_t left = static_cast<uint16_t>((0x24 - 0x20) + 0x100 * (0x21 + (row * 5 + column + number) % 80));
+        m.text.set_cell(column, row, TextCell{left, 0xE1});
+        m.text.set_cell(column + 1, row, TextCell{static_cast<uint16_t>(left | 0x8000), 0xE1});
+      }
+    }
+    m.annotations.clear();
+    for (int column = 10 + number % 3; column < 72; column += 6) {
+      m.annotations.add_mark({LayerMarkKind::Reading, 0, 0x40, static_cast<uint8_t>(column), 5 * 16 + 4, 0x82A0, true});
+    }
+  };
+  for (int number = 1; number <= 3; ++number) {
+    page(number);
+    pump_for(100);
+    FrameRenderer fresh;
+    fresh.render(m, 0);
+    int differing = 0;
+    for (int y = 0; y < 800; ++y) {
+      for (int x = 0; x < 1280; ++x) differing += host_->window_pixel(x, y) != fresh.pixel(x / 2, y / 2);
+    }
+    EXPECT_EQ(differing, 0) << "page " << number;
+  }
 }
 
 TEST_F(SdlWindowTest, ClosingTheWindowEndsTheProgramsWaits) {

@@ -31,6 +31,22 @@ void FrameRenderer::compose_backdrop(const GraphicsPlane& plane, int first_line,
   }
 }
 
+// Which cells of a text row have graphics of one colour under them.
+void FrameRenderer::note_plain_cells(int band) {
+  if (band >= rows_) return;
+  const size_t top = static_cast<size_t>(band_top(band)) * FRAME_WIDTH;
+  for (int column = 0; column < TEXT_COLUMNS; ++column) {
+    const FrameColour* first = &backdrop_[top + static_cast<size_t>(column) * GLYPH_WIDTH];
+    bool plain = true;
+    for (int line = 0; line < band_bottom(band) - band_top(band) && plain; ++line) {
+      const FrameColour* pixels = first + static_cast<ptrdiff_t>(line) * FRAME_WIDTH;
+      plain = std::all_of(pixels, pixels + GLYPH_WIDTH, [&](FrameColour c) { return c == *first; });
+    }
+    const size_t cell = static_cast<size_t>(band) * TEXT_COLUMNS + static_cast<size_t>(column);
+    plain_backdrop_[cell] = plain ? *first : NOT_PLAIN;
+  }
+}
+
 void FrameRenderer::mark_graphics_changes(const GraphicsPlane& plane) {
   const std::vector<uint8_t>& now = plane.pixels();
   for (int band = 0; band < band_count(); ++band) {
@@ -40,6 +56,7 @@ void FrameRenderer::mark_graphics_changes(const GraphicsPlane& plane) {
       dirty_[static_cast<size_t>(band)] = true;
       std::memcpy(plane_copy_.data() + first, now.data() + first, count);
       compose_backdrop(plane, band_top(band), band_bottom(band));
+      note_plain_cells(band);
     }
   }
 }
@@ -71,6 +88,7 @@ bool FrameRenderer::render(const Machine& machine, int64_t ms) {
     plane_copy_ = plane.pixels();
     pixel_version_ = plane.pixel_version();
     compose_backdrop(plane, 0, FRAME_HEIGHT);
+    for (int band = 0; band < rows_; ++band) note_plain_cells(band);
   } else if (plane.pixel_version() != pixel_version_) {
     mark_graphics_changes(plane);
     pixel_version_ = plane.pixel_version();
@@ -219,7 +237,9 @@ struct GlyphByteMasks {
   std::array<std::array<FrameColour, GLYPH_WIDTH>, 256> of{};
   constexpr GlyphByteMasks() {
     for (unsigned bits = 0; bits < 256; ++bits) {
-      for (int x = 0; x < GLYPH_WIDTH; ++x) of[bits][static_cast<size_t>(x)] = (bits >> (GLYPH_WIDTH - 1 - x)) & 1u ? ~0u : 0u;
+      for (int x = 0; x < GLYPH_WIDTH; ++x) {
+        of[bits][static_cast<size_t>(x)] = (bits >> (GLYPH_WIDTH - 1 - x)) & 1u ? ~0u : 0u;
+      }
     }
   }
 };
@@ -241,6 +261,17 @@ void draw_glyph_byte(unsigned bits, FrameColour colour, const FrameColour* under
   for (int half = 0; half < GLYPH_WIDTH; half += 4) {
     const FourPixels lit = load_four(masks + half);
     store_four(out + half, (lit_colour & lit) | (load_four(under + half) & ~lit));
+  }
+}
+
+// The same over graphics of one colour, `paper`.
+void draw_glyph_byte_on(unsigned bits, FrameColour colour, FrameColour paper, FrameColour* out) {
+  const FrameColour* masks = GLYPH_BYTE_MASKS.of[bits].data();
+  const FourPixels lit_colour = FourPixels{colour, colour, colour, colour};
+  const FourPixels paper_colour = FourPixels{paper, paper, paper, paper};
+  for (int half = 0; half < GLYPH_WIDTH; half += 4) {
+    const FourPixels lit = load_four(masks + half);
+    store_four(out + half, (lit_colour & lit) | (paper_colour & ~lit));
   }
 }
 
@@ -277,11 +308,19 @@ void FrameRenderer::draw_cell_text(const TextCell& cell, int column, int row, co
   std::array<uint8_t, MAX_ROW_LINES> bits{};
   if (glyph != nullptr) std::memcpy(bits.data(), glyph, static_cast<size_t>(glyph_lines_));
   if (underline) bits[static_cast<size_t>(glyph_lines_ - 1)] = 0xFF;
-  for (int line = 0; line < lines && (vertical_line || reverse != 0); ++line) {
-    bits[static_cast<size_t>(line)] = static_cast<uint8_t>((bits[static_cast<size_t>(line)] | (vertical_line ? 0x80 : 0)) ^ reverse);
+  if (vertical_line || reverse != 0) {
+    const unsigned left_line = vertical_line ? 0x80 : 0x00;
+    for (uint8_t& line_bits : bits) line_bits = static_cast<uint8_t>((line_bits | left_line) ^ reverse);
   }
+  const size_t cell_index = static_cast<size_t>(row) * TEXT_COLUMNS + static_cast<size_t>(column);
+  const FrameColour paper = &under == &backdrop_ ? plain_backdrop_[cell_index] : NOT_PLAIN;
   for (int line = 0; line < lines; ++line, out += FRAME_WIDTH, in += FRAME_WIDTH) {
-    if (bits[static_cast<size_t>(line)] != 0 || !over_itself) draw_glyph_byte(bits[static_cast<size_t>(line)], colour, in, out);
+    const unsigned line_bits = bits[static_cast<size_t>(line)];
+    if (paper != NOT_PLAIN) {
+      draw_glyph_byte_on(line_bits, colour, paper, out);
+    } else if (line_bits != 0 || !over_itself) {
+      draw_glyph_byte(line_bits, colour, in, out);
+    }
   }
 }
 

@@ -113,6 +113,7 @@ class FrameRenderer {
 
   void set_geometry(int rows);
   void compose_backdrop(const GraphicsPlane& plane, int first_line, int last_line);
+  void note_plain_cells(int band);
   void mark_graphics_changes(const GraphicsPlane& plane);
   void note_run(int band, int left, int right);
   void compose_band(const Machine& machine, int band);
@@ -126,6 +127,10 @@ class FrameRenderer {
 
   std::vector<FrameColour> pixels_;
   std::vector<FrameColour> backdrop_;  // the graphics through the palette, without the text
+  // The colour of the graphics under each cell where they are one colour (the paper of a page),
+  // so that its text is drawn without reading them; NOT_PLAIN elsewhere.
+  static constexpr FrameColour NOT_PLAIN = 0xFFFFFFFF;
+  std::array<FrameColour, static_cast<size_t>(MAX_TEXT_ROWS) * TEXT_COLUMNS> plain_backdrop_{};
   std::vector<FrameColour> underlay_;  // the graphics with the layer's marks, in the cells it draws in
   std::vector<FrameRect> runs_;        // composed by the last render
   std::vector<uint8_t> plane_copy_;  // the graphics pixels of the last render

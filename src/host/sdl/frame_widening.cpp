@@ -12,7 +12,8 @@ namespace soran {
 namespace {
 
 uint32_t* picture_line(const WidePicture& picture, int y) {
-  return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(picture.pixels) + static_cast<ptrdiff_t>(y) * picture.pitch);
+  uint8_t* first = reinterpret_cast<uint8_t*>(picture.pixels);
+  return reinterpret_cast<uint32_t*>(first + static_cast<ptrdiff_t>(y) * picture.pitch);
 }
 
 // Four pixels at once, as the processor's vector registers hold them.
@@ -46,15 +47,22 @@ void end_streaming() {
 #endif
 }
 
+// Four frame pixels as the eight pixels of a window line at twice the size.
+void widen_four(const FrameColour* in, FourPixels& low, FourPixels& high) {
+  const FourPixels four = load_four(in);
+  low = __builtin_shufflevector(four, four, 0, 0, 1, 1);
+  high = __builtin_shufflevector(four, four, 2, 2, 3, 3);
+}
+
 // At twice the size, the window's default, a frame pixel is the same two pixels on two lines:
-// four frame pixels at a time become eight, written into both lines in one pass.
+// four frame pixels at a time become eight, written into both lines in one pass, streamed
+// where the lines allow it.
 void widen_line_twice(const FrameColour* in, int count, uint32_t* line, uint32_t* next) {
   int x = 0;
+  FourPixels low, high;
   if (reinterpret_cast<uintptr_t>(line) % 16 == 0 && reinterpret_cast<uintptr_t>(next) % 16 == 0) {
     for (; x + 4 <= count; x += 4) {
-      const FourPixels four = load_four(in + x);
-      const FourPixels low = __builtin_shufflevector(four, four, 0, 0, 1, 1);
-      const FourPixels high = __builtin_shufflevector(four, four, 2, 2, 3, 3);
+      widen_four(in + x, low, high);
       stream_four(line + 2 * x, low);
       stream_four(line + 2 * x + 4, high);
       stream_four(next + 2 * x, low);
@@ -62,9 +70,7 @@ void widen_line_twice(const FrameColour* in, int count, uint32_t* line, uint32_t
     }
   }
   for (; x + 4 <= count; x += 4) {
-    const FourPixels four = load_four(in + x);
-    const FourPixels low = __builtin_shufflevector(four, four, 0, 0, 1, 1);
-    const FourPixels high = __builtin_shufflevector(four, four, 2, 2, 3, 3);
+    widen_four(in + x, low, high);
     store_four(line + 2 * x, low);
     store_four(line + 2 * x + 4, high);
     store_four(next + 2 * x, low);

@@ -442,10 +442,9 @@ FrameColour SdlHost::surface_pixel(int x, int y) const {
 
 // The runs of the frame into the window's surface, and only the rectangles that show them
 // shown again; the whole window when `everything`. At a whole scale the spans of the bands that
-// hold them are widened in place
-// (SDL's blitter scales a surface of another layout, nearest neighbour); in full screen between
-// two whole scales the lines they span go at the next whole scale into a picture of their own,
-// which is then filtered down to the screen.
+// hold them are widened in place (SDL's blitter scales a surface of another layout, nearest
+// neighbour); in full screen between two whole scales the lines they span go at the next whole
+// scale into a picture of their own, which is then filtered down to the screen.
 void SdlHost::present_on_surface(const std::vector<FrameRect>& runs, bool everything) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
@@ -504,7 +503,8 @@ void SdlHost::present(const std::vector<FrameRect>& runs) {
   const FrameRect all = bounds_of(runs);
   if (all.right > all.left && all.bottom > all.top) {
     SDL_Rect changed = sdl_rect(all);
-    const FrameColour* from = &renderer_.pixels()[static_cast<size_t>(all.top) * FRAME_WIDTH + static_cast<size_t>(all.left)];
+    const size_t first = static_cast<size_t>(all.top) * FRAME_WIDTH + static_cast<size_t>(all.left);
+    const FrameColour* from = &renderer_.pixels()[first];
     SDL_UpdateTexture(frame_texture_, &changed, from, FRAME_WIDTH * static_cast<int>(sizeof(FrameColour)));
   }
   draw_picture();
