@@ -34,8 +34,17 @@ uint8_t byte_at(std::string_view s, size_t i) { return static_cast<uint8_t>(s[i]
 // The signs of the notation are 81h followed by one of these trail bytes: ｜ ［ ］ 《 》.
 constexpr std::array<uint8_t, 5> SIGN_TRAILS = {BASE_START, BRACKET_OPEN, BRACKET_CLOSE, RUBY_OPEN, RUBY_CLOSE};
 
+// Whether `b` is the trail byte of a sign, by one test: the trails all lie in 60h..7Fh.
+constexpr uint32_t SIGN_TRAIL_BITS = [] {
+  uint32_t bits = 0;
+  for (uint8_t t : SIGN_TRAILS) bits |= uint32_t{1} << (t - 0x60);
+  return bits;
+}();
+static_assert(std::all_of(SIGN_TRAILS.begin(), SIGN_TRAILS.end(), [](uint8_t t) { return t >= 0x60 && t < 0x80; }));
+
 bool is_sign_trail(uint8_t b) {
-  return std::find(SIGN_TRAILS.begin(), SIGN_TRAILS.end(), b) != SIGN_TRAILS.end();
+  unsigned bit = static_cast<unsigned>(b) - 0x60;
+  return bit < 32 && ((SIGN_TRAIL_BITS >> bit) & 1) != 0;
 }
 
 // The positions of the signs of the notation (｜ ［ ］ 《 》: 81h and one of SIGN_TRAILS) in the
@@ -320,16 +329,12 @@ void NotationFilter::release_held(std::string& out) {
   for_each_line(held, [&](std::string_view line) { filter_piece(line, out); });
 }
 
-// Text of the current line; its indentation goes before the first of it.
-void NotationFilter::emit(std::string_view text, std::string& out) {
-  if (text.empty()) return;
-  if (!emitted_) {
-    int indent = line_indent_ >= 0 ? line_indent_ : block_indent_;
-    for (int k = 0; k < indent; ++k) out += FULL_WIDTH_SPACE;
-    emitted_ = true;
-    line_text_begin_ = at(out);
-  }
-  out += text;
+// The first text of the line: its indentation goes before it.
+void NotationFilter::begin_line_text(std::string& out) {
+  int indent = line_indent_ >= 0 ? line_indent_ : block_indent_;
+  for (int k = 0; k < indent; ++k) out += FULL_WIDTH_SPACE;
+  emitted_ = true;
+  line_text_begin_ = at(out);
 }
 
 uint64_t NotationFilter::text_at(const std::string& out) const {
@@ -594,21 +599,35 @@ void NotationFilter::set_external_character(const NoteMeaning& meaning, std::str
 }
 
 // Spans go in the order of their begin; a mark noted after its text lands before the readings
-// that followed it on the line.
-void NotationFilter::annotate(TextAnnotation annotation) {
-  if (annotations_ == nullptr || annotation.begin >= annotation.end) return;
-  if (annotation.kind != AnnotationKind::RaiseFromFoot && annotations_->size() >= MAX_PAGE_ANNOTATIONS) return;
-  if (annotations_->empty() || annotations_->back().begin <= annotation.begin) {
-    annotations_->push_back(std::move(annotation));
-    return;
+// that followed it on the line. The annotation is made in its place, its span set and the rest
+// left to the caller: a text dense with readings records one every few characters.
+TextAnnotation* NotationFilter::new_annotation(AnnotationKind kind, uint64_t begin, uint64_t end) {
+  if (annotations_ == nullptr || begin >= end) return nullptr;
+  if (kind != AnnotationKind::RaiseFromFoot && annotations_->size() >= MAX_PAGE_ANNOTATIONS) return nullptr;
+  TextAnnotation* made;
+  if (annotations_->empty() || annotations_->back().begin <= begin) {
+    made = &annotations_->emplace_back();
+  } else {
+    auto place = annotations_->end();
+    while (place != annotations_->begin() && std::prev(place)->begin > begin) --place;
+    made = &*annotations_->emplace(place);
   }
-  auto place = annotations_->end();
-  while (place != annotations_->begin() && std::prev(place)->begin > annotation.begin) --place;
-  annotations_->insert(place, std::move(annotation));
+  made->kind = kind;
+  made->begin = begin;
+  made->end = end;
+  return made;
+}
+
+void NotationFilter::annotate(TextAnnotation annotation) {
+  if (TextAnnotation* made = new_annotation(annotation.kind, annotation.begin, annotation.end)) {
+    *made = std::move(annotation);
+  }
 }
 
 void NotationFilter::annotate_ruby(uint64_t begin, uint64_t end, std::string_view reading) {
-  annotate({AnnotationKind::Ruby, 0, begin, end, 0, std::string(cut_at_character(reading, MAX_READING_BYTES))});
+  if (TextAnnotation* made = new_annotation(AnnotationKind::Ruby, begin, end)) {
+    made->text.assign(cut_at_character(reading, MAX_READING_BYTES));
+  }
 }
 
 // 「text」に傍点 and the like name the nearest text before them on the same line.
@@ -720,7 +739,7 @@ bool is_notation_text(TextFile& source) {
 
 TidiedSource tidy_notation(TextFile& source) {
   TidiedSource tidied;
-  ScratchFile scratch;
+  ScratchFile scratch(TIDIED_MEMORY_BYTES, static_cast<uint64_t>(std::max<int64_t>(source.size(), 0)));
   NotationFilter filter;
   filter.set_annotations(&tidied.annotations);
   reserve_annotations(tidied.annotations, source.size());
