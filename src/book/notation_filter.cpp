@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "book/compose_page.h"
@@ -48,11 +49,11 @@ bool is_sign_trail(uint8_t b) {
 }
 
 // The positions of the signs of the notation (｜ ［ ］ 《 》: 81h and one of SIGN_TRAILS) in the
-// first `end` bytes of `piece`, in order, each standing on a character of its own. A byte 81h begins a character when an even number of
-// lead-range bytes stands between it and the last known boundary (the start, the byte after a
-// sign, or the byte after one outside the lead range, which always ends a character); otherwise
-// it is the trail byte of the character before it. Each byte is looked at a bounded number of
-// times.
+// first `end` bytes of `piece`, in order, each standing on a character of its own. A byte 81h
+// begins a character when an even number of lead-range bytes stands between it and the last
+// known boundary (the start, the byte after a sign, or the byte after one outside the lead
+// range, which always ends a character); otherwise it is the trail byte of the character before
+// it. Each byte is looked at a bounded number of times.
 void find_signs(std::string_view piece, size_t end, std::vector<size_t>& signs) {
   signs.clear();
   const auto* p = reinterpret_cast<const uint8_t*>(piece.data());
@@ -68,14 +69,30 @@ void find_signs(std::string_view piece, size_t end, std::vector<size_t>& signs) 
       known = j + 1;  // 81h was the trail byte of the character before it
     }
   };
-  // The C library's search finds each 81h many bytes at a time; only those followed by the
-  // second byte of a sign are looked at further.
-  for (size_t i = 0; i + 1 < end;) {
-    const void* found = std::memchr(p + i, MARK, end - 1 - i);
-    if (found == nullptr) break;
-    i = static_cast<size_t>(static_cast<const uint8_t*>(found) - p);
-    if (is_sign_trail(p[i + 1])) take(i);
-    ++i;
+  size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Sixteen pairs of bytes at a time: 81h, then the trail of a sign. Japanese text has an 81h
+    // every few characters (its punctuation), so a search for 81h alone would stop too often.
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    for (; i + 17 <= end; i += 16) {
+      Bytes first, second;
+      std::memcpy(&first, p + i, sizeof first);
+      std::memcpy(&second, p + i + 1, sizeof second);
+      auto trail = (second == BASE_START) | (second == BRACKET_OPEN) | (second == BRACKET_CLOSE) |
+                   (second == RUBY_OPEN) | (second == RUBY_CLOSE);
+      auto hits = (first == MARK) & trail;
+      uint64_t halves[2];
+      std::memcpy(halves, &hits, sizeof halves);
+      if ((halves[0] | halves[1]) == 0) continue;
+      // Each byte of a half is 00h or FFh: gathered into one bit each, byte k to bit k.
+      constexpr uint64_t LOW_BITS = 0x0101010101010101, GATHER = 0x0102040810204080;
+      uint32_t bits = static_cast<uint32_t>(((halves[0] & LOW_BITS) * GATHER) >> 56) |
+                      static_cast<uint32_t>(((halves[1] & LOW_BITS) * GATHER) >> 56) << 8;
+      for (; bits != 0; bits &= bits - 1) take(i + static_cast<size_t>(std::countr_zero(bits)));
+    }
+  }
+  for (; i + 1 < end; ++i) {
+    if (p[i] == MARK && is_sign_trail(p[i + 1])) take(i);
   }
 }
 
