@@ -192,8 +192,26 @@ size_t reading_base_start_by_windows(std::string_view s) {
 // character (each begins with a lead byte), otherwise the pairs straddled characters and the
 // search is made again with the boundaries known.
 size_t reading_base_start(std::string_view s) {
+  // Whether a lead byte begins base characters whatever its trail (a yes or a no), or only with
+  // some trails: the answer of is_reading_base_character by one look-up for most kanji.
+  enum Lead : uint8_t { NEVER, ALWAYS, BY_TRAIL };
+  static constexpr std::array<uint8_t, 256> LEADS = [] {
+    std::array<uint8_t, 256> leads{};
+    for (int lead = 0; lead < 256; ++lead) {
+      int yes = 0;
+      for (int trail = 0x40; trail <= 0xFC; ++trail) {
+        yes += is_reading_base_character(static_cast<uint8_t>(lead), static_cast<uint8_t>(trail)) ? 1 : 0;
+      }
+      leads[static_cast<size_t>(lead)] = yes == 0 ? NEVER : yes == 0xFC - 0x40 + 1 ? ALWAYS : BY_TRAIL;
+    }
+    return leads;
+  }();
   size_t k = s.size();
-  while (k >= 2 && is_reading_base_character(byte_at(s, k - 2), byte_at(s, k - 1))) k -= 2;
+  while (k >= 2) {
+    uint8_t lead = LEADS[byte_at(s, k - 2)];
+    if (lead == NEVER || (lead == BY_TRAIL && !is_reading_base_character(byte_at(s, k - 2), byte_at(s, k - 1)))) break;
+    k -= 2;
+  }
   if (k == s.size() || is_boundary(s, 0, k)) return k;
   return reading_base_start_by_windows(s);
 }
@@ -388,15 +406,25 @@ void NotationFilter::filter_piece(std::string_view piece, std::string& out) {
     std::string_view before = piece.substr(run, i - run);
     size_t close = NONE;  // the last sign of the notation that starts at sign m
     size_t found = 0;
-    if (trail == RUBY_OPEN && (found = emphasis_close(m)) != 0) {
-      close = found;
+    size_t emphasis = 0, reading = 0;  // the sign that closes 《《word》》, or a reading
+    if (trail == RUBY_OPEN) {
+      // Most signs of a text of the convention open a reading that the next sign closes: that
+      // one needs no search.
+      if (m + 1 < signs_.size() && sign_trail(m + 1) == RUBY_CLOSE) {
+        reading = signs_[m + 1] > i + 2 ? m + 1 : 0;
+      } else if ((emphasis = emphasis_close(m)) == 0) {
+        reading = ruby_close(m);
+      }
+    }
+    if (emphasis != 0) {
+      close = emphasis;
       // 《《word》》 of web novels: the word stays, with marks beside it.
       emit(before, out);
       uint64_t begin = text_at(out);
       emit(piece.substr(i + 4, signs_[close - 1] - (i + 4)), out);
       annotate({AnnotationKind::Emphasis, static_cast<uint8_t>(EmphasisMark::Sesame), begin, at(out), 0, {}});
-    } else if (trail == RUBY_OPEN && (found = ruby_close(m)) != 0) {
-      close = found;
+    } else if (reading != 0) {
+      close = reading;
       uint64_t begin = bar_begin_;
       size_t base = annotations_ && begin == NO_OFFSET ? reading_base_start(before) : 0;
       emit(before, out);
@@ -618,21 +646,27 @@ void NotationFilter::set_external_character(const NoteMeaning& meaning, std::str
 // Spans go in the order of their begin; a mark noted after its text lands before the readings
 // that followed it on the line. The annotation is made in its place, its span set and the rest
 // left to the caller: a text dense with readings records one every few characters.
-TextAnnotation* NotationFilter::new_annotation(AnnotationKind kind, uint64_t begin, uint64_t end) {
+[[gnu::always_inline]] inline TextAnnotation* NotationFilter::new_annotation(AnnotationKind kind, uint64_t begin,
+                                                                          uint64_t end) {
   if (annotations_ == nullptr || begin >= end) return nullptr;
   if (kind != AnnotationKind::RaiseFromFoot && annotations_->size() >= MAX_PAGE_ANNOTATIONS) return nullptr;
   TextAnnotation* made;
   if (annotations_->empty() || annotations_->back().begin <= begin) {
     made = &annotations_->emplace_back();
   } else {
-    auto place = annotations_->end();
-    while (place != annotations_->begin() && std::prev(place)->begin > begin) --place;
-    made = &*annotations_->emplace(place);
+    made = insert_annotation(begin);
   }
   made->kind = kind;
   made->begin = begin;
   made->end = end;
   return made;
+}
+
+// A new annotation among those recorded, before the first that begins after `begin`.
+TextAnnotation* NotationFilter::insert_annotation(uint64_t begin) {
+  auto place = annotations_->end();
+  while (place != annotations_->begin() && std::prev(place)->begin > begin) --place;
+  return &*annotations_->emplace(place);
 }
 
 void NotationFilter::annotate(TextAnnotation annotation) {
@@ -643,7 +677,8 @@ void NotationFilter::annotate(TextAnnotation annotation) {
 
 void NotationFilter::annotate_ruby(uint64_t begin, uint64_t end, std::string_view reading) {
   if (TextAnnotation* made = new_annotation(AnnotationKind::Ruby, begin, end)) {
-    made->text.assign(cut_at_character(reading, MAX_READING_BYTES));
+    std::string_view kept = cut_at_character(reading, MAX_READING_BYTES);
+    made->text.append(kept.data(), kept.size());
   }
 }
 

@@ -111,6 +111,7 @@ class NotationFilter {
   // The bytes of `out` that belong to the current line.
   size_t line_floor(const std::string& out) const;
   TextAnnotation* new_annotation(AnnotationKind kind, uint64_t begin, uint64_t end);
+  TextAnnotation* insert_annotation(uint64_t begin);
   void annotate(TextAnnotation annotation);
   void annotate_ruby(uint64_t begin, uint64_t end, std::string_view reading);
   void annotate_quoted(const NoteMeaning& meaning, const std::string& out);
