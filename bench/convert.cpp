@@ -220,7 +220,7 @@ void BM_ConvertTidiedBookWithAnnotations(benchmark::State& state) {
   soran::ConversionOptions settings;
   soran::PageGrid grid;
   int pages = 0;
-  size_t placed_count = 0;
+  std::string last_records;  // counted once, after the runs
   for (auto _ : state) {
     auto source = soran::TextFile::open(SOURCE.string(), soran::TextFile::Mode::Read);
     benchmark::DoNotOptimize(soran::is_notation_text(*source));
@@ -232,8 +232,8 @@ void BM_ConvertTidiedBookWithAnnotations(benchmark::State& state) {
     std::string records;
     if (!tidied.annotations.empty()) {
       records.reserve(tidied.annotations.size() * 24);  // about the length of a record
-      placer.emplace(std::move(tidied.annotations), [&records](const soran::PlacedAnnotation& part) {
-        soran::append_annotation_record(records, part);
+      placer.emplace(std::move(tidied.annotations), [&records](std::span<const soran::PlacedPart> parts) {
+        soran::append_annotation_records(records, parts);
       });
     }
     soran::BookWriteResult result = soran::write_book(*tidied.file, *book, settings, progress, grid,
@@ -244,10 +244,11 @@ void BM_ConvertTidiedBookWithAnnotations(benchmark::State& state) {
       state.SkipWithError("the annotation file could not be written");
     }
     pages = result.pages;
-    placed_count = static_cast<size_t>(std::count(records.begin(), records.end(), '\n'));
+    last_records = std::move(records);
   }
   state.counters["pages"] = pages;
-  state.counters["annotations"] = static_cast<double>(placed_count);
+  state.counters["annotations"] =
+      static_cast<double>(std::count(last_records.begin(), last_records.end(), '\n'));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(std::filesystem::file_size(SOURCE)));
   std::filesystem::remove_all(folder);

@@ -370,14 +370,14 @@ int convert_one(const Options& options, const std::string& source_path, const fs
     if (!annotations.empty()) {
       records.reserve(annotations.size() * 24);  // about the length of a record
       placer.emplace(std::move(annotations),
-                     [&records](const PlacedAnnotation& part) { append_annotation_record(records, part); });
+                     [&records](std::span<const PlacedPart> parts) { append_annotation_records(records, parts); });
     }
     result = write_book(*source, *book, options.conversion, progress, grid, {},
                         placer ? &*placer : nullptr);
     if (placer) placer->finish();
-    // On the disk before it takes the book's name, so that a power cut cannot leave the name
-    // on a book whose blocks were never written.
-    written = result.ok && book->flush(true) && book->close();
+    // Put on the disk only once it is known to take the book's name (below): a book that the
+    // text gives again byte for byte is not written to the disk for nothing.
+    written = result.ok && book->flush();
   }
   int saved_errno = errno;
   // A source that failed part way gives a book that stops short: it replaces nothing.
@@ -393,6 +393,7 @@ int convert_one(const Options& options, const std::string& source_path, const fs
   // The book there is this text's as it converts today: it stays as it is, and so does its
   // place in the history.
   if (written && fs::is_regular_file(book_path, ec) && same_file_bytes(scratch, book_path.string())) {
+    book.reset();
     fs::remove(scratch, ec);
     forget_scratch();
     summary(book_path);
@@ -413,6 +414,12 @@ int convert_one(const Options& options, const std::string& source_path, const fs
     }
     std::fprintf(stderr, "soran-convert: %s: the new book is %s\n", kept.c_str(), in_quotes(other->string()).c_str());
     target = *other;
+  }
+  // On the disk before it takes the book's name, so that a power cut cannot leave the name on a
+  // book whose blocks were never written.
+  if (written && !(book->flush(true) && book->close())) {
+    written = false;
+    saved_errno = errno;
   }
   if (!written || std::rename(scratch.c_str(), target.c_str()) != 0) {
     if (written) saved_errno = errno;

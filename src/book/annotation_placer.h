@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "book/page_trace.h"
@@ -13,13 +16,30 @@
 
 namespace soran {
 
-// Takes each part as it is placed.
-using PlacedSink = std::function<void(const PlacedAnnotation& part)>;
+// A part as the placer gives it: a PlacedAnnotation whose text (the reading or its share, the
+// heading's text) is a view of the annotation's, good as long as the placer is.
+struct PlacedPart {
+  AnnotationKind kind = AnnotationKind::Ruby;
+  uint8_t style = 0;
+  uint32_t code = 0;
+  int page = 1;
+  int slot = 0;
+  int first_row = 0;
+  int last_row = 0;
+  std::string_view text;
+};
+
+// The part with a text of its own.
+PlacedAnnotation placed_annotation(const PlacedPart& part);
+
+// Takes, after each page, the parts done with on it (a book has thousands: one call a page, not
+// one a part), in the order in which their annotations were done.
+using PlacedSink = std::function<void(std::span<const PlacedPart> parts)>;
 
 class AnnotationPlacer {
  public:
-  // `annotations` in the order of their begin, as the tidying gives them. Each part goes to
-  // `sink` as soon as its annotation is done with; without a sink, finish() gives them all.
+  // `annotations` in the order of their begin, as the tidying gives them. The parts go to
+  // `sink` as their annotations are done with; without a sink, finish() gives them all.
   explicit AnnotationPlacer(TextAnnotations annotations, PlacedSink sink = {});
 
   // The trace for the composer, for every page of the book in turn; it carries the tails of
@@ -38,25 +58,34 @@ class AnnotationPlacer {
   // An annotation whose span runs past the page composed last, with its parts so far.
   struct Open {
     size_t index;
-    PlacedAnnotations parts;
+    std::vector<PlacedPart> parts;
   };
 
   void add_parts(const TextAnnotation& annotation, int page, size_t first_cell,
-                 PlacedAnnotations& parts) const;
+                 std::vector<PlacedPart>& parts) const;
   void place_closed(const TextAnnotation& annotation, int page, size_t first_cell);
-  void close(const TextAnnotation& annotation, PlacedAnnotations parts);
-  void give(const PlacedAnnotation& part);
+  void close(const TextAnnotation& annotation, std::vector<PlacedPart>& parts);
+  void give_done();
 
   TextAnnotations annotations_;
   PageTrace trace_;
   size_t next_ = 0;  // the first annotation no page has reached yet
   std::vector<Open> open_;
   PlacedSink sink_;
-  PlacedAnnotations placed_;  // without a sink
+  std::vector<PlacedPart> done_;  // the parts done with since the sink had the last ones
+  PlacedAnnotations placed_;      // without a sink
+  // Room kept from one annotation to the next: the columns of one that spans several, the
+  // bases and shares of a reading split among them.
+  std::vector<PlacedPart> columns_;
+  std::vector<int> bases_;
+  std::vector<std::string_view> shares_;
 };
 
 // Splits `reading` (Shift-JIS) among parts of `bases` base cells each, in proportion, never
 // inside a character: the share of each part, in order.
 std::vector<std::string> split_reading(std::string_view reading, const std::vector<int>& bases);
+// The same as views of `reading`, into `shares`.
+void split_reading_into(std::string_view reading, std::span<const int> bases,
+                        std::vector<std::string_view>& shares);
 
 }  // namespace soran

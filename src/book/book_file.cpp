@@ -1,17 +1,24 @@
 #include "book/book_file.h"
 
-#include <cstdio>
+#include <charconv>
+#include <system_error>
 
 namespace soran {
 
 std::string page_separator(int page) {
-  char line[96];
-  int n = std::snprintf(
-      line, sizeof line,
-      "                            <<< Page %3d >>>                             \n", page);
-  if (n < 0) return {};
-  return std::string(
-      line, static_cast<size_t>(n) < sizeof line ? static_cast<size_t>(n) : sizeof line - 1);
+  // Made by hand rather than by a formatted print: a conversion makes one for every page.
+  char number[16];
+  auto [end, error] = std::to_chars(number, number + sizeof number, page);
+  if (error != std::errc()) return {};
+  const size_t digits = static_cast<size_t>(end - number);
+  std::string line(28, ' ');
+  line += "<<< Page ";
+  if (digits < 3) line.append(3 - digits, ' ');
+  line.append(number, digits);
+  line += " >>>";
+  line.append(29, ' ');
+  line += '\n';
+  return line;
 }
 
 bool starts_as_book(TextFile& file) {

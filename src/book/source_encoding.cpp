@@ -14,7 +14,6 @@ namespace soran {
 
 namespace {
 
-constexpr size_t SCAN_CHUNK = 64 * 1024;
 constexpr size_t FIRST_PIECE = 4 * 1024;  // enough to tell most Shift-JIS sources
 
 bool starts_with_bom(std::string_view bytes) { return bytes.starts_with(UTF8_BOM); }
@@ -60,24 +59,37 @@ class RawSource {
 
 // Where the Shift-JIS form of a source goes: kept in memory when the source is small (most
 // books), so that it is not written out and read back; otherwise into a scratch file, so that
-// memory stays flat whatever the size. No character grows but a byte that is not UTF-8, and a
-// source with one is UTF-8 only by its byte-order mark: memory is bounded all the same.
+// memory stays flat whatever its size. No character grows but a byte that is not UTF-8, and a
+// source with one is UTF-8 only by its byte-order mark: memory is bounded all the same. A text
+// kept in memory is converted straight into the room the composer reads it from.
 class ConvertedText {
  public:
   explicit ConvertedText(uint64_t source_size) : in_memory_(source_size <= MEMORY_SOURCE_BYTES) {
-    if (in_memory_) kept_.reserve(static_cast<size_t>(source_size));
+    // Room for the text and for the last piece's room beyond it, so that it never moves.
+    if (in_memory_) kept_.reserve(static_cast<size_t>(source_size) + 2 * MAX_PIECE + 16);
   }
 
-  bool write(std::string_view bytes) {
-    if (in_memory_ && kept_.size() + bytes.size() > 2 * MEMORY_SOURCE_BYTES) {
-      in_memory_ = false;  // more than it can grow to, by far: it goes to its file after all
-      if (!scratch_.write(std::string_view(kept_.data(), kept_.size()))) return false;
-      std::vector<char>().swap(kept_);
+  // Converts `piece` (the last when `end`) with `stream` and keeps its Shift-JIS form while the
+  // text may be UTF-8 (`bom`, or valid so far): a Shift-JIS text never gets a scratch file. False
+  // when it cannot be written.
+  bool take(SjisFromUtf8Stream& stream, std::string_view piece, bool end, bool bom) {
+    if (in_memory_ && !end) {
+      const size_t kept = kept_.size();
+      kept_.resize(kept + stream.room_for(piece.size()));
+      kept_.resize(kept + stream.feed(piece, kept_.data() + kept));
+      made_ += kept_.size() - kept;
+      return in_memory_bounded();
     }
-    if (!in_memory_) return scratch_.write(bytes);
-    kept_.insert(kept_.end(), bytes.begin(), bytes.end());
-    return true;
+    std::string_view sjis = end ? stream.finish() : stream.feed(piece);
+    made_ += sjis.size();
+    if (!bom && !stream.valid_utf8()) return true;
+    if (!in_memory_) return scratch_.write(sjis);
+    kept_.insert(kept_.end(), sjis.begin(), sjis.end());
+    return in_memory_bounded();
   }
+
+  // The bytes of Shift-JIS made so far.
+  uint64_t size() const { return made_; }
 
   // What was written, open for reading at its start; null when it could not all be written.
   std::unique_ptr<TextFile> read_back() {
@@ -85,37 +97,52 @@ class ConvertedText {
     return scratch_.read_back();
   }
 
+  static constexpr size_t MAX_PIECE = 64 * 1024;
+
  private:
+  // A text grown past twice the size kept in memory, by far more than it can grow to, goes to
+  // its file after all.
+  bool in_memory_bounded() {
+    if (kept_.size() <= 2 * MEMORY_SOURCE_BYTES) return true;
+    in_memory_ = false;
+    if (!scratch_.write(std::string_view(kept_.data(), kept_.size()))) return false;
+    ByteBuffer().swap(kept_);
+    return true;
+  }
+
   static constexpr uint64_t MEMORY_SOURCE_BYTES = 4 * 1024 * 1024;
   bool in_memory_;
-  std::vector<char> kept_;
+  ByteBuffer kept_;
+  uint64_t made_ = 0;
   ScratchFile scratch_;  // made by the first bytes it takes: a text kept in memory makes none
 };
 
 // Converts the stream `in` piece by piece from UTF-8 into `converted`, and tells by the way
 // whether it is UTF-8 by the rule above: the first byte that is not UTF-8 ends it (without a
-// byte-order mark), so a Shift-JIS file costs the reading of its first small piece. The
-// byte-order mark is dropped. `size` gets the bytes written.
-Reading convert_stream(RawSource& in, ConvertedText& converted, uint64_t& size) {
+// byte-order mark). The byte-order mark is dropped. A Shift-JIS file costs the reading of its
+// first small piece: its first bytes that are not UTF-8 tell it before any is converted.
+Reading convert_stream(RawSource& in, ConvertedText& converted) {
+  std::vector<char> chunk(ConvertedText::MAX_PIECE);
+  ssize_t got = in.read(chunk.data(), FIRST_PIECE);
+  if (got < 0) return Reading::Failed;
+  std::string_view piece(chunk.data(), static_cast<size_t>(got));
+  const bool bom = starts_with_bom(piece);
+  if (bom) {
+    piece.remove_prefix(3);
+  } else {
+    Utf8Scanner scanner;
+    scanner.feed(piece);
+    if (scanner.failed()) return Reading::ShiftJis;
+  }
   SjisFromUtf8Stream stream(GETA_MARK);
-  std::vector<char> chunk(SCAN_CHUNK);
-  bool first = true;
-  bool bom = false;
   for (;;) {
-    ssize_t got = in.read(chunk.data(), first ? FIRST_PIECE : chunk.size());
-    if (got < 0) return Reading::Failed;
-    std::string_view piece(chunk.data(), static_cast<size_t>(got));
     const bool end = piece.empty();
-    if (first && starts_with_bom(piece)) {
-      bom = true;
-      piece.remove_prefix(3);
-    }
-    first = false;
-    std::string_view sjis = end ? stream.finish() : stream.feed(piece);
+    if (!converted.take(stream, piece, end, bom)) return Reading::Failed;
     if (!bom && !stream.valid_utf8()) return Reading::ShiftJis;
-    if (!converted.write(sjis)) return Reading::Failed;
-    size += sjis.size();
     if (end) return bom || stream.has_japanese() ? Reading::Utf8 : Reading::ShiftJis;
+    got = in.read(chunk.data(), chunk.size());
+    if (got < 0) return Reading::Failed;
+    piece = std::string_view(chunk.data(), static_cast<size_t>(got));
   }
 }
 
@@ -124,7 +151,8 @@ Reading convert_stream(RawSource& in, ConvertedText& converted, uint64_t& size) 
 std::unique_ptr<TextFile> open_converted_text(RawSource& in, uint64_t& size, Reading& reading) {
   try {
     ConvertedText converted(in.size());
-    reading = convert_stream(in, converted, size);
+    reading = convert_stream(in, converted);
+    size = converted.size();
     return reading == Reading::Utf8 ? converted.read_back() : nullptr;
   } catch (const std::bad_alloc&) {
     reading = Reading::Failed;  // with memory short the source cannot be read, and the program goes on

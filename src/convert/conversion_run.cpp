@@ -151,7 +151,7 @@ ScratchBook convert_to_scratch(Program& program, SourceText& source, bool tidy, 
   if (!tidied.annotations.empty()) {
     records.reserve(tidied.annotations.size() * 24);  // about the length of a record
     placer.emplace(std::move(tidied.annotations),
-                   [&records](const PlacedAnnotation& part) { append_annotation_record(records, part); });
+                   [&records](std::span<const PlacedPart> parts) { append_annotation_records(records, parts); });
   }
   BookWriteResult written =
       write_book(*text, *book, conversion_options(program.settings), state.progress_count, grid,

@@ -5,8 +5,8 @@
 //
 // The lock is an advisory lock on the folder itself: a folder is never replaced by a rename, so
 // both copies always lock the same thing, and nothing is ever made or left beside the files.
-// Within one process the lock is counted, so that a rewrite inside another does not wait for
-// itself.
+// Within one process the threads take turns at a folder, and the lock is counted, so that a
+// rewrite inside another, in the same thread, does not wait for itself.
 #pragma once
 
 #include <sys/types.h>
@@ -29,7 +29,8 @@ class FolderLock {
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
 
-  // False when another process held the folder all the time the lock waited.
+  // False when another process (or another thread of this one) held the folder all the time
+  // the lock waited.
   bool held() const { return held_; }
 
  private:

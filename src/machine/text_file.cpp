@@ -137,7 +137,7 @@ std::unique_ptr<TextFile> TextFile::read_descriptor(int fd) {
   return std::unique_ptr<TextFile>(new TextFile(fd, Mode::Read));
 }
 
-std::unique_ptr<TextFile> TextFile::read_memory(std::vector<char> bytes) {
+std::unique_ptr<TextFile> TextFile::read_memory(ByteBuffer bytes) {
   std::unique_ptr<TextFile> file(new TextFile(-1, Mode::Read));
   file->memory_size_ = static_cast<int64_t>(bytes.size());
   file->buffer_ = std::move(bytes);
@@ -303,16 +303,23 @@ void TextFile::make_write_room() {
   if (buffer_.capacity() < WRITE_CHUNK) buffer_.reserve(WRITE_CHUNK + WRITE_CHUNK / 8);
 }
 
+// One copy of the bytes: a buffer of uncleared room is grown and filled, where an insert would
+// construct its bytes one by one.
+void TextFile::append_to_buffer(const char* bytes, size_t size) {
+  const size_t at = buffer_.size();
+  buffer_.resize(at + size);
+  std::memcpy(buffer_.data() + at, bytes, size);
+}
+
 bool TextFile::write(std::string_view bytes) {
   if (fd_ < 0 || mode_ == Mode::Read) return false;
   make_write_room();
   while (!bytes.empty()) {  // copy up to each LF at once, then CR LF for it
     const void* lf = std::memchr(bytes.data(), '\n', bytes.size());
     size_t run = lf ? static_cast<size_t>(static_cast<const char*>(lf) - bytes.data()) : bytes.size();
-    buffer_.insert(buffer_.end(), bytes.data(), bytes.data() + run);
+    append_to_buffer(bytes.data(), run);
     if (!lf) break;
-    buffer_.push_back('\r');
-    buffer_.push_back('\n');
+    append_to_buffer("\r\n", 2);
     bytes.remove_prefix(run + 1);
   }
   if (buffer_.size() >= WRITE_CHUNK) return flush();
@@ -322,7 +329,7 @@ bool TextFile::write(std::string_view bytes) {
 bool TextFile::write_bytes(std::string_view bytes) {
   if (fd_ < 0 || mode_ == Mode::Read) return false;
   make_write_room();
-  buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+  append_to_buffer(bytes.data(), bytes.size());
   if (buffer_.size() >= WRITE_CHUNK) return flush();
   return !error_;
 }
@@ -354,7 +361,7 @@ bool TextFile::flush(bool to_disk) {
 bool TextFile::close() {
   if (in_memory_) {
     in_memory_ = false;
-    std::vector<char>().swap(buffer_);
+    ByteBuffer().swap(buffer_);
     read_pos_ = 0;
   }
   if (fd_ < 0) return !error_;

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/byte_buffer.h"
+
 namespace soran {
 
 // True when `host_path` is a regular file that can be opened for reading. It is looked at
@@ -44,7 +46,7 @@ class TextFile {
   static std::unique_ptr<TextFile> read_descriptor(int fd);
   // Reads `bytes` as the file of those bytes would read (a text converted on its way in and
   // small enough to keep in memory): positions, seeks, the end and a 1Ah byte alike.
-  static std::unique_ptr<TextFile> read_memory(std::vector<char> bytes);
+  static std::unique_ptr<TextFile> read_memory(ByteBuffer bytes);
 
   ~TextFile();
   TextFile(const TextFile&) = delete;
@@ -96,10 +98,11 @@ class TextFile {
   TextFile(int fd, Mode mode) : fd_(fd), mode_(mode) {}
   bool fill();  // refills the read buffer; false at the end of the data
   void make_write_room();
+  void append_to_buffer(const char* bytes, size_t size);
 
   int fd_;
   Mode mode_;
-  std::vector<char> buffer_;
+  ByteBuffer buffer_;  // a chunk read is read into it without clearing it first
   size_t read_pos_ = 0;       // next unread byte of buffer_ (reading)
   int64_t buffer_start_ = 0;  // disk offset of buffer_[0] (reading)
   bool eof_ = false;

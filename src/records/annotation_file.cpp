@@ -1,6 +1,7 @@
 #include "records/annotation_file.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <vector>
@@ -16,6 +17,9 @@ namespace {
 
 // Pages beyond this are no page of a book the composer could make from a 4 GB text.
 constexpr int MAX_PAGE = 10'000'000;
+// The room for a record: a letter, four numbers and a code (or a style) of at most ten digits
+// each, with their separators; its text; its line end.
+constexpr size_t RECORD_BYTES = 96 + ANNOTATION_TEXT_BYTES + 2;
 
 char kind_letter(AnnotationKind kind) {
   switch (kind) {
@@ -54,26 +58,63 @@ bool is_slot(int slot) {
   return std::find(COLUMN_SLOTS.begin(), COLUMN_SLOTS.end(), slot) != COLUMN_SLOTS.end();
 }
 
+// What each byte is at the start of a character of a record's text: a control byte, which no
+// text holds; a character of its own; or the lead byte of a pair.
+enum class TextByte : uint8_t { Control, Single, Lead };
+constexpr std::array<TextByte, 256> TEXT_BYTES = [] {
+  std::array<TextByte, 256> kinds{};
+  for (int b = 0; b < 256; ++b) {
+    uint8_t byte = static_cast<uint8_t>(b);
+    kinds[byte] = (b < 0x20 || b == 0x7F) ? TextByte::Control
+                  : is_sjis_lead(byte)    ? TextByte::Lead
+                                          : TextByte::Single;
+  }
+  return kinds;
+}();
+
 // Whole Shift-JIS characters and no control byte: what a record's text may hold.
 bool is_clean_text(std::string_view text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint8_t b = static_cast<uint8_t>(text[i]);
-    if (b < 0x20 || b == 0x7F) return false;
-    if (is_sjis_lead(b)) {
-      if (i + 1 >= text.size() || !is_sjis_trail(static_cast<uint8_t>(text[i + 1]))) return false;
-      ++i;
+  const uint8_t* at = reinterpret_cast<const uint8_t*>(text.data());
+  const uint8_t* end = at + text.size();
+  while (at < end) {
+    TextByte kind = TEXT_BYTES[*at];
+    if (kind == TextByte::Single) {
+      ++at;
+    } else if (kind == TextByte::Lead && at + 1 < end && is_sjis_trail(at[1])) {
+      at += 2;
+    } else {
+      return false;
     }
   }
   return true;
 }
 
-// Appends `text` made fit for a record: control bytes dropped, cut to ANNOTATION_TEXT_BYTES at
-// a character boundary, a lead byte without its trail dropped.
-void append_clean_text(std::string& out, std::string_view text) {
-  if (text.size() <= ANNOTATION_TEXT_BYTES && is_clean_text(text)) {
-    out += text;  // what the tidying gives
-    return;
+// Puts `text` at `at` when it is whole characters without a control byte and not too long, as
+// the tidying gives it, and gives the end; null when it is not.
+char* put_text_as_it_is(char* at, std::string_view text) {
+  if (text.size() > ANNOTATION_TEXT_BYTES) return nullptr;
+  const uint8_t* from = reinterpret_cast<const uint8_t*>(text.data());
+  const uint8_t* end = from + text.size();
+  while (from < end) {
+    TextByte kind = TEXT_BYTES[*from];
+    if (kind == TextByte::Single) {
+      *at++ = static_cast<char>(*from++);
+    } else if (kind == TextByte::Lead && from + 1 < end && is_sjis_trail(from[1])) {
+      at[0] = static_cast<char>(from[0]);
+      at[1] = static_cast<char>(from[1]);
+      at += 2;
+      from += 2;
+    } else {
+      return nullptr;
+    }
   }
+  return at;
+}
+
+// Puts `text` made fit for a record at `at`: control bytes dropped, cut to ANNOTATION_TEXT_BYTES
+// at a character boundary, a lead byte without its trail dropped. Gives the end.
+char* put_clean_text(char* at, std::string_view text) {
+  if (char* end = put_text_as_it_is(at, text)) return end;
   size_t kept = 0;
   for (size_t i = 0; i < text.size();) {
     uint8_t b = static_cast<uint8_t>(text[i]);
@@ -84,11 +125,13 @@ void append_clean_text(std::string& out, std::string_view text) {
       continue;
     }
     if (len == 2 || (b >= 0x20 && b != 0x7F)) {
-      out.append(text.substr(i, len));
+      std::memcpy(at, text.data() + i, len);
+      at += len;
       kept += len;
     }
     i += len;
   }
+  return at;
 }
 
 // Reads the space-separated decimal number at the front of `rest`, taking it and the space
@@ -120,85 +163,140 @@ std::optional<uint32_t> parse_code(std::string_view text) {
   return static_cast<uint32_t>(*plane << 16 | *row << 8 | *cell);
 }
 
+// Each number below 100 as a record writes it: its one or two digits (the second byte of a
+// one-digit number is a space, which the field after it overwrites), and how many.
+struct SmallNumber {
+  char digits[2];
+  uint8_t length;
+};
+constexpr std::array<SmallNumber, 100> SMALL_NUMBERS = [] {
+  std::array<SmallNumber, 100> numbers{};
+  for (int n = 0; n < 100; ++n) {
+    SmallNumber& number = numbers[static_cast<size_t>(n)];
+    number.digits[0] = static_cast<char>(n < 10 ? '0' + n : '0' + n / 10);
+    number.digits[1] = static_cast<char>(n < 10 ? ' ' : '0' + n % 10);
+    number.length = n < 10 ? 1 : 2;
+  }
+  return numbers;
+}();
+
+// The two digits of `below_100`, at `at`; gives the end.
+char* put_pair(char* at, unsigned below_100) {
+  at[0] = static_cast<char>('0' + below_100 / 10);
+  at[1] = static_cast<char>('0' + below_100 % 10);
+  return at + 2;
+}
+
+// Puts the decimal digits of `value` (100 or more) at `at`; gives the end.
+char* put_long_number(char* at, unsigned value) {
+  if (value < 1000) {
+    *at = static_cast<char>('0' + value / 100);
+    return put_pair(at + 1, value % 100);
+  }
+  if (value < 10'000) return put_pair(put_pair(at, value / 100), value % 100);
+  return std::to_chars(at, at + 10, value).ptr;
+}
+
 // Puts the decimal digits of `value` (negative ones as 0) at `at`; gives the end. At most ten.
-// Most numbers of a record have one or two digits.
+// But for the page, the numbers of a record have one or two digits. A field always follows a
+// number, so two bytes are put even for one digit: the same way each time, with no branch on
+// the length to foresee.
 char* put_number(char* at, int value) {
-  unsigned rest = value > 0 ? static_cast<unsigned>(value) : 0;
-  if (rest < 10) {
-    *at = static_cast<char>('0' + rest);
-    return at + 1;
+  if (value < 0) value = 0;
+  if (value >= 100) return put_long_number(at, static_cast<unsigned>(value));
+  const SmallNumber& number = SMALL_NUMBERS[static_cast<size_t>(value)];
+  std::memcpy(at, number.digits, 2);
+  return at + number.length;
+}
+
+// The digits of a page, made once for all the parts on it.
+struct PageDigits {
+  int page = 0;
+  size_t length = 0;
+  char digits[16];
+
+  void set(int new_page) {
+    page = new_page;
+    length = static_cast<size_t>(put_number(digits, new_page) - digits);
   }
-  if (rest < 100) {
-    at[0] = static_cast<char>('0' + rest / 10);
-    at[1] = static_cast<char>('0' + rest % 10);
-    return at + 2;
+};
+
+// The record of `part` at `at`, its CR LF included; gives the end. The room at `at` is
+// RECORD_BYTES.
+char* put_record(char* at, char letter, const PageDigits& page, const PlacedPart& part) {
+  *at++ = letter;
+  *at++ = ' ';
+  std::memcpy(at, page.digits, sizeof page.digits);  // all of them: the same copy each time
+  at += page.length;
+  *at++ = ' ';
+  at = put_number(at, part.slot);
+  *at++ = ' ';
+  at = put_number(at, part.first_row);
+  *at++ = ' ';
+  at = put_number(at, part.last_row);
+  *at++ = ' ';
+  switch (part.kind) {
+    case AnnotationKind::Ruby:
+      at = put_clean_text(at, part.text);
+      break;
+    case AnnotationKind::ExternalCharacter:  // plane-row-cell
+      at = put_number(at, static_cast<int>(part.code >> 16));
+      *at++ = '-';
+      at = put_number(at, static_cast<int>((part.code >> 8) & 0xFF));
+      *at++ = '-';
+      at = put_number(at, static_cast<int>(part.code & 0xFF));
+      break;
+    case AnnotationKind::Heading:
+      at = put_number(at, part.style);
+      *at++ = ' ';
+      at = put_clean_text(at, part.text);
+      break;
+    default:  // the mark or the line
+      at = put_number(at, part.style);
+      break;
   }
-  char digits[10];
-  int count = 0;
-  while (rest != 0 && count < 10) {
-    digits[count++] = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  }
-  while (count > 0) *at++ = digits[--count];
+  *at++ = '\r';
+  *at++ = '\n';
   return at;
 }
 
-// Writes `text` a line-ended run of about 64 KB at a time, as the file's buffer takes them.
-bool write_in_runs(TextFile& out, std::string_view text) {
+// Writes `bytes` as they are, a run of 64 KB at a time, as the file's buffer takes them.
+bool write_in_runs(TextFile& out, std::string_view bytes) {
   constexpr size_t RUN_BYTES = 64 * 1024;
-  while (text.size() > RUN_BYTES) {
-    size_t end = text.find('\n', RUN_BYTES);
-    end = end == std::string_view::npos ? text.size() : end + 1;
-    if (!out.write(text.substr(0, end))) return false;
-    text.remove_prefix(end);
+  while (bytes.size() > RUN_BYTES) {
+    if (!out.write_bytes(bytes.substr(0, RUN_BYTES))) return false;
+    bytes.remove_prefix(RUN_BYTES);
   }
-  return out.write(text);
+  return out.write_bytes(bytes);
 }
 
 }  // namespace
 
+void append_annotation_records(std::string& out, std::span<const PlacedPart> parts) {
+  // The records are made in a buffer of their own, which goes to `out` whenever it is nearly
+  // full: one append for hundreds of records.
+  char buffer[16 * 1024];
+  static_assert(sizeof buffer > RECORD_BYTES);
+  char* const full = buffer + sizeof buffer - RECORD_BYTES;
+  char* at = buffer;
+  PageDigits page;
+  for (const PlacedPart& part : parts) {
+    char letter = kind_letter(part.kind);
+    if (letter == 0) continue;
+    if (part.page != page.page || page.length == 0) page.set(part.page);
+    if (at > full) {
+      out.append(buffer, static_cast<size_t>(at - buffer));
+      at = buffer;
+    }
+    at = put_record(at, letter, page, part);
+  }
+  out.append(buffer, static_cast<size_t>(at - buffer));
+}
+
 void append_annotation_record(std::string& out, const PlacedAnnotation& placed) {
-  char letter = kind_letter(placed.kind);
-  if (letter == 0) return;
-  // The fields before the text, made in a buffer of their own: a large book has many records.
-  char head[128];
-  char* at = head;
-  *at++ = letter;
-  for (int field : {placed.page, placed.slot, placed.first_row, placed.last_row}) {
-    *at++ = ' ';
-    at = put_number(at, field);
-  }
-  *at++ = ' ';
-  switch (placed.kind) {
-    case AnnotationKind::ExternalCharacter:  // plane-row-cell
-      at = put_number(at, static_cast<int>(placed.code >> 16));
-      *at++ = '-';
-      at = put_number(at, static_cast<int>((placed.code >> 8) & 0xFF));
-      *at++ = '-';
-      at = put_number(at, static_cast<int>(placed.code & 0xFF));
-      break;
-    case AnnotationKind::Ruby:
-      break;
-    default:  // the mark, the line or the level
-      at = put_number(at, placed.style);
-      if (placed.kind == AnnotationKind::Heading) *at++ = ' ';
-      break;
-  }
-  const bool has_text = placed.kind == AnnotationKind::Ruby || placed.kind == AnnotationKind::Heading;
-  if (!has_text || placed.text.size() > ANNOTATION_TEXT_BYTES || !is_clean_text(placed.text)) {
-    out.append(head, at);
-    if (has_text) append_clean_text(out, placed.text);
-    out += '\n';
-    return;
-  }
-  // The usual record: the fields, the text and the line end in one append.
-  const size_t head_size = static_cast<size_t>(at - head);
-  const size_t start = out.size();
-  out.resize(start + head_size + placed.text.size() + 1);
-  char* to = out.data() + start;
-  std::memcpy(to, head, head_size);
-  std::memcpy(to + head_size, placed.text.data(), placed.text.size());
-  to[head_size + placed.text.size()] = '\n';
+  PlacedPart part{placed.kind, placed.style,     placed.code,    placed.page,
+                  placed.slot, placed.first_row, placed.last_row, placed.text};
+  append_annotation_records(out, std::span<const PlacedPart>(&part, 1));
 }
 
 std::string annotation_record(const PlacedAnnotation& placed) {
@@ -209,6 +307,7 @@ std::string annotation_record(const PlacedAnnotation& placed) {
 
 std::optional<PlacedAnnotation> parse_annotation_record(std::string_view line) {
   if (line.ends_with('\n')) line.remove_suffix(1);
+  if (line.ends_with('\r')) line.remove_suffix(1);
   if (line.size() < 2 || line[1] != ' ') return std::nullopt;
   auto kind = kind_of_letter(line[0]);
   if (!kind) return std::nullopt;
@@ -266,7 +365,7 @@ bool write_annotation_records(DosServices& dos, std::string_view book_path,
     return dos.remove_file(path);
   }
   return rewrite_through_scratch(dos, path, [&](TextFile& out) {
-    return out.write(ANNOTATION_FILE_HEADER) && write_in_runs(out, records);
+    return write_in_runs(out, ANNOTATION_FILE_HEADER) && write_in_runs(out, records);
   });
 }
 

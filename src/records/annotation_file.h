@@ -15,15 +15,17 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "book/annotation_placer.h"
 #include "book/text_annotation.h"
 #include "machine/dos_services.h"
 
 namespace soran {
 
-constexpr char ANNOTATION_FILE_HEADER[] = "; soran annotations 1\n";
+constexpr char ANNOTATION_FILE_HEADER[] = "; soran annotations 1\r\n";
 // Longer texts are cut (at a character boundary) when written, and such lines refused when read.
 constexpr size_t ANNOTATION_TEXT_BYTES = 400;
 constexpr size_t ANNOTATION_LINE_BYTES = 512;
@@ -33,11 +35,13 @@ constexpr uint64_t ANNOTATION_FILE_MAX_BYTES = 32ull * 1024 * 1024;
 // bounded whatever the file holds (the longest novels have under 100,000).
 constexpr size_t ANNOTATION_MAX_RECORDS = 1'000'000;
 
-// One record, its line feed included (nothing for an annotation that has none), on its own or
-// at the end of `out`.
+// One record as the file holds it, its CR LF included (nothing for an annotation that has none),
+// on its own or at the end of `out`.
 std::string annotation_record(const PlacedAnnotation& placed);
 void append_annotation_record(std::string& out, const PlacedAnnotation& placed);
-// The annotation that a record line (with or without its line feed) gives, or nothing when the
+// The records of `parts` one after another at the end of `out`, as the placer gives a page's.
+void append_annotation_records(std::string& out, std::span<const PlacedPart> parts);
+// The annotation that a record line (with or without its line end) gives, or nothing when the
 // line is not a record or names a place off the page.
 std::optional<PlacedAnnotation> parse_annotation_record(std::string_view line);
 
@@ -46,7 +50,7 @@ std::optional<PlacedAnnotation> parse_annotation_record(std::string_view line);
 // could not go).
 bool write_annotation_file(DosServices& dos, std::string_view book_path,
                            const PlacedAnnotations& annotations);
-// The same from the records already made (append_annotation_record), line feeds and all.
+// The same from the records already made (append_annotation_record), line ends and all.
 bool write_annotation_records(DosServices& dos, std::string_view book_path,
                               std::string_view records);
 

@@ -196,23 +196,136 @@ __attribute__((target("ssse3"))) size_t convert_runs_ssse3(const uint8_t* p, siz
   return i;
 }
 
+// The same with the eight table lookups of a run made by one gather of AVX2: each lane of 32
+// bits reads the form of its code point and the entry after it, which the mask drops (the table
+// has an entry past the last code point for the last lane to read).
+__attribute__((target("avx2"))) size_t convert_eight_avx2(const uint8_t* p, size_t i, size_t n,
+                                                           const uint16_t* forms, char*& out) {
+  constexpr char L = static_cast<char>(0xF0), C = static_cast<char>(0xC0);
+  constexpr char l = static_cast<char>(0xE0), c = static_cast<char>(0x80);
+  constexpr char Z = static_cast<char>(0x80);
+  const __m128i mask_low = _mm_setr_epi8(L, C, C, L, C, C, L, C, C, L, C, C, L, C, C, L);
+  const __m128i want_low = _mm_setr_epi8(l, c, c, l, c, c, l, c, c, l, c, c, l, c, c, l);
+  const __m128i mask_high = _mm_setr_epi8(C, L, C, C, L, C, C, L, C, C, L, C, C, L, C, C);
+  const __m128i want_high = _mm_setr_epi8(c, l, c, c, l, c, c, l, c, c, l, c, c, l, c, c);
+  const __m128i tails_low = _mm_setr_epi8(2, 1, 5, 4, 8, 7, 11, 10, Z, Z, Z, Z, Z, Z, Z, Z);
+  const __m128i tails_high = _mm_setr_epi8(Z, Z, Z, Z, Z, Z, Z, Z, 6, 5, 9, 8, 12, 11, 15, 14);
+  const __m128i leads_low = _mm_setr_epi8(Z, 0, Z, 3, Z, 6, Z, 9, Z, Z, Z, Z, Z, Z, Z, Z);
+  const __m128i leads_high = _mm_setr_epi8(Z, Z, Z, Z, Z, Z, Z, Z, Z, 4, Z, 7, Z, 10, Z, 13);
+  const __m128i six_bits = _mm_set1_epi16(0x3F), high_six_bits = _mm_set1_epi16(0x3F00);
+  const __m256i form_bits = _mm256_set1_epi32(0xFFFF);
+  const int* table = reinterpret_cast<const int*>(forms);
+  char* o = out;
+  while (n - i >= 24) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8));
+    const __m128i fits = _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(low, mask_low), want_low),
+                                       _mm_cmpeq_epi8(_mm_and_si128(high, mask_high), want_high));
+    if (_mm_movemask_epi8(fits) != 0xFFFF) break;
+    const __m128i tails = _mm_or_si128(_mm_shuffle_epi8(low, tails_low), _mm_shuffle_epi8(high, tails_high));
+    const __m128i leads = _mm_or_si128(_mm_shuffle_epi8(low, leads_low), _mm_shuffle_epi8(high, leads_high));
+    const __m128i codes =
+        _mm_or_si128(_mm_or_si128(_mm_and_si128(tails, six_bits), _mm_srli_epi16(_mm_and_si128(tails, high_six_bits), 2)),
+                     _mm_slli_epi16(leads, 4));
+    const __m256i looked_up =
+        _mm256_and_si256(_mm256_i32gather_epi32(table, _mm256_cvtepu16_epi32(codes), 2), form_bits);
+    const __m128i made =
+        _mm_packus_epi32(_mm256_castsi256_si128(looked_up), _mm256_extracti128_si256(looked_up, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), made);
+    if ((_mm_movemask_epi8(made) & 0x5555) != 0x5555) break;
+    o += 16;
+    i += 24;
+  }
+  out = o;
+  return i;
+}
+
+// Runs of sixteen with AVX2: two runs of eight side by side, one in each half of the registers
+// (a run of eight starts at the same place of a three-byte sequence as the next), checked and
+// decoded as above and looked up by two gathers; then the rest by eight.
+__attribute__((target("avx2"))) size_t convert_runs_avx2(const uint8_t* p, size_t i, size_t n,
+                                                          const uint16_t* forms, char*& out) {
+  constexpr char L = static_cast<char>(0xF0), C = static_cast<char>(0xC0);
+  constexpr char l = static_cast<char>(0xE0), c = static_cast<char>(0x80);
+  constexpr char Z = static_cast<char>(0x80);
+  const __m256i mask_low = _mm256_setr_epi8(L, C, C, L, C, C, L, C, C, L, C, C, L, C, C, L,
+                                            L, C, C, L, C, C, L, C, C, L, C, C, L, C, C, L);
+  const __m256i want_low = _mm256_setr_epi8(l, c, c, l, c, c, l, c, c, l, c, c, l, c, c, l,
+                                            l, c, c, l, c, c, l, c, c, l, c, c, l, c, c, l);
+  const __m256i mask_high = _mm256_setr_epi8(C, L, C, C, L, C, C, L, C, C, L, C, C, L, C, C,
+                                             C, L, C, C, L, C, C, L, C, C, L, C, C, L, C, C);
+  const __m256i want_high = _mm256_setr_epi8(c, l, c, c, l, c, c, l, c, c, l, c, c, l, c, c,
+                                             c, l, c, c, l, c, c, l, c, c, l, c, c, l, c, c);
+  const __m256i tails_low = _mm256_setr_epi8(2, 1, 5, 4, 8, 7, 11, 10, Z, Z, Z, Z, Z, Z, Z, Z,
+                                             2, 1, 5, 4, 8, 7, 11, 10, Z, Z, Z, Z, Z, Z, Z, Z);
+  const __m256i tails_high = _mm256_setr_epi8(Z, Z, Z, Z, Z, Z, Z, Z, 6, 5, 9, 8, 12, 11, 15, 14,
+                                              Z, Z, Z, Z, Z, Z, Z, Z, 6, 5, 9, 8, 12, 11, 15, 14);
+  const __m256i leads_low = _mm256_setr_epi8(Z, 0, Z, 3, Z, 6, Z, 9, Z, Z, Z, Z, Z, Z, Z, Z,
+                                             Z, 0, Z, 3, Z, 6, Z, 9, Z, Z, Z, Z, Z, Z, Z, Z);
+  const __m256i leads_high = _mm256_setr_epi8(Z, Z, Z, Z, Z, Z, Z, Z, Z, 4, Z, 7, Z, 10, Z, 13,
+                                              Z, Z, Z, Z, Z, Z, Z, Z, Z, 4, Z, 7, Z, 10, Z, 13);
+  const __m256i six_bits = _mm256_set1_epi16(0x3F), high_six_bits = _mm256_set1_epi16(0x3F00);
+  const __m256i form_bits = _mm256_set1_epi32(0xFFFF);
+  const int* table = reinterpret_cast<const int*>(forms);
+  char* o = out;
+  while (n - i >= 48) {
+    const auto* at = reinterpret_cast<const __m128i*>(p + i);
+    // Bytes 0-15 and 8-23 of the first run in the low halves, of the second (24-47) in the high.
+    const __m256i low = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + i + 24), at);
+    const __m256i high =
+        _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + i + 32), reinterpret_cast<const __m128i*>(p + i + 8));
+    const __m256i fits = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_and_si256(low, mask_low), want_low),
+                                          _mm256_cmpeq_epi8(_mm256_and_si256(high, mask_high), want_high));
+    if (_mm256_movemask_epi8(fits) != -1) break;
+    const __m256i tails = _mm256_or_si256(_mm256_shuffle_epi8(low, tails_low), _mm256_shuffle_epi8(high, tails_high));
+    const __m256i leads = _mm256_or_si256(_mm256_shuffle_epi8(low, leads_low), _mm256_shuffle_epi8(high, leads_high));
+    const __m256i codes = _mm256_or_si256(
+        _mm256_or_si256(_mm256_and_si256(tails, six_bits), _mm256_srli_epi16(_mm256_and_si256(tails, high_six_bits), 2)),
+        _mm256_slli_epi16(leads, 4));
+    const __m256i first = _mm256_and_si256(
+        _mm256_i32gather_epi32(table, _mm256_cvtepu16_epi32(_mm256_castsi256_si128(codes)), 2), form_bits);
+    const __m256i second = _mm256_and_si256(
+        _mm256_i32gather_epi32(table, _mm256_cvtepu16_epi32(_mm256_extracti128_si256(codes, 1)), 2), form_bits);
+    // The pack works in halves (forms 0-3 and 8-11, then 4-7 and 12-15): the quarters are put
+    // back in order.
+    const __m256i made = _mm256_permute4x64_epi64(_mm256_packus_epi32(first, second), 0xD8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), made);
+    if ((static_cast<uint32_t>(_mm256_movemask_epi8(made)) & 0x55555555u) != 0x55555555u) break;
+    o += 32;
+    i += 48;
+  }
+  out = o;
+  return convert_eight_avx2(p, i, n, forms, out);
+}
+
 bool has_ssse3() { return __builtin_cpu_supports("ssse3"); }
+bool has_avx2() { return __builtin_cpu_supports("avx2"); }
 #else
 size_t convert_runs_ssse3(const uint8_t* p, size_t i, size_t n, const uint16_t* forms, char*& out) {
   return convert_runs(p, i, n, forms, out);
 }
+size_t convert_runs_avx2(const uint8_t* p, size_t i, size_t n, const uint16_t* forms, char*& out) {
+  return convert_runs(p, i, n, forms, out);
+}
 
 bool has_ssse3() { return false; }
+bool has_avx2() { return false; }
 #endif
+
+// The widest way of converting runs that this processor has.
+SjisFromUtf8Stream::Runs widest_runs() {
+  if (has_avx2()) return SjisFromUtf8Stream::Runs::Gathers;
+  return has_ssse3() ? SjisFromUtf8Stream::Runs::Shuffles : SjisFromUtf8Stream::Runs::Portable;
+}
 
 }  // namespace
 
 SjisFromUtf8Stream::SjisFromUtf8Stream(std::string_view replacement)
     : cd_(iconv_open("CP932", "UTF-8")),
-      forms_(0x10000, NOT_LOOKED_UP),
+      forms_(0x10001, NOT_LOOKED_UP),
       low_forms_(0x800, NOT_LOOKED_UP),
       replacement_(replacement),
-      wide_runs_(has_ssse3()) {
+      runs_(widest_runs()) {
   if (cd_ == reinterpret_cast<void*>(-1)) {
     std::fprintf(stderr, "soran: the C library cannot convert UTF-8 to CP932\n");
     std::abort();
@@ -221,15 +334,32 @@ SjisFromUtf8Stream::SjisFromUtf8Stream(std::string_view replacement)
 
 SjisFromUtf8Stream::~SjisFromUtf8Stream() { iconv_close(descriptor(cd_)); }
 
+bool SjisFromUtf8Stream::processor_has(Runs runs) {
+  switch (runs) {
+    case Runs::Gathers: return has_avx2();
+    case Runs::Shuffles: return has_ssse3();
+    case Runs::Portable: return true;
+  }
+  return false;
+}
+
 void SjisFromUtf8Stream::feed(std::string_view piece, std::string& out) { out.append(feed(piece)); }
 
 void SjisFromUtf8Stream::finish(std::string& out) { out.append(finish()); }
 
-std::string_view SjisFromUtf8Stream::feed(std::string_view piece) {
+size_t SjisFromUtf8Stream::room_for(size_t piece_bytes) const {
   // No character grows but a bad byte, which becomes the whole replacement.
-  const size_t room = (pending_.size() + piece.size()) * std::max<size_t>(1, replacement_.size());
+  return (pending_.size() + piece_bytes) * std::max<size_t>(1, replacement_.size());
+}
+
+std::string_view SjisFromUtf8Stream::feed(std::string_view piece) {
+  const size_t room = room_for(piece.size());
   if (room_.size() < room) room_.resize(room);
-  char* o = room_.data();
+  return std::string_view(room_.data(), feed(piece, room_.data()));
+}
+
+size_t SjisFromUtf8Stream::feed(std::string_view piece, char* room) {
+  char* o = room;
   if (!pending_.empty()) {
     // The unfinished sequence of the last piece (three bytes at most) is finished with the first
     // bytes of this one, which decide it whatever they are; the rest is converted where it lies.
@@ -239,14 +369,14 @@ std::string_view SjisFromUtf8Stream::feed(std::string_view piece) {
     const size_t used = convert(pending_, false, o);
     if (used < kept || taken == piece.size()) {
       pending_.erase(0, used);  // the piece was too short to decide it, and is all kept
-      return std::string_view(room_.data(), static_cast<size_t>(o - room_.data()));
+      return static_cast<size_t>(o - room);
     }
     piece.remove_prefix(used - kept);
     pending_.clear();
   }
   const size_t used = convert(piece, false, o);
   pending_.assign(piece.substr(used));
-  return std::string_view(room_.data(), static_cast<size_t>(o - room_.data()));
+  return static_cast<size_t>(o - room);
 }
 
 std::string_view SjisFromUtf8Stream::finish() {
@@ -268,7 +398,8 @@ uint16_t SjisFromUtf8Stream::form_of(uint32_t code, const uint8_t* utf8, size_t 
   size_t left = length;
   char* dst = bytes;
   size_t room = sizeof bytes;
-  iconv(descriptor(cd_), nullptr, nullptr, nullptr, nullptr);
+  // No reset before the call: a whole character leaves the converter in its first state,
+  // whether it has a form or not.
   size_t r = iconv(descriptor(cd_), &src, &left, &dst, &room);
   size_t made = sizeof bytes - room;
   if (r == static_cast<size_t>(-1) || left != 0 || made == 0 || made > 2) {
@@ -292,7 +423,11 @@ size_t SjisFromUtf8Stream::convert_common(const uint8_t* p, size_t i, size_t n, 
   const uint16_t* forms = forms_.data();
   char* o = out;
   while (n - i >= 8) {
-    i = wide_runs_ ? convert_runs_ssse3(p, i, n, forms, o) : convert_runs(p, i, n, forms, o);
+    switch (runs_) {
+      case Runs::Gathers: i = convert_runs_avx2(p, i, n, forms, o); break;
+      case Runs::Shuffles: i = convert_runs_ssse3(p, i, n, forms, o); break;
+      case Runs::Portable: i = convert_runs(p, i, n, forms, o); break;
+    }
     if (n - i < 8) break;
     const uint64_t w = load_little_endian(p + i);
     // Two sequences of a lead byte 1110xxxx and two continuation bytes 10xxxxxx.

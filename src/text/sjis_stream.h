@@ -38,6 +38,10 @@ class SjisFromUtf8Stream {
   // for a reader that only passes them on, without a copy.
   std::string_view feed(std::string_view piece);
   std::string_view finish();
+  // The same, straight into the caller's `room` of at least `room_for(piece.size())` bytes, for
+  // a reader that keeps the whole text: returns the bytes made.
+  size_t feed(std::string_view piece, char* room);
+  size_t room_for(size_t piece_bytes) const;
   // No replacement was needed so far.
   bool clean() const { return clean_; }
   // The bytes so far were valid UTF-8 (after `finish`: to the end; a sequence cut off by the end
@@ -47,9 +51,12 @@ class SjisFromUtf8Stream {
   bool valid_utf8() const { return valid_; }
   bool has_japanese() const { return japanese_; }
 
-  // Runs of kana and kanji are converted with the processor's byte shuffles where it has them;
-  // this turns to the portable way, which gives the same bytes (for the tests of both).
-  void use_portable_runs() { wide_runs_ = false; }
+  // How runs of kana and kanji are converted: a word at a time, with the byte shuffles of SSSE3,
+  // or with those and the table lookups of eight characters at once of AVX2. All give the same
+  // bytes; a stream takes the widest the processor has, and the tests try each.
+  enum class Runs { Portable, Shuffles, Gathers };
+  static bool processor_has(Runs runs);
+  void use_runs(Runs runs) { runs_ = runs; }
 
  private:
   // Converts `bytes` into the room at `out`, which it moves on, and returns how many were taken:
@@ -60,15 +67,15 @@ class SjisFromUtf8Stream {
   uint16_t form_of(uint32_t code, const uint8_t* utf8, size_t length);
 
   void* cd_;              // the iconv descriptor
-  // The Shift-JIS form of each character of the basic plane from U+0800 on; those below it are
-  // kept apart, so that an overlong three-byte form never finds a form in the table of the
-  // common characters.
+  // The Shift-JIS form of each character of the basic plane from U+0800 on, and one entry more
+  // that the lookups of eight at once read past the last; those below U+0800 are kept apart, so
+  // that an overlong three-byte form never finds a form in the table of the common characters.
   std::vector<uint16_t> forms_;
   std::vector<uint16_t> low_forms_;
   std::string pending_;   // the unfinished sequence at the end of the last piece
   std::string replacement_;
   std::vector<char> room_;  // where the pieces are converted; it only grows
-  bool wide_runs_;  // runs are converted with SSSE3
+  Runs runs_;
   bool clean_ = true;
   bool valid_ = true;
   bool japanese_ = false;

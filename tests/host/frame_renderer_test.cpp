@@ -184,12 +184,23 @@ TEST_F(FrameRendererTest, OnlyWhatChangedIsComposedAgain) {
   EXPECT_TRUE(renderer.render(machine, 20));
   EXPECT_EQ(renderer.changed_first_line(), 7 * 16);
   EXPECT_EQ(renderer.changed_last_line(), 8 * 16);
+  EXPECT_EQ(renderer.changed_runs(), (std::vector<FrameRect>{{0, 112, 8, 128}}));
+
+  // Neighbouring cells make one run; a cell written again as it was is not composed.
+  machine.text.set_cell(10, 7, TextCell{'a', 0xE1});
+  machine.text.set_cell(11, 7, TextCell{'b', 0xE1});
+  machine.text.set_cell(0, 7, TextCell{'x', 0xE1});
+  machine.text.set_cell(40, 9, TextCell{'c', 0xE1});
+  EXPECT_TRUE(renderer.render(machine, 25));
+  EXPECT_EQ(renderer.changed_runs(), (std::vector<FrameRect>{{80, 112, 96, 128}, {320, 144, 328, 160}}));
 
   machine.plane.pset(100, 200, 2);  // row 13's band
   machine.plane.pset(100, 300, 9);  // the same colour as before: nothing to show
   EXPECT_TRUE(renderer.render(machine, 30));
   EXPECT_EQ(renderer.changed_first_line(), 12 * 16);
   EXPECT_EQ(renderer.changed_last_line(), 13 * 16);
+  EXPECT_EQ(renderer.changed_runs(), (std::vector<FrameRect>{{0, 192, 640, 208}}));
+  EXPECT_EQ(renderer.pixel(100, 200), palette_frame_colour(machine.plane.palette(2)));
 
   // A blinking cell changes its row only when the phase turns.
   machine.text.set_attr(0, 20, 0xE3);
@@ -202,6 +213,9 @@ TEST_F(FrameRendererTest, OnlyWhatChangedIsComposedAgain) {
   machine.plane.set_palette(0, 0x0111);
   EXPECT_TRUE(renderer.render(machine, 510));
   EXPECT_EQ(renderer.changed_last_line() - renderer.changed_first_line(), 400);
+  EXPECT_EQ(renderer.changed_runs().size(), 25u);
+  EXPECT_FALSE(renderer.render(machine, 520));
+  EXPECT_TRUE(renderer.changed_runs().empty());
 }
 
 // However the frame was brought up to date, cell by cell or band by band, it is the frame a
@@ -241,6 +255,10 @@ TEST_F(FrameRendererTest, AFrameBroughtUpToDateIsTheFrameComposedAfresh) {
   page(4, 0xE1);
   machine.cursor.shown = false;
   same_as_fresh(600, "a plain page, the cursor gone");
+  machine.plane.set_palette(2, 0x0F00);
+  same_as_fresh(610, "the band of graphics in another colour");
+  page(5, 0xE1);
+  same_as_fresh(620, "a page over the graphics in their new colour");
 }
 
 TEST_F(FrameRendererTest, TwentyRowsAreSpacedTwentyLinesApart) {

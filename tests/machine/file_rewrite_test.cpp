@@ -5,6 +5,8 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "machine/file_rewrite.h"
 #include "support/test_support.h"
@@ -99,6 +101,28 @@ TEST_F(FileRewriteTest, AFolderHeldInThisProcessIsHeldAgainAtOnce) {
   ASSERT_TRUE(rewrite->out().write("x"));
   EXPECT_TRUE(rewrite->commit());
   EXPECT_EQ(read_file(work / "INNER.DAT"), "x");
+}
+
+TEST_F(FileRewriteTest, ThreadsOfOneProcessTakeTurnsAtAFolder) {
+  // Each thread adds one to a count, again and again, through rewrites of one file: a rewrite
+  // that read the count while another thread's was under way would lose that one's addition.
+  constexpr int THREADS = 6, ROUNDS = 20;
+  write_file(work / "COUNT.DAT", "0");
+  std::vector<std::thread> threads;
+  for (int n = 0; n < THREADS; ++n) {
+    threads.emplace_back([this] {
+      DosServices own{dir.path().string(), {}, work.string()};
+      for (int round = 0; round < ROUNDS; ++round) {
+        auto rewrite = FileRewrite::begin(own, "COUNT.DAT");
+        ASSERT_TRUE(rewrite);
+        int count = std::stoi(read_file(work / "COUNT.DAT"));
+        ASSERT_TRUE(rewrite->out().write(std::to_string(count + 1)));
+        ASSERT_TRUE(rewrite->commit());
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(read_file(work / "COUNT.DAT"), std::to_string(THREADS * ROUNDS));
 }
 
 }  // namespace

@@ -234,7 +234,7 @@ TEST(TextFileTest, ATextInMemoryReadsAsTheFileOfItsBytes) {
   for (const std::string& text : texts) {
     write_file(dir / "f", text);
     auto disk = TextFile::open((dir / "f").string(), TextFile::Mode::Read);
-    auto memory = TextFile::read_memory(std::vector<char>(text.begin(), text.end()));
+    auto memory = TextFile::read_memory(ByteBuffer(text.begin(), text.end()));
     ASSERT_TRUE(disk && memory);
     EXPECT_EQ(memory->size(), disk->size());
     // What each of a series of reads gives, with the position and the flags after it.
@@ -268,7 +268,7 @@ TEST(TextFileTest, ATextInMemoryReadsAsTheFileOfItsBytes) {
   write_file(dir / "f", "abc\r\ndef\r\n");
   auto disk = TextFile::open((dir / "f").string(), TextFile::Mode::Read);
   const std::string bytes = "abc\r\ndef\r\n";
-  auto memory = TextFile::read_memory(std::vector<char>(bytes.begin(), bytes.end()));
+  auto memory = TextFile::read_memory(ByteBuffer(bytes.begin(), bytes.end()));
   for (TextFile* f : {disk.get(), memory.get()}) {
     f->limit_reading(7);
     std::string line, all;

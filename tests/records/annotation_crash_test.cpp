@@ -39,11 +39,7 @@ PlacedAnnotations version(int which) {
 
 std::string file_of(int which) {
   std::string bytes = "; soran annotations 1\r\n";
-  for (const PlacedAnnotation& part : version(which)) {
-    std::string record = annotation_record(part);
-    record.insert(record.size() - 1, "\r");
-    bytes += record;
-  }
+  for (const PlacedAnnotation& part : version(which)) bytes += annotation_record(part);
   return bytes;
 }
 

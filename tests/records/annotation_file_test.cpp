@@ -45,29 +45,43 @@ TEST(AnnotationRecord, EachKindHasItsLineAndReadsBackAsItWas) {
     std::string line;
   };
   const Case cases[] = {
-      {placed(AnnotationKind::Ruby, 1, 71, 3, 4, sj("ひと")), "R 1 71 3 4 " + sj("ひと") + "\n"},
-      {placed(AnnotationKind::Emphasis, 12, 8, 0, 19, {}, 2), "E 12 8 0 19 2\n"},
-      {placed(AnnotationKind::SideLine, 3, 35, 20, 20, {}, 5), "L 3 35 20 20 5\n"},
+      {placed(AnnotationKind::Ruby, 1, 71, 3, 4, sj("ひと")), "R 1 71 3 4 " + sj("ひと") + "\r\n"},
+      {placed(AnnotationKind::Emphasis, 12, 8, 0, 19, {}, 2), "E 12 8 0 19 2\r\n"},
+      {placed(AnnotationKind::SideLine, 3, 35, 20, 20, {}, 5), "L 3 35 20 20 5\r\n"},
       {placed(AnnotationKind::ExternalCharacter, 250, 44, 7, 7, {}, 0, 0x015536),
-       "G 250 44 7 7 1-85-54\n"},
+       "G 250 44 7 7 1-85-54\r\n"},
       {placed(AnnotationKind::Heading, 2, 68, 2, 9, sj("第一章 坊っちゃん"), 1),
-       "H 2 68 2 9 1 " + sj("第一章 坊っちゃん") + "\n"},
+       "H 2 68 2 9 1 " + sj("第一章 坊っちゃん") + "\r\n"},
+      // Pages of every length of number, zeros inside them kept.
+      {placed(AnnotationKind::Ruby, 1005, 8, 10, 20, "a"), "R 1005 8 10 20 a\r\n"},
+      {placed(AnnotationKind::Ruby, 100200, 11, 9, 10, "a"), "R 100200 11 9 10 a\r\n"},
+      {placed(AnnotationKind::Emphasis, 9999999, 71, 0, 0, {}, 7), "E 9999999 71 0 0 7\r\n"},
   };
+  std::vector<PlacedPart> parts;
+  std::string lines;
   for (const Case& c : cases) {
     EXPECT_EQ(annotation_record(c.annotation), c.line);
     auto back = parse_annotation_record(c.line);
     ASSERT_TRUE(back) << c.line;
     EXPECT_TRUE(same(*back, c.annotation)) << c.line;
+    const PlacedAnnotation& a = c.annotation;
+    parts.push_back({a.kind, a.style, a.code, a.page, a.slot, a.first_row, a.last_row, a.text});
+    lines += c.line;
   }
+  // Made together, as the placer gives a page's parts (pages changing among them), the records
+  // are the same lines.
+  std::string together = "kept ";
+  append_annotation_records(together, parts);
+  EXPECT_EQ(together, "kept " + lines);
   // The composer's own kind has no record; control bytes and a cut character do not reach one.
   EXPECT_EQ(annotation_record(placed(AnnotationKind::RaiseFromFoot, 1, 71, 0, 0)), "");
   EXPECT_EQ(annotation_record(placed(AnnotationKind::Ruby, 1, 71, 0, 0, "a\r\nb\x82")),
-            "R 1 71 0 0 ab\n");
+            "R 1 71 0 0 ab\r\n");
   // A very long reading is cut at a character boundary, and still reads back.
   std::string long_reading;
   for (int i = 0; i < 300; ++i) long_reading += sj("あ");
   std::string line = annotation_record(placed(AnnotationKind::Ruby, 1, 71, 0, 0, long_reading));
-  EXPECT_EQ(line.size(), std::string("R 1 71 0 0 \n").size() + ANNOTATION_TEXT_BYTES);
+  EXPECT_EQ(line.size(), std::string("R 1 71 0 0 \r\n").size() + ANNOTATION_TEXT_BYTES);
   EXPECT_TRUE(parse_annotation_record(line));
 }
 

@@ -135,6 +135,18 @@ ls into | grep -q '\.SRN\.' && fail "--into left a scratch file: $(ls into)"
 expect_failure "--into a missing folder" --into no-such-folder "$sample"
 expect_failure "--into without sources" --into into
 
+# Tidied texts converted together: each book and each annotation file as one run per text makes
+# it, although the threads write their annotation files into the same folder at once.
+corpus_sample="$(cd "$(dirname "$0")/../corpus/sample" && pwd)"
+mkdir together alone
+"$tool" --into together --tidy-notation "$corpus_sample"/*.txt >out.txt 2>err.txt ||
+  fail "--into of tidied texts failed: $(cat err.txt)"
+for text in "$corpus_sample"/*.txt; do
+  "$tool" --into alone --tidy-notation "$text" >/dev/null 2>err.txt || fail "$text alone: $(cat err.txt)"
+done
+ls alone | grep -q '\.RBY$' || fail "no tidied text of the sample has annotations"
+diff -r alone together >diff.txt || fail "--into of tidied texts: $(head -5 diff.txt)"
+
 # A book that is the person's (clippings or phrases beside it, a record in the history of the
 # current folder, where the program started there keeps it) is never replaced by another text:
 # under the default name the new book takes the first free name and standard error says which;
@@ -265,6 +277,16 @@ if ASAN_OPTIONS=detect_leaks=0 strace -f -qq -y -e trace=fsync,fdatasync,rename,
   [ -n "$renamed" ] || fail "no rename of the scratch file seen: $(cat trace.txt)"
   [ -n "$synced" ] && [ -n "$renamed" ] && [ "$synced" -lt "$renamed" ] ||
     fail "the book was renamed before it was on the disk"
+  # The same text again leaves its book as it is, and puts nothing on the disk for it.
+  before=$(stat -c %i SYNCED.SRN)
+  ASAN_OPTIONS=detect_leaks=0 strace -f -qq -y -e trace=fsync,fdatasync,rename,renameat,renameat2 -o again.txt \
+    "$tool" "$sample" SYNCED.SRN >/dev/null 2>&1 || fail "the same text again failed"
+  [ "$(stat -c %i SYNCED.SRN)" = "$before" ] || fail "the same text again replaced its book"
+  # (A scratch file flushed is one renamed into place, as an annotation file is, not the book's.)
+  [ "$(grep -c -E 'f(data)?sync\(.*\.\$\$\$>' again.txt)" -le "$(grep -c -E 'rename.*\.\$\$\$"' again.txt)" ] ||
+    fail "the same text again flushed its scratch book: $(cat again.txt)"
+  grep -q -E 'rename.*SYNCED\.SRN' again.txt && fail "the same text again renamed its book: $(cat again.txt)"
+  rm -f again.txt
 else
   echo "strace cannot trace here: the flush before the rename is not checked"
 fi

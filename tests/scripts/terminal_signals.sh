@@ -6,6 +6,7 @@
 # in its normal mode and the shell's next words have no colour of the program's. SIGINT, SIGTERM
 # and SIGHUP end the program as closing the window does (status 0); the others end it as they
 # would any program (status 128 + the signal).
+# A stop by the shell's job control gives the terminal back while the program is stopped.
 #   terminal_signals.sh BUILD_DIR
 set -uo pipefail
 source "$(dirname "$0")/lib/terminal.sh"
@@ -45,6 +46,33 @@ check_signal() {
   t kill-session -t "$name"
 }
 
+# A stop from the shell's job control (kill -TSTP, as a stop key would send) gives the shell its
+# terminal back as it was, and fg gives the program its screen again, drawn anew.
+check_stop() {
+  new_terminal stop 80 25 "cd '$work/start' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER PS1='prompt> ' bash --norc --noprofile -i"
+  wait_until 10 shows stop "prompt>" || { fail "stop: no shell"; return; }
+  t send-keys -t stop "stty -g >'$work/stop.before'; '$soran'" Enter
+  local pane_pid soran_pid=
+  pane_pid=$(t display -p -t stop '#{pane_pid}')
+  wait_until 10 eval 'soran_pid=$(pgrep -P "$pane_pid" -x soran | head -n 1); [ -n "$soran_pid" ]' ||
+    { fail "stop: the program did not start"; return; }
+  wait_until 20 shows stop "新規ファイル読書" || { fail "stop: no main menu"; return; }
+  kill -s TSTP "$soran_pid"
+  wait_until 10 eval '[ "$(flags stop)" = "0 0 1 0 0" ]' ||
+    fail "stop: alternate screen, mouse, cursor shown, keypad modes are '$(flags stop)' while stopped"
+  wait_until 10 eval '[ "$(ps -o stat= -p "$soran_pid" | cut -c1)" = T ]' || fail "stop: the program did not stop"
+  t send-keys -t stop "stty -g >'$work/stop.after'" Enter
+  wait_until 10 test -s "$work/stop.after" || { fail "stop: the shell did not get its terminal back"; return; }
+  cmp -s "$work/stop.before" "$work/stop.after" || fail "stop: the terminal's modes were not the shell's while stopped"
+  t send-keys -t stop "clear; fg" Enter
+  wait_until 20 shows stop "新規ファイル読書" || fail "stop: fg did not draw the main menu again"
+  [ "$(flags stop | cut -d' ' -f1-2)" = "1 1" ] || fail "stop: after fg the program's screen and mouse are '$(flags stop)'"
+  kill -s TERM "$soran_pid"
+  wait_until 10 eval '! kill -0 "$soran_pid" 2>/dev/null' || fail "stop: the program did not end after fg"
+  t kill-session -t stop
+}
+
+check_stop
 for name in INT TERM HUP; do check_signal "$name" 0; done
 for name in QUIT ABRT SEGV BUS FPE ILL PIPE ALRM USR1 USR2 XCPU; do
   check_signal "$name" $((128 + $(kill -l "$name")))

@@ -27,34 +27,51 @@ TEST(SjisStream, GivesTheSameBytesWhereverThePiecesAreCut) {
   }
 }
 
-// Long runs of kanji are converted eight characters at a time, with the processor's shuffles or
-// the portable way: a character that needs care at any place of such a run (an overlong form of
-// a character with a form, a surrogate, one without a CP932 form, a half-width katakana, ASCII)
-// still gets the library's bytes both ways, and so do pieces of a single byte, which leave a
-// character unfinished at every cut.
+// Long runs of kanji are converted sixteen or eight characters at a time, with the gathers of
+// AVX2, the shuffles of SSSE3 or the portable way: a character that needs care at any place of
+// such a run (an overlong form of a character with a form, a surrogate, one without a CP932
+// form, a half-width katakana, ASCII) still gets the library's bytes every way, each kanji of the
+// run in its place, and so do pieces of a single byte, which leave a character unfinished at
+// every cut, and pieces converted straight into a room of the caller's.
 TEST(SjisStream, CharactersAmongLongRunsOfKanjiGetTheLibrarysBytes) {
-  const std::string kanji = "§縦書きの文章を読む";  // looked up once before the runs
+  using Runs = SjisFromUtf8Stream::Runs;
+  const std::string kanji[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十",
+                               "百", "千", "万", "円", "年", "月", "日", "時", "分", "秒"};
+  std::string known = "§";  // the kanji looked up once before the runs
+  for (const std::string& k : kanji) known += k;
   const std::string odd[] = {"\xE0\x82\xA7", "\xED\xA0\x80", "\xE2\x82\xAC\xE4\xB8\x82", "ｶ", "a", "\xF0\x9F\x98\x80"};
-  for (bool portable : {false, true}) {
+  for (Runs runs : {Runs::Gathers, Runs::Shuffles, Runs::Portable}) {
+    if (!SjisFromUtf8Stream::processor_has(runs)) continue;
+    const std::string way = " (way " + std::to_string(static_cast<int>(runs)) + ")";
     for (const std::string& one : odd) {
-      for (size_t place = 0; place < 12; ++place) {
+      for (size_t place = 0; place < 20; ++place) {
         std::string run;
-        for (size_t k = 0; k < 12; ++k) run += k == place ? one : std::string("漢");
-        const std::string text = kanji + run + run + "\n";
+        for (size_t k = 0; k < 20; ++k) run += k == place ? one : kanji[k];
+        const std::string text = known + run + run + "\n";
         std::string expected;
         utf8_to_sjis(text, expected, "\x81\xAC");
         SjisFromUtf8Stream whole("\x81\xAC");
-        if (portable) whole.use_portable_runs();
+        whole.use_runs(runs);
         std::string out;
         whole.feed(text, out);
         whole.finish(out);
-        EXPECT_EQ(out, expected) << "place " << place << (portable ? ", portable" : "");
+        EXPECT_EQ(out, expected) << "place " << place << way;
         SjisFromUtf8Stream bytes("\x81\xAC");
-        if (portable) bytes.use_portable_runs();
+        bytes.use_runs(runs);
         std::string by_bytes;
         for (char c : text) bytes.feed(std::string_view(&c, 1), by_bytes);
         bytes.finish(by_bytes);
-        EXPECT_EQ(by_bytes, expected) << "byte by byte, place " << place << (portable ? ", portable" : "");
+        EXPECT_EQ(by_bytes, expected) << "byte by byte, place " << place << way;
+        SjisFromUtf8Stream into_room("\x81\xAC");
+        into_room.use_runs(runs);
+        std::string in_room;
+        for (size_t at = 0; at < text.size(); at += 7) {
+          const std::string_view piece = std::string_view(text).substr(at, 7);
+          std::string room(into_room.room_for(piece.size()), '\0');
+          in_room.append(room.data(), into_room.feed(piece, room.data()));
+        }
+        into_room.finish(in_room);
+        EXPECT_EQ(in_room, expected) << "into a room, place " << place << way;
       }
     }
   }

@@ -10,6 +10,7 @@ namespace soran {
 
 FrameRenderer::FrameRenderer()
     : pixels_(static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT, 0),
+      backdrop_(static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT, 0),
       plane_copy_(static_cast<size_t>(PLANE_WIDTH) * PLANE_HEIGHT, 0) {}
 
 void FrameRenderer::set_geometry(int rows) {
@@ -17,6 +18,16 @@ void FrameRenderer::set_geometry(int rows) {
   // 25 rows of 16 lines fill the frame; 20 rows get 20 lines each, as the machine spaced them.
   row_height_ = std::min(20, FRAME_HEIGHT / rows);
   glyph_lines_ = std::min(GLYPH_HEIGHT, row_height_);
+}
+
+// The graphics of frame lines [first_line, last_line) through the palette.
+void FrameRenderer::compose_backdrop(const GraphicsPlane& plane, int first_line, int last_line) {
+  const std::vector<uint8_t>& in = plane.pixels();
+  for (int y = first_line; y < last_line; ++y) {
+    FrameColour* out = &backdrop_[static_cast<size_t>(y) * FRAME_WIDTH];
+    const uint8_t* line = &in[static_cast<size_t>(y) * PLANE_WIDTH];
+    for (int x = 0; x < FRAME_WIDTH; ++x) out[x] = palette_[line[x] & 0x0F];
+  }
 }
 
 void FrameRenderer::mark_graphics_changes(const GraphicsPlane& plane) {
@@ -27,8 +38,18 @@ void FrameRenderer::mark_graphics_changes(const GraphicsPlane& plane) {
     if (std::memcmp(now.data() + first, plane_copy_.data() + first, count) != 0) {
       dirty_[static_cast<size_t>(band)] = true;
       std::memcpy(plane_copy_.data() + first, now.data() + first, count);
+      compose_backdrop(plane, band_top(band), band_bottom(band));
     }
   }
+}
+
+// Cells [left, right) of a band composed again: they join the run they continue.
+void FrameRenderer::note_run(int band, int left, int right) {
+  if (!runs_.empty() && runs_.back().top == band_top(band) && runs_.back().right == left) {
+    runs_.back().right = right;
+    return;
+  }
+  runs_.push_back(FrameRect{left, band_top(band), right, band_bottom(band)});
 }
 
 bool FrameRenderer::render(const Machine& machine, int64_t ms) {
@@ -48,6 +69,7 @@ bool FrameRenderer::render(const Machine& machine, int64_t ms) {
     dirty_.fill(true);
     plane_copy_ = plane.pixels();
     pixel_version_ = plane.pixel_version();
+    compose_backdrop(plane, 0, FRAME_HEIGHT);
   } else if (plane.pixel_version() != pixel_version_) {
     mark_graphics_changes(plane);
     pixel_version_ = plane.pixel_version();
@@ -82,36 +104,36 @@ bool FrameRenderer::render(const Machine& machine, int64_t ms) {
 
   if (cursor_.drawn && text_changed[static_cast<size_t>(cursor_.row)]) dirty_[static_cast<size_t>(cursor_.row)] = true;
 
-  changed_first_ = FRAME_HEIGHT;
-  changed_last_ = 0;
+  runs_.clear();
   for (int band = 0; band < band_count(); ++band) {
     const auto b = static_cast<size_t>(band);
-    bool composed = false;
+    if (band_bottom(band) <= band_top(band)) {
+      dirty_[b] = false;  // the band after the text holds no lines
+      continue;
+    }
     if (dirty_[b]) {
       compose_band(machine, band);
       dirty_[b] = false;
-      composed = true;
+      note_run(band, 0, FRAME_WIDTH);
     } else if (band < rows_ && text_changed[b] && band >= machine.annotations.first_row() &&
                band <= machine.annotations.last_row()) {
       // A row the layer touches is composed whole: its marks lie under cells and beside them.
       compose_band(machine, band);
-      composed = true;
+      note_run(band, 0, FRAME_WIDTH);
     } else if (band < rows_ && text_changed[b]) {
       // Only the cells that differ from those drawn; the cursor is not on this row (its row is
       // composed whole), so no cell needs it drawn again.
       for (int column = 0; column < TEXT_COLUMNS; ++column) {
         if (text.cell(column, band) == drawn_[b * TEXT_COLUMNS + static_cast<size_t>(column)]) continue;
-        compose_cell(machine, column, band);
-        composed = true;
+        draw_cell_text(text.cell(column, band), column, band, backdrop_);
+        note_run(band, column * GLYPH_WIDTH, (column + 1) * GLYPH_WIDTH);
       }
       note_row_drawn(text, band);
     }
-    if (!composed) continue;
-    changed_first_ = std::min(changed_first_, band_top(band));
-    changed_last_ = std::max(changed_last_, band_bottom(band));
   }
+  changed_first_ = runs_.empty() ? 0 : runs_.front().top;
+  changed_last_ = runs_.empty() ? 0 : runs_.back().bottom;
   everything_dirty_ = false;
-  if (changed_last_ == 0) changed_first_ = 0;
   shows_blinking_ = hw.shown && hw.column >= 0 && hw.column < TEXT_COLUMNS && hw.row >= 0 && hw.row < rows_;
   for (int row = 0; row < rows_ && !shows_blinking_; ++row) shows_blinking_ = row_blinks_[static_cast<size_t>(row)];
   return changed_last_ > changed_first_;
@@ -129,12 +151,9 @@ void FrameRenderer::mark_layer_changes(const AnnotationLayer& layer) {
 }
 
 void FrameRenderer::compose_band(const Machine& machine, int band) {
-  const std::vector<uint8_t>& plane = machine.plane.pixels();
-  for (int y = band_top(band); y < band_bottom(band); ++y) {
-    FrameColour* out = &pixels_[static_cast<size_t>(y) * FRAME_WIDTH];
-    const uint8_t* in = &plane[static_cast<size_t>(y) * PLANE_WIDTH];
-    for (int x = 0; x < FRAME_WIDTH; ++x) out[x] = palette_[in[x] & 0x0F];
-  }
+  const size_t first = static_cast<size_t>(band_top(band)) * FRAME_WIDTH;
+  const size_t count = static_cast<size_t>(band_bottom(band) - band_top(band)) * FRAME_WIDTH;
+  std::memcpy(&pixels_[first], &backdrop_[first], count * sizeof(FrameColour));
   if (band < rows_) {
     draw_layer_marks(machine.annotations, band, &pixels_[static_cast<size_t>(band_top(band)) * FRAME_WIDTH],
                      FRAME_WIDTH, band_bottom(band) - band_top(band), face_);
@@ -157,26 +176,38 @@ void FrameRenderer::note_row_drawn(const TextMemory& text, int row) {
   row_blinks_[r] = blinks;
 }
 
-// One cell again: the graphics under it, then its text.
-void FrameRenderer::compose_cell(const Machine& machine, int column, int row) {
-  const std::vector<uint8_t>& plane = machine.plane.pixels();
-  const int left = column * GLYPH_WIDTH;
-  for (int y = band_top(row); y < band_bottom(row); ++y) {
-    FrameColour* out = &pixels_[static_cast<size_t>(y) * FRAME_WIDTH + static_cast<size_t>(left)];
-    const uint8_t* in = &plane[static_cast<size_t>(y) * PLANE_WIDTH + static_cast<size_t>(left)];
-    for (int x = 0; x < GLYPH_WIDTH; ++x) out[x] = palette_[in[x] & 0x0F];
-  }
-  draw_cell_text(machine.text.cell(column, row), column, row);
-}
-
 namespace {
 
-// The eight pixels of one glyph row: a lit bit takes `colour`, an unlit one leaves the pixel.
-// Written without a branch per pixel, so that the compiler draws the byte at once.
-void draw_glyph_byte(unsigned bits, FrameColour colour, FrameColour* out) {
-  for (int x = 0; x < GLYPH_WIDTH; ++x) {
-    FrameColour lit = 0u - ((bits >> (GLYPH_WIDTH - 1 - x)) & 1u);
-    out[x] = (colour & lit) | (out[x] & ~lit);
+// Four frame pixels at once, as the processor's vector registers hold them.
+using FourPixels = FrameColour __attribute__((vector_size(16)));
+
+// The masks of the pixels a glyph byte lights, for each of its 256 values: left pixel first.
+struct GlyphByteMasks {
+  std::array<std::array<FrameColour, GLYPH_WIDTH>, 256> of{};
+  constexpr GlyphByteMasks() {
+    for (unsigned bits = 0; bits < 256; ++bits) {
+      for (int x = 0; x < GLYPH_WIDTH; ++x) of[bits][static_cast<size_t>(x)] = (bits >> (GLYPH_WIDTH - 1 - x)) & 1u ? ~0u : 0u;
+    }
+  }
+};
+constexpr GlyphByteMasks GLYPH_BYTE_MASKS;
+
+FourPixels load_four(const FrameColour* from) {
+  FourPixels v;
+  std::memcpy(&v, from, sizeof v);
+  return v;
+}
+
+void store_four(FrameColour* to, FourPixels v) { std::memcpy(to, &v, sizeof v); }
+
+// The eight pixels of one glyph row: a lit bit takes `colour`, an unlit one the pixel under it
+// (`under` may be `out` itself). Masks instead of a branch per pixel, four pixels at a time.
+void draw_glyph_byte(unsigned bits, FrameColour colour, const FrameColour* under, FrameColour* out) {
+  const FrameColour* masks = GLYPH_BYTE_MASKS.of[bits].data();
+  const FourPixels lit_colour = FourPixels{colour, colour, colour, colour};
+  for (int half = 0; half < GLYPH_WIDTH; half += 4) {
+    const FourPixels lit = load_four(masks + half);
+    store_four(out + half, (lit_colour & lit) | (load_four(under + half) & ~lit));
   }
 }
 
@@ -189,27 +220,32 @@ void FrameRenderer::compose_text_row(const TextMemory& text, const AnnotationLay
   const bool page_forms = layer_cell_glyphs(layer, text, row, face_, page_glyphs);
   for (int column = 0; column < TEXT_COLUMNS; ++column) {
     const uint8_t* page_glyph = page_forms ? page_glyphs[static_cast<size_t>(column)] : nullptr;
-    draw_cell_text(text.cell(column, row), column, row, page_glyph);
+    draw_cell_text(text.cell(column, row), column, row, pixels_, page_glyph);
   }
 }
 
+// The cell's text over `under` (the frame itself, or the graphics alone), into the frame.
 // `page_glyph`, when given, stands in place of the cell's own glyph (a form of the page's).
-void FrameRenderer::draw_cell_text(const TextCell& cell, int column, int row, const uint8_t* page_glyph) {
-  if (!(cell.attr & attr_bits::VISIBLE)) return;
-  FrameColour* out = &pixels_[static_cast<size_t>(band_top(row)) * FRAME_WIDTH + static_cast<size_t>(column) * GLYPH_WIDTH];
+void FrameRenderer::draw_cell_text(const TextCell& cell, int column, int row, const std::vector<FrameColour>& under,
+                                   const uint8_t* page_glyph) {
+  const size_t first = static_cast<size_t>(band_top(row)) * FRAME_WIDTH + static_cast<size_t>(column) * GLYPH_WIDTH;
+  FrameColour* out = &pixels_[first];
+  const FrameColour* in = &under[first];
+  const bool over_itself = &under == &pixels_;
   const int lines = band_bottom(row) - band_top(row);
-  bool shows_character = !(cell.attr & attr_bits::BLINK) || blink_visible_;
+  const bool visible = (cell.attr & attr_bits::VISIBLE) != 0;
+  bool shows_character = visible && (!(cell.attr & attr_bits::BLINK) || blink_visible_);
   const uint8_t* glyph = !shows_character ? nullptr : page_glyph != nullptr ? page_glyph : cell_glyph(cell.code, face_);
   const bool underline = shows_character && (cell.attr & attr_bits::UNDERLINE);
   const bool vertical_line = shows_character && (cell.attr & attr_bits::VERTICAL_LINE);
-  const unsigned reverse = (cell.attr & attr_bits::REVERSE) ? 0xFF : 0x00;
+  const unsigned reverse = visible && (cell.attr & attr_bits::REVERSE) ? 0xFF : 0x00;
   const FrameColour colour = text_frame_colour(cell.attr);
-  for (int line = 0; line < lines; ++line, out += FRAME_WIDTH) {
+  for (int line = 0; line < lines; ++line, out += FRAME_WIDTH, in += FRAME_WIDTH) {
     unsigned bits = glyph != nullptr && line < glyph_lines_ ? glyph[line] : 0;
     if (underline && line == glyph_lines_ - 1) bits = 0xFF;
     if (vertical_line) bits |= 0x80;
     bits ^= reverse;
-    if (bits != 0) draw_glyph_byte(bits, colour, out);
+    if (bits != 0 || !over_itself) draw_glyph_byte(bits, colour, in, out);
   }
 }
 

@@ -16,7 +16,10 @@
 // cursor and the palette, the graphics pixels band by band, and the blink phase. A band whose
 // graphics, cursor or blinking changed is composed whole; in a row whose text alone changed,
 // only the cells that differ from the ones drawn (a page turned leaves the blanks between its
-// columns as they were).
+// columns as they were). The graphics through the palette are kept as a picture of their own,
+// composed again only where the plane or the palette changed, so that a cell of text is drawn
+// over a copy of them rather than over the plane looked up pixel by pixel. The host learns the
+// pieces composed (changed_runs) and shows only those.
 #pragma once
 
 #include <array>
@@ -34,6 +37,15 @@ constexpr int BLINK_HALF_PERIOD_MS = 500;
 
 // A colour of the frame: 0xRRGGBB.
 using FrameColour = uint32_t;
+
+// A rectangle of frame pixels: columns [left, right), lines [top, bottom).
+struct FrameRect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  friend bool operator==(const FrameRect&, const FrameRect&) = default;
+};
 
 // The frame colour of a palette entry 0GRBh.
 constexpr FrameColour palette_frame_colour(uint16_t grb) {
@@ -75,6 +87,10 @@ class FrameRenderer {
   int changed_first_line() const { return changed_first_; }
   int changed_last_line() const { return changed_last_; }
 
+  // The pieces of the frame the last render composed, top to bottom: in each band either the
+  // whole band, or the runs of neighbouring cells it drew again, left to right.
+  const std::vector<FrameRect>& changed_runs() const { return runs_; }
+
  private:
   struct CursorLook {
     bool drawn = false;  // shown, on the screen and in the visible half of its blink
@@ -91,16 +107,20 @@ class FrameRenderer {
   int band_bottom(int band) const { return band < rows_ ? (band + 1) * row_height_ : FRAME_HEIGHT; }
 
   void set_geometry(int rows);
+  void compose_backdrop(const GraphicsPlane& plane, int first_line, int last_line);
   void mark_graphics_changes(const GraphicsPlane& plane);
+  void note_run(int band, int left, int right);
   void compose_band(const Machine& machine, int band);
   void mark_layer_changes(const AnnotationLayer& layer);
   void compose_text_row(const TextMemory& text, const AnnotationLayer& layer, int row);
-  void compose_cell(const Machine& machine, int column, int row);
-  void draw_cell_text(const TextCell& cell, int column, int row, const uint8_t* page_glyph = nullptr);
+  void draw_cell_text(const TextCell& cell, int column, int row, const std::vector<FrameColour>& under,
+                      const uint8_t* page_glyph = nullptr);
   void note_row_drawn(const TextMemory& text, int row);
   void draw_cursor(int band);
 
   std::vector<FrameColour> pixels_;
+  std::vector<FrameColour> backdrop_;  // the graphics through the palette, without the text
+  std::vector<FrameRect> runs_;        // composed by the last render
   std::vector<uint8_t> plane_copy_;  // the graphics pixels of the last render
   std::array<FrameColour, PALETTE_SIZE> palette_{};
   std::array<bool, MAX_TEXT_ROWS + 1> dirty_{};  // to be composed whole

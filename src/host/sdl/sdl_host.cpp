@@ -9,6 +9,7 @@
 
 #include "host/render/png_writer.h"
 #include "host/sdl/frame_placement.h"
+#include "host/sdl/frame_widening.h"
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/x11_errors.h"
 #include "host/sdl/x11_title.h"
@@ -65,34 +66,30 @@ bool choose_video_driver(std::string& error) {
   return true;
 }
 
-// Frame lines [first, last) into a surface of the frame's own layout at (picture.x, picture.y),
-// each pixel `scale` times: one window line widened, the others copied from it. Measured, this
-// takes about half the time of SDL's general scaler. False for another layout.
-bool widen_lines(const std::vector<FrameColour>& frame, int first, int last, int scale, const SDL_Rect& picture,
-                 SDL_Surface* surface) {
+// Spans of the frame into the window's surface at `scale` from (picture.x, picture.y), when
+// the surface has the frame's own layout. False for another layout.
+bool widen_into_surface(const std::vector<FrameColour>& frame, const std::vector<FrameRect>& rects, int scale,
+                        const SDL_Rect& picture, SDL_Surface* surface) {
   const SDL_PixelFormat* f = surface->format;
   if (f->BytesPerPixel != 4 || f->Rmask != 0xFF0000 || f->Gmask != 0x00FF00 || f->Bmask != 0x0000FF) return false;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return true;
-  const int columns = std::min(FRAME_WIDTH * scale, surface->w - picture.x);
-  for (int y = first; y < last; ++y) {
-    const int out_y = picture.y + y * scale;
-    if (out_y >= surface->h) break;
-    const FrameColour* in = &frame[static_cast<size_t>(y) * FRAME_WIDTH];
-    auto* line = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
-                                             static_cast<ptrdiff_t>(out_y) * surface->pitch) + picture.x;
-    if (scale == 2) {
-      for (int x = 0; x < columns / 2; ++x) line[2 * x] = line[2 * x + 1] = in[x];
-    } else {
-      for (int x = 0; x < columns; ++x) line[x] = in[x / scale];
-    }
-    for (int repeat = 1; repeat < scale && out_y + repeat < surface->h; ++repeat) {
-      std::memcpy(reinterpret_cast<uint8_t*>(line) + static_cast<ptrdiff_t>(repeat) * surface->pitch, line,
-                  static_cast<size_t>(columns) * 4);
-    }
-  }
+  const WidePicture wide{static_cast<uint32_t*>(surface->pixels), surface->pitch, surface->w, surface->h};
+  widen_runs(frame, rects, scale, picture.x, picture.y, wide);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   return true;
 }
+
+// The smallest rectangle holding every run.
+FrameRect bounds_of(const std::vector<FrameRect>& runs) {
+  FrameRect all{FRAME_WIDTH, FRAME_HEIGHT, 0, 0};
+  for (const FrameRect& r : runs) {
+    all = FrameRect{std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
+                    std::max(all.bottom, r.bottom)};
+  }
+  return all;
+}
+
+SDL_Rect sdl_rect(const FrameRect& r) { return SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top}; }
 
 }  // namespace
 
@@ -423,9 +420,9 @@ DateTime SdlHost::now() {
 bool SdlHost::present_if_changed() {
   bool changed = renderer_.render(machine_, static_cast<int64_t>(SDL_GetTicks64()));
   if (needs_full_present_) {
-    present(0, FRAME_HEIGHT);
+    present({FrameRect{0, 0, FRAME_WIDTH, FRAME_HEIGHT}});
   } else if (changed) {
-    present(renderer_.changed_first_line(), renderer_.changed_last_line());
+    present(renderer_.changed_runs());
   }
   update_text_input_area();
   return changed;
@@ -443,30 +440,40 @@ FrameColour SdlHost::surface_pixel(int x, int y) const {
   return static_cast<FrameColour>(r << 16 | g << 8 | b);
 }
 
-// Frame lines [first, last) into the window's surface, and only that strip shown again; the
-// whole window when `everything`. SDL's blitter scales (nearest neighbour); in full screen
-// between two whole scales the strip goes at the next whole scale into a picture of its own,
+// The runs of the frame into the window's surface, and only the rectangles that show them
+// shown again; the whole window when `everything`. At a whole scale the spans of the bands that
+// hold them are widened in place
+// (SDL's blitter scales a surface of another layout, nearest neighbour); in full screen between
+// two whole scales the lines they span go at the next whole scale into a picture of their own,
 // which is then filtered down to the screen.
-void SdlHost::present_on_surface(int first, int last, bool everything) {
+void SdlHost::present_on_surface(const std::vector<FrameRect>& runs, bool everything) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
   if (everything) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   SDL_Rect picture = picture_rect(surface->w, surface->h);
   const ScreenFill fill = fill_screen(surface->w, surface->h);
-  SDL_Rect lines{0, first, FRAME_WIDTH, last - first};
+  const FrameRect all = bounds_of(runs);
+  int first = all.top, last = all.bottom;
   if (!full_screen() || fill.exact) {
     const int scale = picture.w / FRAME_WIDTH;
-    SDL_Rect to{picture.x, picture.y + first * scale, FRAME_WIDTH * scale, (last - first) * scale};
-    if (last > first && !widen_lines(renderer_.pixels(), first, last, scale, picture, surface)) {
-      SDL_BlitScaled(frame_surface_, &lines, surface, &to);
+    const std::vector<FrameRect> spans = band_spans(runs);
+    if (!widen_into_surface(renderer_.pixels(), spans, scale, picture, surface)) {
+      for (const FrameRect& span : spans) {
+        SDL_Rect from = sdl_rect(span);
+        SDL_Rect to = sdl_rect(scaled_rect(span, scale, picture.x, picture.y));
+        SDL_BlitScaled(frame_surface_, &from, surface, &to);
+      }
     }
     if (everything) {
       SDL_UpdateWindowSurface(window_);
-    } else {
-      SDL_Rect shown = to;
-      SDL_IntersectRect(&to, &picture, &shown);
-      SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
+      return;
     }
+    std::vector<SDL_Rect> shown;
+    for (const FrameRect& span : spans) {
+      SDL_Rect rect = sdl_rect(scaled_rect(span, scale, picture.x, picture.y)), inside{};
+      if (SDL_IntersectRect(&rect, &picture, &inside)) shown.push_back(inside);
+    }
+    if (!shown.empty()) SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size()));
     return;
   }
   if (scaled_scale_ != fill.whole_scale || scaled_surface_ == nullptr) {
@@ -477,26 +484,28 @@ void SdlHost::present_on_surface(int first, int last, bool everything) {
     first = 0;
     last = FRAME_HEIGHT;
   }
-  if (scaled_surface_ == nullptr) return;
-  lines = SDL_Rect{0, first, FRAME_WIDTH, last - first};
+  if (scaled_surface_ == nullptr || last <= first) return;
+  SDL_Rect lines{0, first, FRAME_WIDTH, last - first};
   SDL_Rect at_scale{0, first * fill.whole_scale, FRAME_WIDTH * fill.whole_scale, (last - first) * fill.whole_scale};
   SDL_BlitScaled(frame_surface_, &lines, scaled_surface_, &at_scale);
   SDL_SoftStretchLinear(scaled_surface_, nullptr, surface, &picture);
   SDL_UpdateWindowSurfaceRects(window_, &picture, 1);
 }
 
-void SdlHost::present(int first, int last) {
+void SdlHost::present(const std::vector<FrameRect>& runs) {
   const bool everything = needs_full_present_;
   needs_full_present_ = false;
   window_copy_.clear();
   if (on_surface_) {
-    present_on_surface(first, last, everything);
+    present_on_surface(runs, everything);
     return;
   }
-  if (last > first) {
-    SDL_Rect lines{0, first, FRAME_WIDTH, last - first};
-    const FrameColour* from = &renderer_.pixels()[static_cast<size_t>(first) * FRAME_WIDTH];
-    SDL_UpdateTexture(frame_texture_, &lines, from, FRAME_WIDTH * static_cast<int>(sizeof(FrameColour)));
+  // Only the rectangle that holds what changed goes into the texture.
+  const FrameRect all = bounds_of(runs);
+  if (all.right > all.left && all.bottom > all.top) {
+    SDL_Rect changed = sdl_rect(all);
+    const FrameColour* from = &renderer_.pixels()[static_cast<size_t>(all.top) * FRAME_WIDTH + static_cast<size_t>(all.left)];
+    SDL_UpdateTexture(frame_texture_, &changed, from, FRAME_WIDTH * static_cast<int>(sizeof(FrameColour)));
   }
   draw_picture();
   SDL_RenderPresent(screen_);

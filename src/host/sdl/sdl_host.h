@@ -11,11 +11,12 @@
 // while something blinks (see IdlePacing). Right after a key or a click its polls do not sleep
 // until the frame they led to is shown.
 //
-// The frame is kept in a texture of 640 x 400: only the lines that changed are copied into it,
-// and the graphics driver scales it into the window (nearest neighbour, or through a picture at
-// a whole scale filtered down in full screen). Where no graphics processor draws (the driver
+// The frame is kept in a texture of 640 x 400: only the rectangle that changed is copied into
+// it, and the graphics driver scales it into the window (nearest neighbour, or through a picture
+// at a whole scale filtered down in full screen). Where no graphics processor draws (the driver
 // would draw on the processor, as on a virtual display), the window's own surface takes only
-// the lines that changed, scaled by SDL's blitter, and only they are shown again.
+// the cells that changed, each pixel widened into its square (host/sdl/frame_widening.h), and
+// only the rectangles that hold them are shown again.
 #pragma once
 
 #include <cstdint>
@@ -98,10 +99,11 @@ class SdlHost final : public MachineHost {
   bool sleep_until_event(int64_t timeout_ms);
   int64_t own_next_moment_ms() const;
   bool present_if_changed();  // true when the frame changed
-  // Copies frame lines [first, last) into the texture and shows the window's picture again.
-  void present(int first, int last);
+  // Copies the runs of the frame that changed into the texture (or the window's surface) and
+  // shows the window's picture again.
+  void present(const std::vector<FrameRect>& runs);
   void draw_picture();  // the window's whole picture into the renderer, not yet shown
-  void present_on_surface(int first, int last, bool everything);
+  void present_on_surface(const std::vector<FrameRect>& runs, bool everything);
   FrameColour surface_pixel(int x, int y) const;
   SDL_Rect picture_rect(int output_width, int output_height) const;
   void update_text_input_area();

@@ -28,15 +28,22 @@ constexpr int ESCAPE_WAIT_MS = 30;
 
 // A signal handler can only leave a word for the program and wake it, so what the handlers and
 // the host share lives here: the signal that asks the program to end, whether the terminal was
-// resized, and the pipe whose other end the host sleeps on.
+// resized, whether the program is asked to stop (by the shell's job control) or was continued
+// after a stop, and the pipe whose other end the host sleeps on.
 volatile sig_atomic_t end_signal = 0;
 volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t stop_asked = 0;
+volatile sig_atomic_t continued = 0;
 int wake_pipe[2] = {-1, -1};
 
 void on_signal(int signal) {
   int saved_errno = errno;
   if (signal == SIGWINCH) {
     resized = 1;
+  } else if (signal == SIGTSTP) {
+    stop_asked = 1;
+  } else if (signal == SIGCONT) {
+    continued = 1;
   } else {
     end_signal = signal;
   }
@@ -48,7 +55,7 @@ void on_signal(int signal) {
   errno = saved_errno;
 }
 
-const int HANDLED_SIGNALS[] = {SIGWINCH, SIGINT, SIGTERM, SIGHUP};
+const int HANDLED_SIGNALS[] = {SIGWINCH, SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT};
 
 void handle_signals(void (*handler)(int)) {
   struct sigaction action {};
@@ -130,12 +137,16 @@ bool TerminalHost::start(std::string& error) {
   }
   end_signal = 0;
   resized = 0;
+  stop_asked = 0;
+  continued = 0;
   handle_signals(on_signal);
   // Every key as it is pressed, nothing echoed, RETURN as CR, CTRL+S, CTRL+Q, CTRL+V and
   // CTRL+Y as keys of their own. CTRL+C stays the interrupt, which ends the program as closing
-  // the window does; the suspend and quit keys are turned off, since they would leave the
-  // terminal as the program set it.
-  termios modes = saved_modes_;
+  // the window does; the suspend and quit keys are turned off, since the program is read in
+  // one screen and the terminal would be left as the program set it. A stop sent by the
+  // shell's job control (kill -TSTP) gives the terminal back until the program goes on.
+  termios& modes = program_modes_;
+  modes = saved_modes_;
   modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
   modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
@@ -156,12 +167,12 @@ bool TerminalHost::start(std::string& error) {
   if (bell_.empty()) bell_.assign(1, '\a');  // not from a literal: g++ 12 at -O3 reports a false overlap there
   // The terminal's own screen for the program, the keys in the mode its description names, and
   // mouse buttons reported (the SGR form where the terminal has it).
-  std::string enter = capability("smcup") + capability("smkx") + "\x1B[?1000h\x1B[?1006h";
+  enter_sequences_ = capability("smcup") + capability("smkx") + "\x1B[?1000h\x1B[?1006h";
   std::string cursor_shape_reset = capability("Se");
   leave_sequences_ = "\x1B[?1006l\x1B[?1000l\x1B[0m" + cursor_shape_reset + capability("cnorm") +
                      capability("rmkx") + capability("rmcup");
   arm_terminal_restore(saved_modes_, leave_sequences_);
-  write_out(enter);
+  write_out(enter_sequences_);
   check_size();
   return true;
 }
@@ -202,11 +213,37 @@ bool TerminalHost::check_signals() {
   while (read(wake_pipe[0], drained, sizeof drained) > 0) {
   }
   if (end_signal != 0) closed_ = true;
+  if (stop_asked != 0 && !closed_) stop_for_job_control();
+  if (continued != 0 && !closed_) take_terminal_again();
   if (resized != 0) {
     resized = 0;
     check_size();
   }
   return !closed_;
+}
+
+// The shell's job control asked the program to stop: the terminal is the shell's while it is
+// stopped, as the program found it, and the program's again once it goes on.
+void TerminalHost::stop_for_job_control() {
+  stop_asked = 0;
+  write_out(leave_sequences_);
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_modes_);
+  struct sigaction stop_now {};
+  stop_now.sa_handler = SIG_DFL;
+  sigemptyset(&stop_now.sa_mask);
+  sigaction(SIGTSTP, &stop_now, nullptr);
+  raise(SIGTSTP);  // the program stops here, and goes on here when it is continued
+  handle_signals(on_signal);
+  continued = 1;
+}
+
+// After a stop, whoever stopped the program may have changed the terminal: its modes, its
+// screen and its size are taken again, and all of the screen is written anew.
+void TerminalHost::take_terminal_again() {
+  continued = 0;
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &program_modes_);
+  write_out(enter_sequences_);
+  check_size();
 }
 
 void TerminalHost::check_size() {

@@ -58,6 +58,8 @@ class TerminalHost final : public MachineHost {
   void restore();
   void load_key_sequences();
   bool check_signals();  // false once the program is to end
+  void stop_for_job_control();
+  void take_terminal_again();
   void check_size();
   // Says in one line that the terminal of `columns` x `rows` is too small, and waits until it
   // is resized or the program is to end.
@@ -72,11 +74,13 @@ class TerminalHost final : public MachineHost {
   Machine machine_;
   TerminalScreen screen_;
   KeyDecoder keys_;
-  termios saved_modes_{};
+  termios saved_modes_{};    // the terminal as the program found it
+  termios program_modes_{};  // the terminal as the program uses it
   bool started_ = false;
   bool closed_ = false;
   bool large_enough_ = true;
   IdlePacing pacing_;
+  std::string enter_sequences_;  // what gives the program the terminal's screen
   std::string leave_sequences_;  // what puts the terminal's screen back
   std::string bell_ = "\a";
   std::string standard_output_;  // shown once the terminal is given back
