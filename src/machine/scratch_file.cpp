@@ -38,7 +38,7 @@ bool ScratchFile::create() {
 
 // The text outgrew the memory: what was kept goes to the file, which takes the rest.
 bool ScratchFile::move_to_file() {
-  std::vector<char> kept = std::move(kept_);
+  ByteBuffer kept = std::move(kept_);
   kept_ = {};
   in_memory_ = false;
   size_ = 0;

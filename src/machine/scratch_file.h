@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/byte_buffer.h"
 #include "machine/text_file.h"
 
 namespace soran {
@@ -43,7 +44,7 @@ class ScratchFile {
 
   bool in_memory_ = false;  // the text is kept in memory, and no file was made
   size_t memory_left_ = 0;  // what the memory may still take before the text goes to the file
-  std::vector<char> kept_;  // the text so far, while no file was made
+  ByteBuffer kept_;  // the text so far, while no file was made
   int fd_ = -1;
   bool failed_ = false;
   uint64_t size_ = 0;
