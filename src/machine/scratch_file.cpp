@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -49,7 +50,10 @@ bool ScratchFile::write(std::string_view bytes) {
   if (failed_) return false;
   if (bytes.empty()) return true;
   if (in_memory_ && bytes.size() <= memory_left_) {
-    kept_.insert(kept_.end(), bytes.begin(), bytes.end());
+    // One copy: the buffer's new room is not cleared, where an insert would make it byte by byte.
+    const size_t at = kept_.size();
+    kept_.resize(at + bytes.size());
+    std::memcpy(kept_.data() + at, bytes.data(), bytes.size());
     memory_left_ -= bytes.size();
     size_ += bytes.size();
     return true;
