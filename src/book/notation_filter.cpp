@@ -796,8 +796,10 @@ TidiedSource tidy_notation(TextFile& source) {
   filter.set_annotations(&tidied.annotations);
   reserve_annotations(tidied.annotations, source.size());
   std::string piece, out;
-  // The plain text goes to the scratch file in runs of many lines.
+  // The plain text goes to the scratch file in runs of many lines, made in room taken once: a
+  // run and the piece that ends it.
   constexpr size_t WRITE_RUN_BYTES = 64 * 1024;
+  out.reserve(WRITE_RUN_BYTES + NOTATION_PIECE_BYTES);
   bool written = true;
   while (written && read_piece(source, piece)) {
     filter.feed(piece, out);
