@@ -6,7 +6,8 @@
 // notation tidied first (filter, scratch file and conversion), and the filter alone, with the
 // ratio of the tidied conversion to the plain one, and the same pair over the texts of the corpus
 // sample; and the tidied conversion that also places the text's annotations and writes the
-// annotation file, with its ratio to the tidied one.
+// annotation file, with its ratio to the tidied one (both with their book put on the disk, as the
+// program does).
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 #include <stdlib.h>
@@ -19,6 +20,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -207,9 +209,12 @@ void BM_ConvertTidiedBook(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertTidiedBook)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// The tidied conversion as the program makes it: the annotations placed page by page and their
-// file written beside the book (through its scratch file).
-void BM_ConvertTidiedBookWithAnnotations(benchmark::State& state) {
+// The tidied conversion as the program makes it, its book put on the disk before it is closed;
+// with `annotations`, also the annotations placed page by page and their file written beside
+// the book (through its scratch file, which is put on the disk too). The book's flush belongs in
+// the comparison: the program makes it, and the annotation file's flush would otherwise take
+// the book's unwritten blocks to the disk along with its own.
+void convert_tidied_to_disk(benchmark::State& state, bool annotations) {
   if (!std::filesystem::exists(SOURCE)) {
     state.SkipWithError("the corpus is absent");
     return;
@@ -230,28 +235,42 @@ void BM_ConvertTidiedBookWithAnnotations(benchmark::State& state) {
     if (!tidied.file) state.SkipWithError("the text could not be tidied");
     std::optional<soran::AnnotationPlacer> placer;
     std::string records;
-    if (!tidied.annotations.empty()) {
+    if (annotations && !tidied.annotations.empty()) {
       records.reserve(tidied.annotations.size() * 24);  // about the length of a record
-      placer.emplace(std::move(tidied.annotations), [&records](std::span<const soran::PlacedPart> parts) {
-        soran::append_annotation_records(records, parts);
-      });
+      placer.emplace(std::move(tidied.annotations),
+                     [&records](std::span<const soran::PlacedPart> parts) {
+                       soran::append_annotation_records(records, parts);
+                     });
     }
     soran::BookWriteResult result = soran::write_book(*tidied.file, *book, settings, progress, grid,
                                                       {}, placer ? &*placer : nullptr);
-    if (!result.ok || !book->close()) state.SkipWithError("the book could not be written");
     if (placer) placer->finish();
-    if (!soran::write_annotation_records(dos, "A:\\BOOK.SRN", records)) {
+    if (!result.ok || !book->flush(true) || !book->close()) {
+      state.SkipWithError("the book could not be written");
+    }
+    if (annotations && !soran::write_annotation_records(dos, "A:\\BOOK.SRN", records)) {
       state.SkipWithError("the annotation file could not be written");
     }
     pages = result.pages;
     last_records = std::move(records);
   }
   state.counters["pages"] = pages;
-  state.counters["annotations"] =
-      static_cast<double>(std::count(last_records.begin(), last_records.end(), '\n'));
+  if (annotations) {
+    state.counters["annotations"] =
+        static_cast<double>(std::count(last_records.begin(), last_records.end(), '\n'));
+  }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(std::filesystem::file_size(SOURCE)));
   std::filesystem::remove_all(folder);
+}
+
+void BM_ConvertTidiedBookToDisk(benchmark::State& state) {
+  convert_tidied_to_disk(state, false);
+}
+BENCHMARK(BM_ConvertTidiedBookToDisk)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_ConvertTidiedBookWithAnnotations(benchmark::State& state) {
+  convert_tidied_to_disk(state, true);
 }
 BENCHMARK(BM_ConvertTidiedBookWithAnnotations)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
@@ -324,6 +343,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.error_occurred || !(median || single)) continue;
       if (median) medians_.insert(run.run_name.function_name);
       times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      cpu_times_[run.run_name.function_name] = run.GetAdjustedCPUTime();
     }
   }
   void Finalize() override {
@@ -345,11 +365,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
           tidied_sample->second, tidied_sample->second / sample->second);
     }
     auto placed = times_.find("BM_ConvertTidiedBookWithAnnotations");
-    if (tidied != times_.end() && placed != times_.end()) {
+    auto on_disk = times_.find("BM_ConvertTidiedBookToDisk");
+    if (on_disk != times_.end() && placed != times_.end()) {
+      const std::string& with = placed->first;
+      const std::string& without = on_disk->first;
       std::printf(
           "\nthe tidied conversion with its annotations placed and their file written: %.2f ms; "
-          "ratio to the tidied conversion without %.2f (target at most 1.2)\n",
-          placed->second, placed->second / tidied->second);
+          "ratio to the tidied conversion without %.2f (target at most 1.2), processor time %.2f "
+          "(both books put on the disk)\n",
+          placed->second, placed->second / on_disk->second, cpu_times_[with] / cpu_times_[without]);
     }
     auto iconv = times_.find("BM_IconvCp932ToUtf8");
     if (convert == times_.end() || iconv == times_.end()) return;
@@ -361,6 +385,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> times_;
+  std::map<std::string, double> cpu_times_;
   std::set<std::string> medians_;
 };
 

@@ -369,8 +369,9 @@ int convert_one(const Options& options, const std::string& source_path, const fs
     std::optional<AnnotationPlacer> placer;
     if (!annotations.empty()) {
       records.reserve(annotations.size() * 24);  // about the length of a record
-      placer.emplace(std::move(annotations),
-                     [&records](std::span<const PlacedPart> parts) { append_annotation_records(records, parts); });
+      placer.emplace(std::move(annotations), [&records](std::span<const PlacedPart> parts) {
+        append_annotation_records(records, parts);
+      });
     }
     result = write_book(*source, *book, options.conversion, progress, grid, {},
                         placer ? &*placer : nullptr);

@@ -84,13 +84,14 @@ void AnnotationPlacer::give_done() {
 namespace {
 
 PlacedPart part_of(const TextAnnotation& annotation, int page, const TracedCell& cell) {
-  return {annotation.kind, annotation.style, annotation.code, page, cell.slot, cell.row, cell.row, {}};
+  return {annotation.kind, annotation.style, annotation.code, page,
+          cell.slot,       cell.row,         cell.row,        {}};
 }
 
 // The first of `cells` (in the order of the text) at or after `offset`, searched from `from`.
 // Most characters take two bytes of the text, so half the distance in bytes is a close guess of
 // the distance in cells; a few steps back or on from the guess find the cell.
-size_t first_cell_from(std::span<const TracedCell> cells, size_t from, uint64_t offset) {
+inline size_t first_cell_from(std::span<const TracedCell> cells, size_t from, uint64_t offset) {
   if (from >= cells.size() || cells[from].offset >= offset) return from;
   size_t at = std::min<uint64_t>(from + (offset - cells[from].offset) / 2, cells.size() - 1);
   if (cells[at].offset < offset) {
@@ -102,7 +103,9 @@ size_t first_cell_from(std::span<const TracedCell> cells, size_t from, uint64_t 
   return at;
 }
 
-bool has_text(AnnotationKind kind) { return kind == AnnotationKind::Ruby || kind == AnnotationKind::Heading; }
+bool has_text(AnnotationKind kind) {
+  return kind == AnnotationKind::Ruby || kind == AnnotationKind::Heading;
+}
 
 }  // namespace
 
@@ -120,27 +123,28 @@ void AnnotationPlacer::add_parts(const TextAnnotation& annotation, int page, siz
   }
 }
 
-// An annotation that begins and ends on the page composed last. Most lie in one column: their
-// one part is done at once.
-void AnnotationPlacer::place_closed(const TextAnnotation& annotation, int page, size_t first_cell) {
+// An annotation that begins and ends on the page composed last, from its cell `first_cell` on.
+// Most lie in one column: their one part is done at once.
+inline void AnnotationPlacer::place_closed(const TextAnnotation& annotation, int page,
+                                           size_t first_cell) {
   std::span<const TracedCell> cells = trace_.cells();
   if (first_cell >= cells.size() || cells[first_cell].offset >= annotation.end) return;
   const int slot = cells[first_cell].slot;
-  size_t last_cell = first_cell;
-  while (last_cell + 1 < cells.size() && cells[last_cell + 1].offset < annotation.end &&
-         cells[last_cell + 1].slot == slot) {
-    ++last_cell;
+  size_t after = first_cell + 1;  // the first cell past the part
+  while (after < cells.size() && cells[after].offset < annotation.end &&
+         cells[after].slot == slot) {
+    ++after;
   }
-  bool one_column = last_cell + 1 == cells.size() || cells[last_cell + 1].offset >= annotation.end;
-  if (!one_column) {
+  if (after < cells.size() && cells[after].offset < annotation.end) {  // it runs on
     columns_.clear();
     add_parts(annotation, page, first_cell, columns_);
     close(annotation, columns_);
     return;
   }
-  done_.push_back({annotation.kind, annotation.style, annotation.code, page, slot,
-                   cells[first_cell].row, cells[last_cell].row,
-                   has_text(annotation.kind) ? std::string_view(annotation.text) : std::string_view()});
+  done_.push_back(
+      {annotation.kind, annotation.style, annotation.code, page, slot, cells[first_cell].row,
+       cells[after - 1].row,
+       has_text(annotation.kind) ? std::string_view(annotation.text) : std::string_view()});
 }
 
 void AnnotationPlacer::close(const TextAnnotation& annotation, std::vector<PlacedPart>& parts) {
@@ -187,10 +191,13 @@ void AnnotationPlacer::place_page(int page, uint64_t consumed) {
     }
   }
   open_.resize(kept);
-  // The annotations that begin on this page, in the order of the text as the cells are.
+  // The annotations that begin on this page, in the order of the text as the cells are. (The
+  // loop keeps its place in locals: the parts it adds could otherwise be the members it reads.)
+  const size_t count = annotations_.size();
+  size_t next = next_;
   size_t cell = 0;
-  for (; next_ < annotations_.size() && annotations_[next_].begin < consumed; ++next_) {
-    const TextAnnotation& annotation = annotations_[next_];
+  for (; next < count && annotations_[next].begin < consumed; ++next) {
+    const TextAnnotation& annotation = annotations_[next];
     if (annotation.kind == AnnotationKind::RaiseFromFoot || annotation.end <= annotation.begin) {
       continue;  // the composer's alone, or nothing to place
     }
@@ -201,8 +208,9 @@ void AnnotationPlacer::place_page(int page, uint64_t consumed) {
     }
     std::vector<PlacedPart> parts;
     add_parts(annotation, page, cell, parts);
-    open_.push_back({next_, std::move(parts)});
+    open_.push_back({next, std::move(parts)});
   }
+  next_ = next;
   give_done();
 }
 

@@ -150,8 +150,9 @@ ScratchBook convert_to_scratch(Program& program, SourceText& source, bool tidy, 
   std::optional<AnnotationPlacer> placer;
   if (!tidied.annotations.empty()) {
     records.reserve(tidied.annotations.size() * 24);  // about the length of a record
-    placer.emplace(std::move(tidied.annotations),
-                   [&records](std::span<const PlacedPart> parts) { append_annotation_records(records, parts); });
+    placer.emplace(std::move(tidied.annotations), [&records](std::span<const PlacedPart> parts) {
+      append_annotation_records(records, parts);
+    });
   }
   BookWriteResult written =
       write_book(*text, *book, conversion_options(program.settings), state.progress_count, grid,

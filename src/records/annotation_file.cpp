@@ -89,12 +89,38 @@ bool is_clean_text(std::string_view text) {
   return true;
 }
 
+// Whether each byte may lead a double-byte character, and whether each may end one.
+constexpr std::array<uint8_t, 256> LEAD_BYTES = [] {
+  std::array<uint8_t, 256> leads{};
+  for (int b = 0; b < 256; ++b)
+    leads[static_cast<size_t>(b)] = is_sjis_lead(static_cast<uint8_t>(b));
+  return leads;
+}();
+constexpr std::array<uint8_t, 256> TRAIL_BYTES = [] {
+  std::array<uint8_t, 256> trails{};
+  for (int b = 0; b < 256; ++b)
+    trails[static_cast<size_t>(b)] = is_sjis_trail(static_cast<uint8_t>(b));
+  return trails;
+}();
+
 // Puts `text` at `at` when it is whole characters without a control byte and not too long, as
 // the tidying gives it, and gives the end; null when it is not.
-char* put_text_as_it_is(char* at, std::string_view text) {
+inline char* put_text_as_it_is(char* at, std::string_view text) {
   if (text.size() > ANNOTATION_TEXT_BYTES) return nullptr;
   const uint8_t* from = reinterpret_cast<const uint8_t*>(text.data());
-  const uint8_t* end = from + text.size();
+  const size_t size = text.size();
+  // Most texts are double-byte characters alone: those are checked a pair at a time, with no
+  // branch but the loop's.
+  if (size % 2 == 0) {
+    uint8_t pairs = 1;
+    for (size_t i = 0; i < size; i += 2) {
+      pairs &= LEAD_BYTES[from[i]] & TRAIL_BYTES[from[i + 1]];
+      at[i] = static_cast<char>(from[i]);
+      at[i + 1] = static_cast<char>(from[i + 1]);
+    }
+    if (pairs) return at + size;
+  }
+  const uint8_t* end = from + size;
   while (from < end) {
     TextByte kind = TEXT_BYTES[*from];
     if (kind == TextByte::Single) {
@@ -168,6 +194,7 @@ std::optional<uint32_t> parse_code(std::string_view text) {
 struct SmallNumber {
   char digits[2];
   uint8_t length;
+  uint8_t unused;  // four bytes a number
 };
 constexpr std::array<SmallNumber, 100> SMALL_NUMBERS = [] {
   std::array<SmallNumber, 100> numbers{};
@@ -187,8 +214,13 @@ char* put_pair(char* at, unsigned below_100) {
   return at + 2;
 }
 
-// Puts the decimal digits of `value` (100 or more) at `at`; gives the end.
+// Puts the decimal digits of `value` at `at`; gives the end.
 char* put_long_number(char* at, unsigned value) {
+  if (value < 10) {
+    *at = static_cast<char>('0' + value);
+    return at + 1;
+  }
+  if (value < 100) return put_pair(at, value);
   if (value < 1000) {
     *at = static_cast<char>('0' + value / 100);
     return put_pair(at + 1, value % 100);
@@ -201,9 +233,10 @@ char* put_long_number(char* at, unsigned value) {
 // But for the page, the numbers of a record have one or two digits. A field always follows a
 // number, so two bytes are put even for one digit: the same way each time, with no branch on
 // the length to foresee.
-char* put_number(char* at, int value) {
-  if (value < 0) value = 0;
-  if (value >= 100) return put_long_number(at, static_cast<unsigned>(value));
+inline char* put_number(char* at, int value) {
+  if (static_cast<unsigned>(value) >= 100) {
+    return put_long_number(at, static_cast<unsigned>(std::max(value, 0)));
+  }
   const SmallNumber& number = SMALL_NUMBERS[static_cast<size_t>(value)];
   std::memcpy(at, number.digits, 2);
   return at + number.length;
@@ -237,7 +270,11 @@ char* put_record(char* at, char letter, const PageDigits& page, const PlacedPart
   *at++ = ' ';
   switch (part.kind) {
     case AnnotationKind::Ruby:
-      at = put_clean_text(at, part.text);
+      if (char* end = put_text_as_it_is(at, part.text)) {
+        at = end;  // the usual reading
+      } else {
+        at = put_clean_text(at, part.text);
+      }
       break;
     case AnnotationKind::ExternalCharacter:  // plane-row-cell
       at = put_number(at, static_cast<int>(part.code >> 16));
@@ -294,7 +331,7 @@ void append_annotation_records(std::string& out, std::span<const PlacedPart> par
 }
 
 void append_annotation_record(std::string& out, const PlacedAnnotation& placed) {
-  PlacedPart part{placed.kind, placed.style,     placed.code,    placed.page,
+  PlacedPart part{placed.kind, placed.style,     placed.code,     placed.page,
                   placed.slot, placed.first_row, placed.last_row, placed.text};
   append_annotation_records(out, std::span<const PlacedPart>(&part, 1));
 }

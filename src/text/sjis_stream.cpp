@@ -41,6 +41,16 @@ char* put_form(uint16_t form, char* o) {
 
 iconv_t descriptor(void* cd) { return static_cast<iconv_t>(cd); }
 
+// The C library's converter into CP932: from its own form of characters (the code points as
+// wchar_t) where it has that, which spares it the decoding of UTF-8 at each call (the character
+// is decoded already) and gives the same forms; else from UTF-8. `wide` says which.
+void* open_converter(bool& wide) {
+  iconv_t cd = iconv_open("CP932", "WCHAR_T");
+  wide = cd != reinterpret_cast<iconv_t>(-1);
+  if (!wide) cd = iconv_open("CP932", "UTF-8");
+  return cd;
+}
+
 // The length of a sequence with this lead byte: 1 for a byte that leads none.
 size_t expected_length(uint8_t b) { return b < 0xC2 || b > 0xF4 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2; }
 
@@ -142,11 +152,26 @@ size_t convert_runs(const uint8_t* p, size_t i, size_t n, const uint16_t* forms,
 }
 
 #ifdef SORAN_SSSE3_RUNS
+// The forms of the eight code points in the 16-bit lanes of `codes`, in the same lanes: the
+// table lookups go one by one.
+__attribute__((target("ssse3"), always_inline)) inline __m128i look_up_eight(const uint16_t* forms,
+                                                                            __m128i codes) {
+  __m128i made = _mm_cvtsi32_si128(forms[_mm_extract_epi16(codes, 0)]);
+  made = _mm_insert_epi16(made, forms[_mm_extract_epi16(codes, 1)], 1);
+  made = _mm_insert_epi16(made, forms[_mm_extract_epi16(codes, 2)], 2);
+  made = _mm_insert_epi16(made, forms[_mm_extract_epi16(codes, 3)], 3);
+  made = _mm_insert_epi16(made, forms[_mm_extract_epi16(codes, 4)], 4);
+  made = _mm_insert_epi16(made, forms[_mm_extract_epi16(codes, 5)], 5);
+  made = _mm_insert_epi16(made, forms[_mm_extract_epi16(codes, 6)], 6);
+  return _mm_insert_epi16(made, forms[_mm_extract_epi16(codes, 7)], 7);
+}
+
 // The same with the byte shuffles of SSSE3, which nearly every x86 processor has: the 24 bytes
 // of a run are checked by two masks and their eight code points made at once, as 16-bit lanes
 // of one register; only the table lookups go one by one.
-__attribute__((target("ssse3"))) size_t convert_runs_ssse3(const uint8_t* p, size_t i, size_t n,
-                                                            const uint16_t* forms, char*& out) {
+__attribute__((target("ssse3"), always_inline)) inline size_t ssse3_runs(const uint8_t* p, size_t i,
+                                                                         size_t n, const uint16_t* forms,
+                                                                         char*& out) {
   constexpr char L = static_cast<char>(0xF0), C = static_cast<char>(0xC0);
   constexpr char l = static_cast<char>(0xE0), c = static_cast<char>(0x80);
   constexpr char Z = static_cast<char>(0x80);  // a shuffle index that gives 0
@@ -178,14 +203,7 @@ __attribute__((target("ssse3"))) size_t convert_runs_ssse3(const uint8_t* p, siz
     const __m128i codes =
         _mm_or_si128(_mm_or_si128(_mm_and_si128(tails, six_bits), _mm_srli_epi16(_mm_and_si128(tails, high_six_bits), 2)),
                      _mm_slli_epi16(leads, 4));
-    __m128i made = _mm_cvtsi32_si128(forms[_mm_extract_epi16(codes, 0)]);
-    made = _mm_insert_epi16(made, forms[_mm_extract_epi16(codes, 1)], 1);
-    made = _mm_insert_epi16(made, forms[_mm_extract_epi16(codes, 2)], 2);
-    made = _mm_insert_epi16(made, forms[_mm_extract_epi16(codes, 3)], 3);
-    made = _mm_insert_epi16(made, forms[_mm_extract_epi16(codes, 4)], 4);
-    made = _mm_insert_epi16(made, forms[_mm_extract_epi16(codes, 5)], 5);
-    made = _mm_insert_epi16(made, forms[_mm_extract_epi16(codes, 6)], 6);
-    made = _mm_insert_epi16(made, forms[_mm_extract_epi16(codes, 7)], 7);
+    const __m128i made = look_up_eight(forms, codes);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o), made);
     // Every lane a form of two bytes: the top bit of each low byte.
     if ((_mm_movemask_epi8(made) & 0x5555) != 0x5555) break;
@@ -196,133 +214,44 @@ __attribute__((target("ssse3"))) size_t convert_runs_ssse3(const uint8_t* p, siz
   return i;
 }
 
-// The same with the eight table lookups of a run made by one gather of AVX2: each lane of 32
-// bits reads the form of its code point and the entry after it, which the mask drops (the table
-// has an entry past the last code point for the last lane to read).
-__attribute__((target("avx2"))) size_t convert_eight_avx2(const uint8_t* p, size_t i, size_t n,
-                                                           const uint16_t* forms, char*& out) {
-  constexpr char L = static_cast<char>(0xF0), C = static_cast<char>(0xC0);
-  constexpr char l = static_cast<char>(0xE0), c = static_cast<char>(0x80);
-  constexpr char Z = static_cast<char>(0x80);
-  const __m128i mask_low = _mm_setr_epi8(L, C, C, L, C, C, L, C, C, L, C, C, L, C, C, L);
-  const __m128i want_low = _mm_setr_epi8(l, c, c, l, c, c, l, c, c, l, c, c, l, c, c, l);
-  const __m128i mask_high = _mm_setr_epi8(C, L, C, C, L, C, C, L, C, C, L, C, C, L, C, C);
-  const __m128i want_high = _mm_setr_epi8(c, l, c, c, l, c, c, l, c, c, l, c, c, l, c, c);
-  const __m128i tails_low = _mm_setr_epi8(2, 1, 5, 4, 8, 7, 11, 10, Z, Z, Z, Z, Z, Z, Z, Z);
-  const __m128i tails_high = _mm_setr_epi8(Z, Z, Z, Z, Z, Z, Z, Z, 6, 5, 9, 8, 12, 11, 15, 14);
-  const __m128i leads_low = _mm_setr_epi8(Z, 0, Z, 3, Z, 6, Z, 9, Z, Z, Z, Z, Z, Z, Z, Z);
-  const __m128i leads_high = _mm_setr_epi8(Z, Z, Z, Z, Z, Z, Z, Z, Z, 4, Z, 7, Z, 10, Z, 13);
-  const __m128i six_bits = _mm_set1_epi16(0x3F), high_six_bits = _mm_set1_epi16(0x3F00);
-  const __m256i form_bits = _mm256_set1_epi32(0xFFFF);
-  const int* table = reinterpret_cast<const int*>(forms);
-  char* o = out;
-  while (n - i >= 24) {
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8));
-    const __m128i fits = _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(low, mask_low), want_low),
-                                       _mm_cmpeq_epi8(_mm_and_si128(high, mask_high), want_high));
-    if (_mm_movemask_epi8(fits) != 0xFFFF) break;
-    const __m128i tails = _mm_or_si128(_mm_shuffle_epi8(low, tails_low), _mm_shuffle_epi8(high, tails_high));
-    const __m128i leads = _mm_or_si128(_mm_shuffle_epi8(low, leads_low), _mm_shuffle_epi8(high, leads_high));
-    const __m128i codes =
-        _mm_or_si128(_mm_or_si128(_mm_and_si128(tails, six_bits), _mm_srli_epi16(_mm_and_si128(tails, high_six_bits), 2)),
-                     _mm_slli_epi16(leads, 4));
-    const __m256i looked_up =
-        _mm256_and_si256(_mm256_i32gather_epi32(table, _mm256_cvtepu16_epi32(codes), 2), form_bits);
-    const __m128i made =
-        _mm_packus_epi32(_mm256_castsi256_si128(looked_up), _mm256_extracti128_si256(looked_up, 1));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), made);
-    if ((_mm_movemask_epi8(made) & 0x5555) != 0x5555) break;
-    o += 16;
-    i += 24;
-  }
-  out = o;
-  return i;
+__attribute__((target("ssse3"))) size_t convert_runs_ssse3(const uint8_t* p, size_t i, size_t n,
+                                                            const uint16_t* forms, char*& out) {
+  return ssse3_runs(p, i, n, forms, out);
 }
 
-// Runs of sixteen with AVX2: two runs of eight side by side, one in each half of the registers
-// (a run of eight starts at the same place of a three-byte sequence as the next), checked and
-// decoded as above and looked up by two gathers; then the rest by eight.
-__attribute__((target("avx2"))) size_t convert_runs_avx2(const uint8_t* p, size_t i, size_t n,
-                                                          const uint16_t* forms, char*& out) {
-  constexpr char L = static_cast<char>(0xF0), C = static_cast<char>(0xC0);
-  constexpr char l = static_cast<char>(0xE0), c = static_cast<char>(0x80);
-  constexpr char Z = static_cast<char>(0x80);
-  const __m256i mask_low = _mm256_setr_epi8(L, C, C, L, C, C, L, C, C, L, C, C, L, C, C, L,
-                                            L, C, C, L, C, C, L, C, C, L, C, C, L, C, C, L);
-  const __m256i want_low = _mm256_setr_epi8(l, c, c, l, c, c, l, c, c, l, c, c, l, c, c, l,
-                                            l, c, c, l, c, c, l, c, c, l, c, c, l, c, c, l);
-  const __m256i mask_high = _mm256_setr_epi8(C, L, C, C, L, C, C, L, C, C, L, C, C, L, C, C,
-                                             C, L, C, C, L, C, C, L, C, C, L, C, C, L, C, C);
-  const __m256i want_high = _mm256_setr_epi8(c, l, c, c, l, c, c, l, c, c, l, c, c, l, c, c,
-                                             c, l, c, c, l, c, c, l, c, c, l, c, c, l, c, c);
-  const __m256i tails_low = _mm256_setr_epi8(2, 1, 5, 4, 8, 7, 11, 10, Z, Z, Z, Z, Z, Z, Z, Z,
-                                             2, 1, 5, 4, 8, 7, 11, 10, Z, Z, Z, Z, Z, Z, Z, Z);
-  const __m256i tails_high = _mm256_setr_epi8(Z, Z, Z, Z, Z, Z, Z, Z, 6, 5, 9, 8, 12, 11, 15, 14,
-                                              Z, Z, Z, Z, Z, Z, Z, Z, 6, 5, 9, 8, 12, 11, 15, 14);
-  const __m256i leads_low = _mm256_setr_epi8(Z, 0, Z, 3, Z, 6, Z, 9, Z, Z, Z, Z, Z, Z, Z, Z,
-                                             Z, 0, Z, 3, Z, 6, Z, 9, Z, Z, Z, Z, Z, Z, Z, Z);
-  const __m256i leads_high = _mm256_setr_epi8(Z, Z, Z, Z, Z, Z, Z, Z, Z, 4, Z, 7, Z, 10, Z, 13,
-                                              Z, Z, Z, Z, Z, Z, Z, Z, Z, 4, Z, 7, Z, 10, Z, 13);
-  const __m256i six_bits = _mm256_set1_epi16(0x3F), high_six_bits = _mm256_set1_epi16(0x3F00);
-  const __m256i form_bits = _mm256_set1_epi32(0xFFFF);
-  const int* table = reinterpret_cast<const int*>(forms);
-  char* o = out;
-  while (n - i >= 48) {
-    const auto* at = reinterpret_cast<const __m128i*>(p + i);
-    // Bytes 0-15 and 8-23 of the first run in the low halves, of the second (24-47) in the high.
-    const __m256i low = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + i + 24), at);
-    const __m256i high =
-        _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + i + 32), reinterpret_cast<const __m128i*>(p + i + 8));
-    const __m256i fits = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_and_si256(low, mask_low), want_low),
-                                          _mm256_cmpeq_epi8(_mm256_and_si256(high, mask_high), want_high));
-    if (_mm256_movemask_epi8(fits) != -1) break;
-    const __m256i tails = _mm256_or_si256(_mm256_shuffle_epi8(low, tails_low), _mm256_shuffle_epi8(high, tails_high));
-    const __m256i leads = _mm256_or_si256(_mm256_shuffle_epi8(low, leads_low), _mm256_shuffle_epi8(high, leads_high));
-    const __m256i codes = _mm256_or_si256(
-        _mm256_or_si256(_mm256_and_si256(tails, six_bits), _mm256_srli_epi16(_mm256_and_si256(tails, high_six_bits), 2)),
-        _mm256_slli_epi16(leads, 4));
-    const __m256i first = _mm256_and_si256(
-        _mm256_i32gather_epi32(table, _mm256_cvtepu16_epi32(_mm256_castsi256_si128(codes)), 2), form_bits);
-    const __m256i second = _mm256_and_si256(
-        _mm256_i32gather_epi32(table, _mm256_cvtepu16_epi32(_mm256_extracti128_si256(codes, 1)), 2), form_bits);
-    // The pack works in halves (forms 0-3 and 8-11, then 4-7 and 12-15): the quarters are put
-    // back in order.
-    const __m256i made = _mm256_permute4x64_epi64(_mm256_packus_epi32(first, second), 0xD8);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), made);
-    if ((static_cast<uint32_t>(_mm256_movemask_epi8(made)) & 0x55555555u) != 0x55555555u) break;
-    o += 32;
-    i += 48;
-  }
-  out = o;
-  return convert_eight_avx2(p, i, n, forms, out);
+// The same instructions in the encoding of AVX, whose three operands spare the copies of
+// registers that the older encoding needs (its 256-bit registers, tried, were slower: the runs
+// of a text are short).
+__attribute__((target("avx"))) size_t convert_runs_avx(const uint8_t* p, size_t i, size_t n,
+                                                        const uint16_t* forms, char*& out) {
+  return ssse3_runs(p, i, n, forms, out);
 }
 
 bool has_ssse3() { return __builtin_cpu_supports("ssse3"); }
-bool has_avx2() { return __builtin_cpu_supports("avx2"); }
+bool has_avx() { return __builtin_cpu_supports("avx"); }
 #else
 size_t convert_runs_ssse3(const uint8_t* p, size_t i, size_t n, const uint16_t* forms, char*& out) {
   return convert_runs(p, i, n, forms, out);
 }
-size_t convert_runs_avx2(const uint8_t* p, size_t i, size_t n, const uint16_t* forms, char*& out) {
+size_t convert_runs_avx(const uint8_t* p, size_t i, size_t n, const uint16_t* forms, char*& out) {
   return convert_runs(p, i, n, forms, out);
 }
 
 bool has_ssse3() { return false; }
-bool has_avx2() { return false; }
+bool has_avx() { return false; }
 #endif
 
 // The widest way of converting runs that this processor has.
 SjisFromUtf8Stream::Runs widest_runs() {
-  if (has_avx2()) return SjisFromUtf8Stream::Runs::Gathers;
-  return has_ssse3() ? SjisFromUtf8Stream::Runs::Shuffles : SjisFromUtf8Stream::Runs::Portable;
+  if (has_avx()) return SjisFromUtf8Stream::Runs::Avx;
+  return has_ssse3() ? SjisFromUtf8Stream::Runs::Ssse3 : SjisFromUtf8Stream::Runs::Portable;
 }
 
 }  // namespace
 
 SjisFromUtf8Stream::SjisFromUtf8Stream(std::string_view replacement)
-    : cd_(iconv_open("CP932", "UTF-8")),
-      forms_(0x10001, NOT_LOOKED_UP),
+    : cd_(open_converter(wide_descriptor_)),
+      forms_(0x10000, NOT_LOOKED_UP),
       low_forms_(0x800, NOT_LOOKED_UP),
       replacement_(replacement),
       runs_(widest_runs()) {
@@ -336,8 +265,8 @@ SjisFromUtf8Stream::~SjisFromUtf8Stream() { iconv_close(descriptor(cd_)); }
 
 bool SjisFromUtf8Stream::processor_has(Runs runs) {
   switch (runs) {
-    case Runs::Gathers: return has_avx2();
-    case Runs::Shuffles: return has_ssse3();
+    case Runs::Avx: return has_avx();
+    case Runs::Ssse3: return has_ssse3();
     case Runs::Portable: return true;
   }
   return false;
@@ -394,8 +323,10 @@ uint16_t SjisFromUtf8Stream::form_of(uint32_t code, const uint8_t* utf8, size_t 
   uint16_t& form = code < 0x800 ? low_forms_[code] : forms_[code];
   if (form != NOT_LOOKED_UP) return form;
   char bytes[4];
-  char* src = reinterpret_cast<char*>(const_cast<uint8_t*>(utf8));
-  size_t left = length;
+  wchar_t wide = static_cast<wchar_t>(code);
+  char* src = wide_descriptor_ ? reinterpret_cast<char*>(&wide)
+                               : reinterpret_cast<char*>(const_cast<uint8_t*>(utf8));
+  size_t left = wide_descriptor_ ? sizeof wide : length;
   char* dst = bytes;
   size_t room = sizeof bytes;
   // No reset before the call: a whole character leaves the converter in its first state,
@@ -424,8 +355,8 @@ size_t SjisFromUtf8Stream::convert_common(const uint8_t* p, size_t i, size_t n, 
   char* o = out;
   while (n - i >= 8) {
     switch (runs_) {
-      case Runs::Gathers: i = convert_runs_avx2(p, i, n, forms, o); break;
-      case Runs::Shuffles: i = convert_runs_ssse3(p, i, n, forms, o); break;
+      case Runs::Avx: i = convert_runs_avx(p, i, n, forms, o); break;
+      case Runs::Ssse3: i = convert_runs_ssse3(p, i, n, forms, o); break;
       case Runs::Portable: i = convert_runs(p, i, n, forms, o); break;
     }
     if (n - i < 8) break;

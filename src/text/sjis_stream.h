@@ -51,10 +51,12 @@ class SjisFromUtf8Stream {
   bool valid_utf8() const { return valid_; }
   bool has_japanese() const { return japanese_; }
 
-  // How runs of kana and kanji are converted: a word at a time, with the byte shuffles of SSSE3,
-  // or with those and the table lookups of eight characters at once of AVX2. All give the same
-  // bytes; a stream takes the widest the processor has, and the tests try each.
-  enum class Runs { Portable, Shuffles, Gathers };
+  // How runs of kana and kanji are converted: a word at a time, or eight at once with the byte
+  // shuffles of SSSE3, in their first encoding or in that of AVX. All give the same bytes; a
+  // stream takes the widest the processor has, and the tests try each. (Sixteen at once in the
+  // 256-bit registers of AVX2, with or without its gathered lookups, took fewer instructions but
+  // more time: the runs of a text are short, a few dozen characters.)
+  enum class Runs { Portable, Ssse3, Avx };
   static bool processor_has(Runs runs);
   void use_runs(Runs runs) { runs_ = runs; }
 
@@ -66,10 +68,11 @@ class SjisFromUtf8Stream {
   size_t convert_common(const uint8_t* p, size_t i, size_t n, char*& out) const;
   uint16_t form_of(uint32_t code, const uint8_t* utf8, size_t length);
 
-  void* cd_;              // the iconv descriptor
-  // The Shift-JIS form of each character of the basic plane from U+0800 on, and one entry more
-  // that the lookups of eight at once read past the last; those below U+0800 are kept apart, so
-  // that an overlong three-byte form never finds a form in the table of the common characters.
+  bool wide_descriptor_ = false;  // the descriptor converts from wchar_t, not from UTF-8
+  void* cd_;                      // the iconv descriptor
+  // The Shift-JIS form of each character of the basic plane from U+0800 on; those below it are
+  // kept apart, so that an overlong three-byte form never finds a form in the table of the
+  // common characters.
   std::vector<uint16_t> forms_;
   std::vector<uint16_t> low_forms_;
   std::string pending_;   // the unfinished sequence at the end of the last piece

@@ -34,7 +34,9 @@ class ReaderReadings : public ReaderTest {
     if (!tidied.file || !out) return false;
     std::string records;
     AnnotationPlacer placer(std::move(tidied.annotations),
-                            [&records](std::span<const PlacedPart> parts) { append_annotation_records(records, parts); });
+                            [&records](std::span<const PlacedPart> parts) {
+                              append_annotation_records(records, parts);
+                            });
     uint32_t progress = 0;
     PageGrid grid;
     EXPECT_TRUE(write_book(*tidied.file, *out, {}, progress, grid, {}, &placer).ok);

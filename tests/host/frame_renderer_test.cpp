@@ -259,6 +259,39 @@ TEST_F(FrameRendererTest, AFrameBroughtUpToDateIsTheFrameComposedAfresh) {
   same_as_fresh(610, "the band of graphics in another colour");
   page(5, 0xE1);
   same_as_fresh(620, "a page over the graphics in their new colour");
+
+  // Pages with their annotation layer: readings beside the columns (one across a row's edge),
+  // emphasis marks, and a small kana drawn in its page form; then a page whose layer lies
+  // elsewhere, one without marks, and one without a layer. The cursor sits on a row the layer
+  // covers.
+  auto layered_page = [&](int number, int column_shift) {
+    page(number, 0xE1);
+    AnnotationLayer& layer = machine.annotations;
+    layer.clear();
+    for (int column = 6 + column_shift; column < 76; column += 9) {
+      layer.add_mark({LayerMarkKind::Reading, 0, 0x80, static_cast<uint8_t>(column), 3 * 16 + 4, 0x82A0, true});
+      layer.add_mark({LayerMarkKind::Reading, 0, 0x80, static_cast<uint8_t>(column), 3 * 16 + 12, 0x82A2, false});
+      layer.add_mark({LayerMarkKind::Emphasis, 1, 0x40, static_cast<uint8_t>(column), (8 + number) * 16, 0, false});
+    }
+    const uint16_t small_a = left_word(0x82, 0x9F);  // ぁ
+    machine.text.set_cell(4, 10 + number, TextCell{small_a, 0xE1});
+    machine.text.set_cell(5, 10 + number, TextCell{static_cast<uint16_t>(small_a | 0x8000), 0xE1});
+    layer.add_cell({4, static_cast<uint8_t>(10 + number), small_a, 0});
+  };
+  machine.cursor.shown = true;
+  machine.cursor.row = 12;
+  layered_page(1, 0);
+  same_as_fresh(1000, "a page with readings, marks and a small kana");
+  layered_page(2, 3);
+  same_as_fresh(1010, "the next page, its layer elsewhere");
+  machine.annotations.clear_marks();
+  same_as_fresh(1020, "the marks taken away");
+  machine.cursor.shown = false;
+  layered_page(3, 1);
+  same_as_fresh(1030, "a page with its layer again");
+  page(4, 0xE1);
+  machine.annotations.clear();
+  same_as_fresh(1040, "a page without a layer");
 }
 
 TEST_F(FrameRendererTest, TwentyRowsAreSpacedTwentyLinesApart) {

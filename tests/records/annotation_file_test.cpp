@@ -73,6 +73,9 @@ TEST(AnnotationRecord, EachKindHasItsLineAndReadsBackAsItWas) {
   std::string together = "kept ";
   append_annotation_records(together, parts);
   EXPECT_EQ(together, "kept " + lines);
+  // A number below zero, which no part has, is written as 0.
+  EXPECT_EQ(annotation_record(placed(AnnotationKind::Ruby, -2, 71, -3, 4, "a")),
+            "R 0 71 0 4 a\r\n");
   // The composer's own kind has no record; control bytes and a cut character do not reach one.
   EXPECT_EQ(annotation_record(placed(AnnotationKind::RaiseFromFoot, 1, 71, 0, 0)), "");
   EXPECT_EQ(annotation_record(placed(AnnotationKind::Ruby, 1, 71, 0, 0, "a\r\nb\x82")),

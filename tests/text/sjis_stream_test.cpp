@@ -27,12 +27,12 @@ TEST(SjisStream, GivesTheSameBytesWhereverThePiecesAreCut) {
   }
 }
 
-// Long runs of kanji are converted sixteen or eight characters at a time, with the gathers of
-// AVX2, the shuffles of SSSE3 or the portable way: a character that needs care at any place of
-// such a run (an overlong form of a character with a form, a surrogate, one without a CP932
-// form, a half-width katakana, ASCII) still gets the library's bytes every way, each kanji of the
-// run in its place, and so do pieces of a single byte, which leave a character unfinished at
-// every cut, and pieces converted straight into a room of the caller's.
+// Long runs of kanji are converted eight characters at a time, with the shuffles of SSSE3 (in
+// either encoding) or the portable way: a character that needs care at any place of such a run
+// (an overlong form of a character with a form, a surrogate, one without a CP932 form, a
+// half-width katakana, ASCII) still gets the library's bytes every way, each kanji of the run in
+// its place, and so do pieces of a single byte, which leave a character unfinished at every cut,
+// and pieces converted straight into a room of the caller's.
 TEST(SjisStream, CharactersAmongLongRunsOfKanjiGetTheLibrarysBytes) {
   using Runs = SjisFromUtf8Stream::Runs;
   const std::string kanji[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十",
@@ -40,7 +40,7 @@ TEST(SjisStream, CharactersAmongLongRunsOfKanjiGetTheLibrarysBytes) {
   std::string known = "§";  // the kanji looked up once before the runs
   for (const std::string& k : kanji) known += k;
   const std::string odd[] = {"\xE0\x82\xA7", "\xED\xA0\x80", "\xE2\x82\xAC\xE4\xB8\x82", "ｶ", "a", "\xF0\x9F\x98\x80"};
-  for (Runs runs : {Runs::Gathers, Runs::Shuffles, Runs::Portable}) {
+  for (Runs runs : {Runs::Avx, Runs::Ssse3, Runs::Portable}) {
     if (!SjisFromUtf8Stream::processor_has(runs)) continue;
     const std::string way = " (way " + std::to_string(static_cast<int>(runs)) + ")";
     for (const std::string& one : odd) {

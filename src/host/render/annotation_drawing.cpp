@@ -30,28 +30,47 @@ void draw_rows(const uint8_t* rows, int count, int top, int column, uint32_t col
   }
 }
 
+// Whether a mark draws in a band of `lines` lines; `top` is its first line from the band's.
+bool mark_in_band(const LayerMark& mark, int top, int lines) {
+  if (mark.column >= TEXT_COLUMNS) return false;
+  if (mark.kind == LayerMarkKind::Reading) return top > -READING_GLYPH_SIZE && top < lines;
+  return top == 0;
+}
+
 }  // namespace
+
+std::bitset<TEXT_COLUMNS> layer_cells_of_row(const AnnotationLayer& layer, int row, int lines) {
+  std::bitset<TEXT_COLUMNS> cells;
+  if (row < layer.first_row() || row > layer.last_row()) return cells;
+  for (const LayerMark& mark : layer.marks()) {
+    if (mark_in_band(mark, mark.top - row * LAYER_ROW_LINES, lines)) cells.set(mark.column);
+  }
+  for (const LayerCell& cell : layer.cells()) {
+    if (cell.row != row || cell.column + 1 >= TEXT_COLUMNS) continue;
+    cells.set(cell.column);
+    cells.set(cell.column + 1u);
+  }
+  return cells;
+}
 
 void draw_layer_marks(const AnnotationLayer& layer, int row, uint32_t* band, int frame_width, int lines,
                       FontFace face) {
   if (row < layer.first_row() || row > layer.last_row()) return;
   const int row_top = row * LAYER_ROW_LINES;
   for (const LayerMark& mark : layer.marks()) {
-    if (mark.column >= TEXT_COLUMNS) continue;
     const int top = mark.top - row_top;
+    if (!mark_in_band(mark, top, lines)) continue;
     const uint32_t colour = colour_of(mark.colour);
     switch (mark.kind) {
       case LayerMarkKind::Reading:
-        if (top > -READING_GLYPH_SIZE && top < lines) {
-          draw_rows(reading_glyph(mark.code, face), READING_GLYPH_SIZE, top, mark.column, colour, band, frame_width,
-                    lines);
-        }
+        draw_rows(reading_glyph(mark.code, face), READING_GLYPH_SIZE, top, mark.column, colour, band, frame_width,
+                  lines);
         break;
       case LayerMarkKind::Emphasis:
-        if (top == 0) draw_rows(emphasis_drawing(mark.style).data(), 16, 0, mark.column, colour, band, frame_width, lines);
+        draw_rows(emphasis_drawing(mark.style).data(), 16, 0, mark.column, colour, band, frame_width, lines);
         break;
       case LayerMarkKind::SideLine:
-        if (top == 0) draw_rows(side_line_drawing(mark.style).data(), 16, 0, mark.column, colour, band, frame_width, lines);
+        draw_rows(side_line_drawing(mark.style).data(), 16, 0, mark.column, colour, band, frame_width, lines);
         break;
     }
   }

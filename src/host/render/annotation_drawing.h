@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 
 #include "host/font/font.h"
@@ -16,6 +17,11 @@ namespace soran {
 // (frame lines of `frame_width` pixels, `lines` of them). Marks leaving the band are cut.
 void draw_layer_marks(const AnnotationLayer& layer, int row, uint32_t* band, int frame_width, int lines,
                       FontFace face);
+
+// The cells of text row `row` (a band of `lines` lines) that the layer draws in: the strip cells
+// of its marks in that band, and the two cells of each character it draws in place of the
+// text's own. draw_layer_marks draws in none but these.
+std::bitset<TEXT_COLUMNS> layer_cells_of_row(const AnnotationLayer& layer, int row, int lines);
 
 // The glyph each cell of text row `row` shows in place of its own (nullptr where it keeps its
 // own): an external character over the 〓 the page wrote for it, a small kana of the page in

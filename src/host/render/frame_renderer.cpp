@@ -11,12 +11,13 @@ namespace soran {
 FrameRenderer::FrameRenderer()
     : pixels_(static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT, 0),
       backdrop_(static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT, 0),
+      underlay_(static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT, 0),
       plane_copy_(static_cast<size_t>(PLANE_WIDTH) * PLANE_HEIGHT, 0) {}
 
 void FrameRenderer::set_geometry(int rows) {
   rows_ = rows;
   // 25 rows of 16 lines fill the frame; 20 rows get 20 lines each, as the machine spaced them.
-  row_height_ = std::min(20, FRAME_HEIGHT / rows);
+  row_height_ = std::min(MAX_ROW_LINES, FRAME_HEIGHT / rows);
   glyph_lines_ = std::min(GLYPH_HEIGHT, row_height_);
 }
 
@@ -102,7 +103,12 @@ bool FrameRenderer::render(const Machine& machine, int64_t ms) {
     cursor_ = cursor;
   }
 
-  if (cursor_.drawn && text_changed[static_cast<size_t>(cursor_.row)]) dirty_[static_cast<size_t>(cursor_.row)] = true;
+  // The cursor's row is composed whole when anything in it changes, so that the cursor is
+  // drawn over it again.
+  if (cursor_.drawn) {
+    const auto r = static_cast<size_t>(cursor_.row);
+    if (text_changed[r] || layer_changed_[r]) dirty_[r] = true;
+  }
 
   runs_.clear();
   for (int band = 0; band < band_count(); ++band) {
@@ -115,21 +121,10 @@ bool FrameRenderer::render(const Machine& machine, int64_t ms) {
       compose_band(machine, band);
       dirty_[b] = false;
       note_run(band, 0, FRAME_WIDTH);
-    } else if (band < rows_ && text_changed[b] && band >= machine.annotations.first_row() &&
-               band <= machine.annotations.last_row()) {
-      // A row the layer touches is composed whole: its marks lie under cells and beside them.
-      compose_band(machine, band);
-      note_run(band, 0, FRAME_WIDTH);
-    } else if (band < rows_ && text_changed[b]) {
-      // Only the cells that differ from those drawn; the cursor is not on this row (its row is
-      // composed whole), so no cell needs it drawn again.
-      for (int column = 0; column < TEXT_COLUMNS; ++column) {
-        if (text.cell(column, band) == drawn_[b * TEXT_COLUMNS + static_cast<size_t>(column)]) continue;
-        draw_cell_text(text.cell(column, band), column, band, backdrop_);
-        note_run(band, column * GLYPH_WIDTH, (column + 1) * GLYPH_WIDTH);
-      }
-      note_row_drawn(text, band);
+    } else if (band < rows_ && (text_changed[b] || layer_changed_[b])) {
+      compose_changed_cells(machine, band);
     }
+    if (band < rows_) layer_changed_[b] = false;
   }
   changed_first_ = runs_.empty() ? 0 : runs_.front().top;
   changed_last_ = runs_.empty() ? 0 : runs_.back().bottom;
@@ -139,15 +134,51 @@ bool FrameRenderer::render(const Machine& machine, int64_t ms) {
   return changed_last_ > changed_first_;
 }
 
-// A changed layer redraws the rows it covered and the rows it covers now.
+// A changed layer redraws, in the rows it covered and the rows it covers now, the cells it drew
+// in and the cells it draws in.
 void FrameRenderer::mark_layer_changes(const AnnotationLayer& layer) {
   if (layer.version() == layer_version_) return;
   layer_version_ = layer.version();
   const int first = std::min(layer_first_row_, layer.first_row());
   const int last = std::min(std::max(layer_last_row_, layer.last_row()), rows_ - 1);
-  for (int row = std::max(first, 0); row <= last; ++row) dirty_[static_cast<size_t>(row)] = true;
+  for (int row = std::max(first, 0); row <= last; ++row) layer_changed_[static_cast<size_t>(row)] = true;
   layer_first_row_ = layer.first_row();
   layer_last_row_ = layer.last_row();
+}
+
+// The cells of a row whose text differs from the one drawn, or which the layer drew in or draws
+// in; the cursor is not on this row (its row is composed whole). A cell the layer draws in is
+// drawn over the graphics with the layer's marks, the others over the graphics alone.
+void FrameRenderer::compose_changed_cells(const Machine& machine, int row) {
+  const TextMemory& text = machine.text;
+  const AnnotationLayer& layer = machine.annotations;
+  const auto r = static_cast<size_t>(row);
+  const int lines = band_bottom(row) - band_top(row);
+  const std::bitset<TEXT_COLUMNS> now = layer_cells_of_row(layer, row, lines);
+  const std::bitset<TEXT_COLUMNS> touched = now | layer_cells_[r];
+  std::array<const uint8_t*, TEXT_COLUMNS> page_glyphs{};
+  bool page_forms = false;
+  if (now.any()) {
+    for (int column = 0; column < TEXT_COLUMNS; ++column) {
+      if (!now[static_cast<size_t>(column)]) continue;
+      for (int y = band_top(row); y < band_bottom(row); ++y) {
+        const size_t at = static_cast<size_t>(y) * FRAME_WIDTH + static_cast<size_t>(column) * GLYPH_WIDTH;
+        std::memcpy(&underlay_[at], &backdrop_[at], GLYPH_WIDTH * sizeof(FrameColour));
+      }
+    }
+    draw_layer_marks(layer, row, &underlay_[static_cast<size_t>(band_top(row)) * FRAME_WIDTH], FRAME_WIDTH, lines,
+                     face_);
+    page_forms = layer_cell_glyphs(layer, text, row, face_, page_glyphs);
+  }
+  for (int column = 0; column < TEXT_COLUMNS; ++column) {
+    const auto c = static_cast<size_t>(column);
+    if (!touched[c] && text.cell(column, row) == drawn_[r * TEXT_COLUMNS + c]) continue;
+    draw_cell_text(text.cell(column, row), column, row, now[c] ? underlay_ : backdrop_,
+                   page_forms ? page_glyphs[c] : nullptr);
+    note_run(row, column * GLYPH_WIDTH, (column + 1) * GLYPH_WIDTH);
+  }
+  layer_cells_[r] = now;
+  note_row_drawn(text, row);
 }
 
 void FrameRenderer::compose_band(const Machine& machine, int band) {
@@ -155,8 +186,10 @@ void FrameRenderer::compose_band(const Machine& machine, int band) {
   const size_t count = static_cast<size_t>(band_bottom(band) - band_top(band)) * FRAME_WIDTH;
   std::memcpy(&pixels_[first], &backdrop_[first], count * sizeof(FrameColour));
   if (band < rows_) {
+    const int lines = band_bottom(band) - band_top(band);
     draw_layer_marks(machine.annotations, band, &pixels_[static_cast<size_t>(band_top(band)) * FRAME_WIDTH],
-                     FRAME_WIDTH, band_bottom(band) - band_top(band), face_);
+                     FRAME_WIDTH, lines, face_);
+    layer_cells_[static_cast<size_t>(band)] = layer_cells_of_row(machine.annotations, band, lines);
     compose_text_row(machine.text, machine.annotations, band);
     note_row_drawn(machine.text, band);
     if (cursor_.drawn && cursor_.row == band) draw_cursor(band);
@@ -240,12 +273,15 @@ void FrameRenderer::draw_cell_text(const TextCell& cell, int column, int row, co
   const bool vertical_line = shows_character && (cell.attr & attr_bits::VERTICAL_LINE);
   const unsigned reverse = visible && (cell.attr & attr_bits::REVERSE) ? 0xFF : 0x00;
   const FrameColour colour = text_frame_colour(cell.attr);
+  // The lit pixels of each line first, then the lines drawn in one tight loop.
+  std::array<uint8_t, MAX_ROW_LINES> bits{};
+  if (glyph != nullptr) std::memcpy(bits.data(), glyph, static_cast<size_t>(glyph_lines_));
+  if (underline) bits[static_cast<size_t>(glyph_lines_ - 1)] = 0xFF;
+  for (int line = 0; line < lines && (vertical_line || reverse != 0); ++line) {
+    bits[static_cast<size_t>(line)] = static_cast<uint8_t>((bits[static_cast<size_t>(line)] | (vertical_line ? 0x80 : 0)) ^ reverse);
+  }
   for (int line = 0; line < lines; ++line, out += FRAME_WIDTH, in += FRAME_WIDTH) {
-    unsigned bits = glyph != nullptr && line < glyph_lines_ ? glyph[line] : 0;
-    if (underline && line == glyph_lines_ - 1) bits = 0xFF;
-    if (vertical_line) bits |= 0x80;
-    bits ^= reverse;
-    if (bits != 0 || !over_itself) draw_glyph_byte(bits, colour, in, out);
+    if (bits[static_cast<size_t>(line)] != 0 || !over_itself) draw_glyph_byte(bits[static_cast<size_t>(line)], colour, in, out);
   }
 }
 

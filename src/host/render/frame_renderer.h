@@ -18,11 +18,14 @@
 // only the cells that differ from the ones drawn (a page turned leaves the blanks between its
 // columns as they were). The graphics through the palette are kept as a picture of their own,
 // composed again only where the plane or the palette changed, so that a cell of text is drawn
-// over a copy of them rather than over the plane looked up pixel by pixel. The host learns the
-// pieces composed (changed_runs) and shows only those.
+// over a copy of them rather than over the plane looked up pixel by pixel. A change of the
+// annotation layer likewise redraws only the cells it drew in before and draws in now, over the
+// graphics with its marks. The host learns the pieces composed (changed_runs) and shows only
+// those.
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -100,6 +103,8 @@ class FrameRenderer {
     friend bool operator==(const CursorLook&, const CursorLook&) = default;
   };
 
+  static constexpr int MAX_ROW_LINES = 20;  // the lines of a text row at most
+
   // A band is the frame lines of one text row; the band after the last row holds the lines the
   // text does not reach.
   int band_count() const { return rows_ + 1; }
@@ -113,6 +118,7 @@ class FrameRenderer {
   void compose_band(const Machine& machine, int band);
   void mark_layer_changes(const AnnotationLayer& layer);
   void compose_text_row(const TextMemory& text, const AnnotationLayer& layer, int row);
+  void compose_changed_cells(const Machine& machine, int row);
   void draw_cell_text(const TextCell& cell, int column, int row, const std::vector<FrameColour>& under,
                       const uint8_t* page_glyph = nullptr);
   void note_row_drawn(const TextMemory& text, int row);
@@ -120,6 +126,7 @@ class FrameRenderer {
 
   std::vector<FrameColour> pixels_;
   std::vector<FrameColour> backdrop_;  // the graphics through the palette, without the text
+  std::vector<FrameColour> underlay_;  // the graphics with the layer's marks, in the cells it draws in
   std::vector<FrameRect> runs_;        // composed by the last render
   std::vector<uint8_t> plane_copy_;  // the graphics pixels of the last render
   std::array<FrameColour, PALETTE_SIZE> palette_{};
@@ -137,6 +144,8 @@ class FrameRenderer {
   uint32_t layer_version_ = 0;  // the annotation layer as last composed, and the rows it covered
   int layer_first_row_ = MAX_TEXT_ROWS;
   int layer_last_row_ = -1;
+  std::array<bool, MAX_TEXT_ROWS> layer_changed_{};  // rows the layer covered or covers since
+  std::array<std::bitset<TEXT_COLUMNS>, MAX_TEXT_ROWS> layer_cells_{};  // as drawn
   bool blink_visible_ = true;
   bool shows_blinking_ = false;
   CursorLook cursor_;
