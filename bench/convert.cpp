@@ -4,9 +4,10 @@
 // UTF-8 copy of the novel, as the program reads such a source (recognised, then converted to
 // Shift-JIS as a stream on the way). Beside them, the same book made from the text with its
 // notation tidied first (filter, scratch file and conversion), and the filter alone, with the
-// ratio of the tidied conversion to the plain one; and the tidied conversion that also places
-// the text's annotations and writes the annotation file, with its ratio to the tidied one (both
-// with their book put on the disk, as the program does).
+// ratio of the tidied conversion to the plain one, and the same pair over the texts of the corpus
+// sample; and the tidied conversion that also places the text's annotations and writes the
+// annotation file, with its ratio to the tidied one (both with their book put on the disk, as the
+// program does).
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 #include <stdlib.h>
@@ -21,6 +22,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "book/annotation_placer.h"
 #include "book/book_writer.h"
@@ -112,8 +114,76 @@ void BM_ConvertUtf8Book(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertUtf8Book)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// The texts of the corpus sample (public-domain library texts of every length), in the order of
+// their names; none when the sample is absent.
+std::vector<std::filesystem::path> sample_texts() {
+  const std::filesystem::path folder = std::filesystem::path(SORAN_CORPUS_DIR) / "sample";
+  std::vector<std::filesystem::path> texts;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (entry.path().extension() == ".txt") texts.push_back(entry.path());
+  }
+  std::sort(texts.begin(), texts.end());
+  return texts;
+}
+
+uint64_t total_size(const std::vector<std::filesystem::path>& texts) {
+  uint64_t bytes = 0;
+  for (const auto& text : texts) bytes += std::filesystem::file_size(text);
+  return bytes;
+}
+
+// One text of the sample into the scratch book, tidied first as the program tidies it when it
+// recognises the convention (and the user answers yes) or as it stands; its pages, or -1.
+int convert_sample_text(const std::filesystem::path& text, bool tidy_recognised) {
+  soran::ConversionOptions settings;
+  soran::PageGrid grid;
+  auto source = soran::TextFile::open(text.string(), soran::TextFile::Mode::Read);
+  if (!source) return -1;
+  soran::TidiedSource tidied;
+  soran::TextFile* plain = source.get();
+  if (tidy_recognised && soran::is_notation_text(*source)) {
+    tidied = soran::tidy_notation(*source);
+    if (!tidied.file) return -1;
+    plain = tidied.file.get();
+  }
+  auto book = soran::TextFile::open(scratch_book().string(), soran::TextFile::Mode::Write);
+  uint32_t progress = 0;
+  soran::BookWriteResult result = soran::write_book(*plain, *book, settings, progress, grid);
+  return result.ok && book->close() ? result.pages : -1;
+}
+
+// The sample converted text after text in one process, as the plain conversion makes each book
+// (--keep-notation) or as the tidied one does; beside the novel's pair, the figure over a
+// collection.
+void convert_sample(benchmark::State& state, bool tidy_recognised) {
+  const std::vector<std::filesystem::path> texts = sample_texts();
+  if (texts.empty()) {
+    state.SkipWithError("the corpus sample is absent");
+    return;
+  }
+  int pages = 0;
+  for (auto _ : state) {
+    pages = 0;
+    for (const auto& text : texts) {
+      int made = convert_sample_text(text, tidy_recognised);
+      if (made < 0) state.SkipWithError("a book of the sample could not be written");
+      pages += made;
+    }
+  }
+  state.counters["texts"] = static_cast<double>(texts.size());
+  state.counters["pages"] = pages;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(total_size(texts)));
+}
+
+void BM_ConvertSample(benchmark::State& state) { convert_sample(state, false); }
+BENCHMARK(BM_ConvertSample)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_ConvertTidiedSample(benchmark::State& state) { convert_sample(state, true); }
+BENCHMARK(BM_ConvertTidiedSample)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 // The conversion of a source of the convention as the program makes it when the user answers
-// yes: recognised, tidied into its scratch file, then converted.
+// yes: recognised, tidied (in memory, or in its scratch file when large), then converted.
 void BM_ConvertTidiedBook(benchmark::State& state) {
   if (!std::filesystem::exists(SOURCE)) {
     state.SkipWithError("the corpus is absent");
@@ -285,6 +355,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
           "\nconversion of the book with its notation tidied first: %.2f ms; ratio to the plain "
           "conversion %.2f (target at most 1.2)\n",
           tidied->second, tidied->second / convert->second);
+    }
+    auto sample = times_.find("BM_ConvertSample");
+    auto tidied_sample = times_.find("BM_ConvertTidiedSample");
+    if (sample != times_.end() && tidied_sample != times_.end()) {
+      std::printf(
+          "\nthe corpus sample converted with the notation of the library's texts tidied first: %.2f "
+          "ms; ratio to their plain conversion %.2f (target at most 1.2)\n",
+          tidied_sample->second, tidied_sample->second / sample->second);
     }
     auto placed = times_.find("BM_ConvertTidiedBookWithAnnotations");
     auto on_disk = times_.find("BM_ConvertTidiedBookToDisk");

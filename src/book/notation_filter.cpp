@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "book/compose_page.h"
@@ -34,16 +35,25 @@ uint8_t byte_at(std::string_view s, size_t i) { return static_cast<uint8_t>(s[i]
 // The signs of the notation are 81h followed by one of these trail bytes: ｜ ［ ］ 《 》.
 constexpr std::array<uint8_t, 5> SIGN_TRAILS = {BASE_START, BRACKET_OPEN, BRACKET_CLOSE, RUBY_OPEN, RUBY_CLOSE};
 
+// Whether `b` is the trail byte of a sign, by one test: the trails all lie in 60h..7Fh.
+constexpr uint32_t SIGN_TRAIL_BITS = [] {
+  uint32_t bits = 0;
+  for (uint8_t t : SIGN_TRAILS) bits |= uint32_t{1} << (t - 0x60);
+  return bits;
+}();
+static_assert(std::all_of(SIGN_TRAILS.begin(), SIGN_TRAILS.end(), [](uint8_t t) { return t >= 0x60 && t < 0x80; }));
+
 bool is_sign_trail(uint8_t b) {
-  return std::find(SIGN_TRAILS.begin(), SIGN_TRAILS.end(), b) != SIGN_TRAILS.end();
+  unsigned bit = static_cast<unsigned>(b) - 0x60;
+  return bit < 32 && ((SIGN_TRAIL_BITS >> bit) & 1) != 0;
 }
 
 // The positions of the signs of the notation (｜ ［ ］ 《 》: 81h and one of SIGN_TRAILS) in the
-// first `end` bytes of `piece`, in order, each standing on a character of its own. A byte 81h begins a character when an even number of
-// lead-range bytes stands between it and the last known boundary (the start, the byte after a
-// sign, or the byte after one outside the lead range, which always ends a character); otherwise
-// it is the trail byte of the character before it. Each byte is looked at a bounded number of
-// times.
+// first `end` bytes of `piece`, in order, each standing on a character of its own. A byte 81h
+// begins a character when an even number of lead-range bytes stands between it and the last
+// known boundary (the start, the byte after a sign, or the byte after one outside the lead
+// range, which always ends a character); otherwise it is the trail byte of the character before
+// it. Each byte is looked at a bounded number of times.
 void find_signs(std::string_view piece, size_t end, std::vector<size_t>& signs) {
   signs.clear();
   const auto* p = reinterpret_cast<const uint8_t*>(piece.data());
@@ -59,14 +69,30 @@ void find_signs(std::string_view piece, size_t end, std::vector<size_t>& signs) 
       known = j + 1;  // 81h was the trail byte of the character before it
     }
   };
-  // The C library's search finds each 81h many bytes at a time; only those followed by the
-  // second byte of a sign are looked at further.
-  for (size_t i = 0; i + 1 < end;) {
-    const void* found = std::memchr(p + i, MARK, end - 1 - i);
-    if (found == nullptr) break;
-    i = static_cast<size_t>(static_cast<const uint8_t*>(found) - p);
-    if (is_sign_trail(p[i + 1])) take(i);
-    ++i;
+  size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Sixteen pairs of bytes at a time: 81h, then the trail of a sign. Japanese text has an 81h
+    // every few characters (its punctuation), so a search for 81h alone would stop too often.
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    for (; i + 17 <= end; i += 16) {
+      Bytes first, second;
+      std::memcpy(&first, p + i, sizeof first);
+      std::memcpy(&second, p + i + 1, sizeof second);
+      auto trail = (second == BASE_START) | (second == BRACKET_OPEN) | (second == BRACKET_CLOSE) |
+                   (second == RUBY_OPEN) | (second == RUBY_CLOSE);
+      auto hits = (first == MARK) & trail;
+      uint64_t halves[2];
+      std::memcpy(halves, &hits, sizeof halves);
+      if ((halves[0] | halves[1]) == 0) continue;
+      // Each byte of a half is 00h or FFh: gathered into one bit each, byte k to bit k.
+      constexpr uint64_t LOW_BITS = 0x0101010101010101, GATHER = 0x0102040810204080;
+      uint32_t bits = static_cast<uint32_t>(((halves[0] & LOW_BITS) * GATHER) >> 56) |
+                      static_cast<uint32_t>(((halves[1] & LOW_BITS) * GATHER) >> 56) << 8;
+      for (; bits != 0; bits &= bits - 1) take(i + static_cast<size_t>(std::countr_zero(bits)));
+    }
+  }
+  for (; i + 1 < end; ++i) {
+    if (p[i] == MARK && is_sign_trail(p[i + 1])) take(i);
   }
 }
 
@@ -166,8 +192,26 @@ size_t reading_base_start_by_windows(std::string_view s) {
 // character (each begins with a lead byte), otherwise the pairs straddled characters and the
 // search is made again with the boundaries known.
 size_t reading_base_start(std::string_view s) {
+  // Whether a lead byte begins base characters whatever its trail (a yes or a no), or only with
+  // some trails: the answer of is_reading_base_character by one look-up for most kanji.
+  enum Lead : uint8_t { NEVER, ALWAYS, BY_TRAIL };
+  static constexpr std::array<uint8_t, 256> LEADS = [] {
+    std::array<uint8_t, 256> leads{};
+    for (int lead = 0; lead < 256; ++lead) {
+      int yes = 0;
+      for (int trail = 0x40; trail <= 0xFC; ++trail) {
+        yes += is_reading_base_character(static_cast<uint8_t>(lead), static_cast<uint8_t>(trail)) ? 1 : 0;
+      }
+      leads[static_cast<size_t>(lead)] = yes == 0 ? NEVER : yes == 0xFC - 0x40 + 1 ? ALWAYS : BY_TRAIL;
+    }
+    return leads;
+  }();
   size_t k = s.size();
-  while (k >= 2 && is_reading_base_character(byte_at(s, k - 2), byte_at(s, k - 1))) k -= 2;
+  while (k >= 2) {
+    uint8_t lead = LEADS[byte_at(s, k - 2)];
+    if (lead == NEVER || (lead == BY_TRAIL && !is_reading_base_character(byte_at(s, k - 2), byte_at(s, k - 1)))) break;
+    k -= 2;
+  }
   if (k == s.size() || is_boundary(s, 0, k)) return k;
   return reading_base_start_by_windows(s);
 }
@@ -320,16 +364,12 @@ void NotationFilter::release_held(std::string& out) {
   for_each_line(held, [&](std::string_view line) { filter_piece(line, out); });
 }
 
-// Text of the current line; its indentation goes before the first of it.
-void NotationFilter::emit(std::string_view text, std::string& out) {
-  if (text.empty()) return;
-  if (!emitted_) {
-    int indent = line_indent_ >= 0 ? line_indent_ : block_indent_;
-    for (int k = 0; k < indent; ++k) out += FULL_WIDTH_SPACE;
-    emitted_ = true;
-    line_text_begin_ = at(out);
-  }
-  out += text;
+// The first text of the line: its indentation goes before it.
+void NotationFilter::begin_line_text(std::string& out) {
+  int indent = line_indent_ >= 0 ? line_indent_ : block_indent_;
+  for (int k = 0; k < indent; ++k) out += FULL_WIDTH_SPACE;
+  emitted_ = true;
+  line_text_begin_ = at(out);
 }
 
 uint64_t NotationFilter::text_at(const std::string& out) const {
@@ -366,15 +406,25 @@ void NotationFilter::filter_piece(std::string_view piece, std::string& out) {
     std::string_view before = piece.substr(run, i - run);
     size_t close = NONE;  // the last sign of the notation that starts at sign m
     size_t found = 0;
-    if (trail == RUBY_OPEN && (found = emphasis_close(m)) != 0) {
-      close = found;
+    size_t emphasis = 0, reading = 0;  // the sign that closes 《《word》》, or a reading
+    if (trail == RUBY_OPEN) {
+      // Most signs of a text of the convention open a reading that the next sign closes: that
+      // one needs no search.
+      if (m + 1 < signs_.size() && sign_trail(m + 1) == RUBY_CLOSE) {
+        reading = signs_[m + 1] > i + 2 ? m + 1 : 0;
+      } else if ((emphasis = emphasis_close(m)) == 0) {
+        reading = ruby_close(m);
+      }
+    }
+    if (emphasis != 0) {
+      close = emphasis;
       // 《《word》》 of web novels: the word stays, with marks beside it.
       emit(before, out);
       uint64_t begin = text_at(out);
       emit(piece.substr(i + 4, signs_[close - 1] - (i + 4)), out);
       annotate({AnnotationKind::Emphasis, static_cast<uint8_t>(EmphasisMark::Sesame), begin, at(out), 0, {}});
-    } else if (trail == RUBY_OPEN && (found = ruby_close(m)) != 0) {
-      close = found;
+    } else if (reading != 0) {
+      close = reading;
       uint64_t begin = bar_begin_;
       size_t base = annotations_ && begin == NO_OFFSET ? reading_base_start(before) : 0;
       emit(before, out);
@@ -594,21 +644,42 @@ void NotationFilter::set_external_character(const NoteMeaning& meaning, std::str
 }
 
 // Spans go in the order of their begin; a mark noted after its text lands before the readings
-// that followed it on the line.
-void NotationFilter::annotate(TextAnnotation annotation) {
-  if (annotations_ == nullptr || annotation.begin >= annotation.end) return;
-  if (annotation.kind != AnnotationKind::RaiseFromFoot && annotations_->size() >= MAX_PAGE_ANNOTATIONS) return;
-  if (annotations_->empty() || annotations_->back().begin <= annotation.begin) {
-    annotations_->push_back(std::move(annotation));
-    return;
+// that followed it on the line. The annotation is made in its place, its span set and the rest
+// left to the caller: a text dense with readings records one every few characters.
+[[gnu::always_inline]] inline TextAnnotation* NotationFilter::new_annotation(AnnotationKind kind, uint64_t begin,
+                                                                          uint64_t end) {
+  if (annotations_ == nullptr || begin >= end) return nullptr;
+  if (kind != AnnotationKind::RaiseFromFoot && annotations_->size() >= MAX_PAGE_ANNOTATIONS) return nullptr;
+  TextAnnotation* made;
+  if (annotations_->empty() || annotations_->back().begin <= begin) {
+    made = &annotations_->emplace_back();
+  } else {
+    made = insert_annotation(begin);
   }
+  made->kind = kind;
+  made->begin = begin;
+  made->end = end;
+  return made;
+}
+
+// A new annotation among those recorded, before the first that begins after `begin`.
+TextAnnotation* NotationFilter::insert_annotation(uint64_t begin) {
   auto place = annotations_->end();
-  while (place != annotations_->begin() && std::prev(place)->begin > annotation.begin) --place;
-  annotations_->insert(place, std::move(annotation));
+  while (place != annotations_->begin() && std::prev(place)->begin > begin) --place;
+  return &*annotations_->emplace(place);
+}
+
+void NotationFilter::annotate(TextAnnotation annotation) {
+  if (TextAnnotation* made = new_annotation(annotation.kind, annotation.begin, annotation.end)) {
+    *made = std::move(annotation);
+  }
 }
 
 void NotationFilter::annotate_ruby(uint64_t begin, uint64_t end, std::string_view reading) {
-  annotate({AnnotationKind::Ruby, 0, begin, end, 0, std::string(cut_at_character(reading, MAX_READING_BYTES))});
+  if (TextAnnotation* made = new_annotation(AnnotationKind::Ruby, begin, end)) {
+    std::string_view kept = cut_at_character(reading, MAX_READING_BYTES);
+    made->text.append(kept.data(), kept.size());
+  }
 }
 
 // 「text」に傍点 and the like name the nearest text before them on the same line.
@@ -720,13 +791,15 @@ bool is_notation_text(TextFile& source) {
 
 TidiedSource tidy_notation(TextFile& source) {
   TidiedSource tidied;
-  ScratchFile scratch;
+  ScratchFile scratch(TIDIED_MEMORY_BYTES, static_cast<uint64_t>(std::max<int64_t>(source.size(), 0)));
   NotationFilter filter;
   filter.set_annotations(&tidied.annotations);
   reserve_annotations(tidied.annotations, source.size());
   std::string piece, out;
-  // The plain text goes to the scratch file in runs of many lines.
+  // The plain text goes to the scratch file in runs of many lines, made in room taken once: a
+  // run and the piece that ends it.
   constexpr size_t WRITE_RUN_BYTES = 64 * 1024;
+  out.reserve(WRITE_RUN_BYTES + NOTATION_PIECE_BYTES);
   bool written = true;
   while (written && read_piece(source, piece)) {
     filter.feed(piece, out);

@@ -86,7 +86,13 @@ class NotationFilter {
   void filter_piece(std::string_view piece, std::string& out);
   void release_head(bool above_legend, std::string& out);
   void release_held(std::string& out);
-  void emit(std::string_view text, std::string& out);
+  // Text of the current line. Called between any two signs of a text, so kept inline.
+  void emit(std::string_view text, std::string& out) {
+    if (text.empty()) return;
+    if (!emitted_) begin_line_text(out);
+    out.append(text.data(), text.size());
+  }
+  void begin_line_text(std::string& out);
   void apply_note(std::string_view note, bool after_reference_mark, std::string& out);
   void set_external_character(const NoteMeaning& meaning, std::string& out);
   void end_line(std::string& out);
@@ -104,6 +110,8 @@ class NotationFilter {
   uint64_t text_at(const std::string& out) const;
   // The bytes of `out` that belong to the current line.
   size_t line_floor(const std::string& out) const;
+  TextAnnotation* new_annotation(AnnotationKind kind, uint64_t begin, uint64_t end);
+  TextAnnotation* insert_annotation(uint64_t begin);
   void annotate(TextAnnotation annotation);
   void annotate_ruby(uint64_t begin, uint64_t end, std::string_view reading);
   void annotate_quoted(const NoteMeaning& meaning, const std::string& out);
@@ -175,8 +183,13 @@ std::string tidy_notation_text(std::string_view text, TextAnnotations* annotatio
 // own is no evidence). Reads `source` through and puts it back at its start.
 bool is_notation_text(TextFile& source);
 
-// A source turned into its plain text, in an unnamed temporary file that goes when the
-// TextFile is closed. Memory holds one line piece at a time, whatever the size of the text.
+// The plain text of a source up to this size is kept in memory for the composer; a larger one
+// goes to an unnamed temporary file.
+constexpr size_t TIDIED_MEMORY_BYTES = 4 * 1024 * 1024;
+
+// A source turned into its plain text, in memory or in an unnamed temporary file that goes when
+// the TextFile is closed. Beyond TIDIED_MEMORY_BYTES of it, memory holds one line piece at a
+// time, whatever the size of the text.
 struct TidiedSource {
   enum class Failure { None, SourceUnreadable, ScratchUnwritable };
   std::unique_ptr<TextFile> file;  // open for reading at its start; null on failure

@@ -244,8 +244,9 @@ bool NotationNotes::read_raise(std::string_view note, NoteMeaning& meaning) cons
 bool NotationNotes::read_quoted(std::string_view note, NoteMeaning& meaning) const {
   if (!note.starts_with(quote_open_)) return false;
   for (const std::string& suffix : reading_suffixes_) {
+    if (!note.ends_with(suffix)) continue;
     size_t between = note.find(quote_between_);
-    if (!note.ends_with(suffix) || between == std::string_view::npos) continue;
+    if (between == std::string_view::npos) continue;
     size_t reading = between + quote_between_.size();
     if (reading > note.size() - suffix.size()) return false;
     meaning.what = NoteMeaning::What::Quoted;
@@ -295,8 +296,12 @@ bool NotationNotes::read_figure(std::string_view note, NoteMeaning& meaning) con
 // Kanbun reading marks (二, 一, レ, 上レ …) stay as written; okurigana （ノ） as its kana; 割り注.
 bool NotationNotes::read_inline(std::string_view note, NoteMeaning& meaning) const {
   using What = NoteMeaning::What;
-  if (note == warichu_ || note == warichu_ + end_suffix_) {
-    meaning.what = note == warichu_ ? What::InlineNoteOpen : What::InlineNoteClose;
+  if (note == warichu_) {
+    meaning.what = What::InlineNoteOpen;
+    return true;
+  }
+  if (note.size() == warichu_.size() + end_suffix_.size() && note.starts_with(warichu_) && note.ends_with(end_suffix_)) {
+    meaning.what = What::InlineNoteClose;
     return true;
   }
   if (note.size() <= 4 && all_characters_in(note, kanbun_)) {

@@ -3,11 +3,19 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace soran {
+
+ScratchFile::ScratchFile(size_t memory_bytes, uint64_t expected_bytes)
+    : in_memory_(true), memory_left_(memory_bytes) {
+  kept_.reserve(static_cast<size_t>(std::min<uint64_t>(expected_bytes, memory_bytes)));
+}
 
 ScratchFile::~ScratchFile() {
   if (fd_ >= 0) ::close(fd_);
@@ -29,9 +37,28 @@ bool ScratchFile::create() {
   return true;
 }
 
+// The text outgrew the memory: what was kept goes to the file, which takes the rest.
+bool ScratchFile::move_to_file() {
+  ByteBuffer kept = std::move(kept_);
+  kept_ = {};
+  in_memory_ = false;
+  size_ = 0;
+  return write(std::string_view(kept.data(), kept.size()));
+}
+
 bool ScratchFile::write(std::string_view bytes) {
   if (failed_) return false;
   if (bytes.empty()) return true;
+  if (in_memory_ && bytes.size() <= memory_left_) {
+    // One copy: the buffer's new room is not cleared, where an insert would make it byte by byte.
+    const size_t at = kept_.size();
+    kept_.resize(at + bytes.size());
+    std::memcpy(kept_.data() + at, bytes.data(), bytes.size());
+    memory_left_ -= bytes.size();
+    size_ += bytes.size();
+    return true;
+  }
+  if (in_memory_ && !move_to_file()) return false;
   if (fd_ < 0 && !create()) {
     failed_ = true;
     return false;
@@ -50,7 +77,12 @@ bool ScratchFile::write(std::string_view bytes) {
 }
 
 std::unique_ptr<TextFile> ScratchFile::read_back() {
-  if (failed_ || (fd_ < 0 && !create())) return nullptr;
+  if (failed_) return nullptr;
+  if (in_memory_) {
+    failed_ = true;  // the text is the reader's now
+    return TextFile::read_memory(std::move(kept_));
+  }
+  if (fd_ < 0 && !create()) return nullptr;
   int fd = fd_;
   fd_ = -1;
   failed_ = true;  // the file is the reader's now

@@ -294,7 +294,7 @@ TEST(NotationFilter, RecognisesTheConvention) {
   }
 }
 
-TEST(NotationFilter, TidiesAFileIntoAScratchFileOfItsOwn) {
+TEST(NotationFilter, TidiesAFileInMemoryOrIntoAScratchFileOfItsOwn) {
   TempDir dir;
   // CR LF on disk, and a line far longer than a piece, with notation on both sides of a cut.
   std::string long_line;
@@ -333,14 +333,38 @@ TEST(NotationFilter, TidiesAFileIntoAScratchFileOfItsOwn) {
   EXPECT_FALSE(none.file);
   EXPECT_EQ(none.failure, TidiedSource::Failure::SourceUnreadable);
 
-  // A scratch file that cannot take the whole text (a full disk: no file of this process may
-  // grow past 4 KB for the while) gives no text either, whichever write of it fails.
+  // A text of this size is kept in memory: a full disk (no file of this process may grow past
+  // 4 KB for the while) does not stop it.
   auto again = TextFile::open((dir / "S.TXT").string(), TextFile::Mode::Read);
   ASSERT_TRUE(again);
+  TidiedSource kept;
+  test::with_file_size_limit(4096, [&] { kept = tidy_notation(*again); });
+  ASSERT_TRUE(kept.file);
+  std::string kept_plain;
+  while (kept.file->gets(line, 1 << 20)) kept_plain += line;
+  EXPECT_EQ(kept_plain, plain);
+
+  // A larger one goes to a scratch file, and one that cannot take the whole text gives no text
+  // either, whichever write of it fails.
+  std::string large = sj("語《ご》") + "\n";
+  const std::string plain_line = sj("語を") + std::string(1000, 'a') + "\n";
+  while (large.size() <= TIDIED_MEMORY_BYTES + plain_line.size()) large += plain_line;
+  write_file(dir / "L.TXT", large);
+  auto larger = TextFile::open((dir / "L.TXT").string(), TextFile::Mode::Read);
+  ASSERT_TRUE(larger);
   TidiedSource cut;
-  test::with_file_size_limit(4096, [&] { cut = tidy_notation(*again); });
+  test::with_file_size_limit(4096, [&] { cut = tidy_notation(*larger); });
   EXPECT_FALSE(cut.file);
   EXPECT_EQ(cut.failure, TidiedSource::Failure::ScratchUnwritable);
+  ASSERT_TRUE(larger->seek(0));
+  TidiedSource whole = tidy_notation(*larger);
+  ASSERT_TRUE(whole.file);
+  EXPECT_GT(whole.size, TIDIED_MEMORY_BYTES);
+  std::string whole_plain;
+  while (whole.file->gets(line, 1 << 20)) whole_plain += line;
+  EXPECT_EQ(whole_plain.size(), whole.size);
+  EXPECT_TRUE(whole_plain.starts_with(sj("語") + "\n" + sj("語を") + "aaa"));
+  EXPECT_TRUE(whole_plain.ends_with("aaa\n"));
 }
 
 TEST(NotationFilter, AReadingAfterAWholePieceOfKanjiBelongsToThem) {

@@ -73,6 +73,44 @@ TEST(ScratchFile, AWriteItCannotTakeMakesItGiveNothing) {
   EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
+TEST(ScratchFile, KeepsASmallTextInMemoryAndALargerOneInItsFile) {
+  TempDir folder;
+  TemporaryFolder tmp(folder.path());
+  {
+    // Within the allowance nothing reaches the disk: a full disk does not matter.
+    ScratchFile scratch(1000, 10);
+    bool wrote = false;
+    test::with_file_size_limit(0, [&] { wrote = scratch.write("line\r\n") && scratch.write(std::string(994, 'k')); });
+    EXPECT_TRUE(wrote);
+    EXPECT_EQ(scratch.size(), 1000u);
+    auto text = scratch.read_back();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(read_all(*text), "line\n" + std::string(994, 'k'));
+    EXPECT_FALSE(scratch.write("more")) << "the text is the reader's once handed over";
+  }
+  {
+    // The write that outgrows it takes what was kept to the file, in its order.
+    ScratchFile scratch(1000);
+    std::string big(3000, 'b');
+    ASSERT_TRUE(scratch.write("first\n"));
+    ASSERT_TRUE(scratch.write(big));
+    ASSERT_TRUE(scratch.write("\nlast"));
+    EXPECT_EQ(scratch.size(), 6 + big.size() + 5);
+    auto text = scratch.read_back();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(read_all(*text), "first\n" + big + "\nlast");
+  }
+  {
+    // A full disk then fails it, as any scratch file.
+    ScratchFile scratch(1000);
+    bool wrote = true;
+    test::with_file_size_limit(4096, [&] { wrote = scratch.write(std::string(800, 'a')) && scratch.write(std::string(8000, 'b')); });
+    EXPECT_FALSE(wrote);
+    EXPECT_FALSE(scratch.read_back());
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
 TEST(ScratchFile, AKilledWriterLeavesNothingBehind) {
   TempDir folder;
   TemporaryFolder tmp(folder.path());
