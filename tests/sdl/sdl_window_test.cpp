@@ -127,6 +127,17 @@ class SdlWindowTest : public ::testing::Test {
     ticker_ = 0;
   }
 
+  // The window again, at twice the size (the window's default).
+  void reopen_twice_as_large() {
+    host_.reset();
+    std::string error;
+    WindowOptions twice;
+    twice.scale = 2;
+    host_ = SdlHost::open(twice, error);
+    ASSERT_NE(host_, nullptr) << error;
+    start_ticker();
+  }
+
   // The window sleeps until input comes or the screen can change; a test that idles the host
   // in a loop of its own gets an empty event every 10 ms, so that each idle returns soon.
   void start_ticker() {
@@ -240,13 +251,7 @@ TEST_F(SdlWindowTest, MouseButtons) {
 }
 
 TEST_F(SdlWindowTest, WindowShowsTheFrameTwiceAsLargeWithSharpPixels) {
-  host_.reset();
-  std::string error;
-  WindowOptions twice;
-  twice.scale = 2;
-  host_ = SdlHost::open(twice, error);
-  ASSERT_NE(host_, nullptr) << error;
-  start_ticker();
+  ASSERT_NO_FATAL_FAILURE(reopen_twice_as_large());
   Machine& m = host_->machine();
   m.cursor.shown = false;
   m.plane.set_palette(5, 0x0F80);  // orange
@@ -276,13 +281,7 @@ TEST_F(SdlWindowTest, WindowShowsTheFrameTwiceAsLargeWithSharpPixels) {
 // Pages of full-width text turned one after another, with readings beside their columns: the
 // window shows each exactly as the frame composed afresh, every pixel a square of four.
 TEST_F(SdlWindowTest, TurnedPagesShowInTheWindowPixelForPixel) {
-  host_.reset();
-  std::string error;
-  WindowOptions twice;
-  twice.scale = 2;
-  host_ = SdlHost::open(twice, error);
-  ASSERT_NE(host_, nullptr) << error;
-  start_ticker();
+  ASSERT_NO_FATAL_FAILURE(reopen_twice_as_large());
   Machine& m = host_->machine();
   m.cursor.shown = false;
   m.plane.set_palette(3, 0x0FFE);
