@@ -88,18 +88,21 @@ PlacedPart part_of(const TextAnnotation& annotation, int page, const TracedCell&
           cell.slot,       cell.row,         cell.row,        {}};
 }
 
-// The first of `cells` (in the order of the text) at or after `offset`, searched from `from`.
-// Most characters take two bytes of the text, so half the distance in bytes is a close guess of
-// the distance in cells; a few steps back or on from the guess find the cell.
-inline size_t first_cell_from(std::span<const TracedCell> cells, size_t from, uint64_t offset) {
-  if (from >= cells.size() || cells[from].offset >= offset) return from;
-  size_t at = std::min<uint64_t>(from + (offset - cells[from].offset) / 2, cells.size() - 1);
-  if (cells[at].offset < offset) {
-    while (++at < cells.size() && cells[at].offset < offset) {
-    }
+// The first of the cells [from, end) (in the order of the text) at or after `offset`. Most
+// characters take two bytes of the text, so half the distance in bytes is a close guess of the
+// distance in cells; a few steps back or on from the guess find the cell.
+inline const TracedCell* first_cell_at(const TracedCell* from, const TracedCell* end,
+                                       uint64_t offset) {
+  if (from == end || from->offset >= offset) return from;
+  if (end[-1].offset < offset) return end;  // past the last, which stops the steps on below
+  const uint64_t guess = (offset - from->offset) / 2;
+  const TracedCell* at = from + std::min<uint64_t>(guess, static_cast<uint64_t>(end - 1 - from));
+  if (at->offset < offset) {
+    do ++at;
+    while (at->offset < offset);
     return at;
   }
-  while (at > from && cells[at - 1].offset >= offset) --at;  // cells[from] is before `offset`
+  while (at[-1].offset >= offset) --at;  // `from` is before `offset`, which stops the steps back
   return at;
 }
 
@@ -123,27 +126,22 @@ void AnnotationPlacer::add_parts(const TextAnnotation& annotation, int page, siz
   }
 }
 
-// An annotation that begins and ends on the page composed last, from its cell `first_cell` on.
-// Most lie in one column: their one part is done at once.
+// An annotation that begins and ends on the page composed last, from its cell `first` on, of
+// the page's cells that end at `end`. Most lie in one column: their one part is done at once.
 inline void AnnotationPlacer::place_closed(const TextAnnotation& annotation, int page,
-                                           size_t first_cell) {
-  std::span<const TracedCell> cells = trace_.cells();
-  if (first_cell >= cells.size() || cells[first_cell].offset >= annotation.end) return;
-  const int slot = cells[first_cell].slot;
-  size_t after = first_cell + 1;  // the first cell past the part
-  while (after < cells.size() && cells[after].offset < annotation.end &&
-         cells[after].slot == slot) {
-    ++after;
-  }
-  if (after < cells.size() && cells[after].offset < annotation.end) {  // it runs on
+                                           const TracedCell* first, const TracedCell* end) {
+  if (first == end || first->offset >= annotation.end) return;
+  const int slot = first->slot;
+  const TracedCell* after = first + 1;  // the first cell past the part
+  while (after != end && after->offset < annotation.end && after->slot == slot) ++after;
+  if (after != end && after->offset < annotation.end) [[unlikely]] {  // it runs on
     columns_.clear();
-    add_parts(annotation, page, first_cell, columns_);
+    add_parts(annotation, page, static_cast<size_t>(first - trace_.cells().data()), columns_);
     close(annotation, columns_);
     return;
   }
   done_.push_back(
-      {annotation.kind, annotation.style, annotation.code, page, slot, cells[first_cell].row,
-       cells[after - 1].row,
+      {annotation.kind, annotation.style, annotation.code, page, slot, first->row, after[-1].row,
        has_text(annotation.kind) ? std::string_view(annotation.text) : std::string_view()});
 }
 
@@ -182,7 +180,8 @@ void AnnotationPlacer::place_page(int page, uint64_t consumed) {
   size_t kept = 0;
   for (size_t i = 0; i < open_.size(); ++i) {
     const TextAnnotation& annotation = annotations_[open_[i].index];
-    add_parts(annotation, page, first_cell_from(cells, 0, annotation.begin), open_[i].parts);
+    const TracedCell* first = first_cell_at(cells.data(), cells.data() + cells.size(), annotation.begin);
+    add_parts(annotation, page, static_cast<size_t>(first - cells.data()), open_[i].parts);
     if (annotation.end <= consumed) {
       close(annotation, open_[i].parts);
     } else {
@@ -191,23 +190,26 @@ void AnnotationPlacer::place_page(int page, uint64_t consumed) {
     }
   }
   open_.resize(kept);
-  // The annotations that begin on this page, in the order of the text as the cells are. (The
-  // loop keeps its place in locals: the parts it adds could otherwise be the members it reads.)
+  // The annotations that begin on this page, in the order of the text as the cells are: the
+  // cells and the annotations are walked together once. (The loop keeps its place in locals:
+  // the parts it adds could otherwise be the members it reads.)
+  const TracedCell* const first_cell = cells.data();
+  const TracedCell* const end_cell = first_cell + cells.size();
+  const TracedCell* cell = first_cell;
   const size_t count = annotations_.size();
   size_t next = next_;
-  size_t cell = 0;
   for (; next < count && annotations_[next].begin < consumed; ++next) {
     const TextAnnotation& annotation = annotations_[next];
     if (annotation.kind == AnnotationKind::RaiseFromFoot || annotation.end <= annotation.begin) {
       continue;  // the composer's alone, or nothing to place
     }
-    cell = first_cell_from(cells, cell, annotation.begin);
-    if (annotation.end <= consumed) {
-      place_closed(annotation, page, cell);
+    cell = first_cell_at(cell, end_cell, annotation.begin);
+    if (annotation.end <= consumed) [[likely]] {
+      place_closed(annotation, page, cell, end_cell);
       continue;
     }
     std::vector<PlacedPart> parts;
-    add_parts(annotation, page, cell, parts);
+    add_parts(annotation, page, static_cast<size_t>(cell - first_cell), parts);
     open_.push_back({next, std::move(parts)});
   }
   next_ = next;

@@ -63,7 +63,8 @@ class AnnotationPlacer {
 
   void add_parts(const TextAnnotation& annotation, int page, size_t first_cell,
                  std::vector<PlacedPart>& parts) const;
-  void place_closed(const TextAnnotation& annotation, int page, size_t first_cell);
+  void place_closed(const TextAnnotation& annotation, int page, const TracedCell* first,
+                    const TracedCell* end);
   void close(const TextAnnotation& annotation, std::vector<PlacedPart>& parts);
   void give_done();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <vector>
@@ -89,18 +90,19 @@ bool is_clean_text(std::string_view text) {
   return true;
 }
 
-// Whether each byte may lead a double-byte character, and whether each may end one.
-constexpr std::array<uint8_t, 256> LEAD_BYTES = [] {
-  std::array<uint8_t, 256> leads{};
-  for (int b = 0; b < 256; ++b)
-    leads[static_cast<size_t>(b)] = is_sjis_lead(static_cast<uint8_t>(b));
-  return leads;
-}();
-constexpr std::array<uint8_t, 256> TRAIL_BYTES = [] {
-  std::array<uint8_t, 256> trails{};
-  for (int b = 0; b < 256; ++b)
-    trails[static_cast<size_t>(b)] = is_sjis_trail(static_cast<uint8_t>(b));
-  return trails;
+// Whether each pair of bytes is one double-byte character, by the pair as it lies in memory read
+// as a 16-bit number: the usual reading is checked a pair at a time with one look-up.
+constexpr std::array<uint8_t, 65536> WHOLE_PAIRS = [] {
+  std::array<uint8_t, 65536> pairs{};
+  const bool little = std::endian::native == std::endian::little;
+  for (int lead = 0; lead < 256; ++lead) {
+    if (!is_sjis_lead(static_cast<uint8_t>(lead))) continue;
+    for (int trail = 0; trail < 256; ++trail) {
+      const int pair = little ? trail << 8 | lead : lead << 8 | trail;
+      pairs[static_cast<size_t>(pair)] = is_sjis_trail(static_cast<uint8_t>(trail));
+    }
+  }
+  return pairs;
 }();
 
 // Puts `text` at `at` when it is whole characters without a control byte and not too long, as
@@ -109,16 +111,17 @@ inline char* put_text_as_it_is(char* at, std::string_view text) {
   if (text.size() > ANNOTATION_TEXT_BYTES) return nullptr;
   const uint8_t* from = reinterpret_cast<const uint8_t*>(text.data());
   const size_t size = text.size();
-  // Most texts are double-byte characters alone: those are checked a pair at a time, with no
-  // branch but the loop's.
+  // Most texts are double-byte characters alone: those are copied and checked a pair at a time,
+  // with no branch but the loop's.
   if (size % 2 == 0) {
-    uint8_t pairs = 1;
+    uint8_t whole = 1;
     for (size_t i = 0; i < size; i += 2) {
-      pairs &= LEAD_BYTES[from[i]] & TRAIL_BYTES[from[i + 1]];
-      at[i] = static_cast<char>(from[i]);
-      at[i + 1] = static_cast<char>(from[i + 1]);
+      uint16_t pair;
+      std::memcpy(&pair, from + i, 2);
+      std::memcpy(at + i, &pair, 2);
+      whole &= WHOLE_PAIRS[pair];
     }
-    if (pairs) return at + size;
+    if (whole) return at + size;
   }
   const uint8_t* end = from + size;
   while (from < end) {
@@ -254,43 +257,101 @@ struct PageDigits {
   }
 };
 
-// The record of `part` at `at`, its CR LF included; gives the end. The room at `at` is
-// RECORD_BYTES.
-char* put_record(char* at, char letter, const PageDigits& page, const PlacedPart& part) {
-  *at++ = letter;
-  *at++ = ' ';
-  std::memcpy(at, page.digits, sizeof page.digits);  // all of them: the same copy each time
-  at += page.length;
-  *at++ = ' ';
-  at = put_number(at, part.slot);
-  *at++ = ' ';
+// The front of a record, "R page slot ", made once for all the parts on one column of a page
+// (most columns hold more than one), with room for the longest numbers.
+struct RecordFront {
+  char letter = 0;  // none yet
+  int slot = 0;
+  PageDigits page;
+  size_t length = 0;
+  char bytes[32];
+
+  bool is_for(char part_letter, const PlacedPart& part) const {
+    return slot == part.slot && page.page == part.page && letter == part_letter;
+  }
+  void set(char part_letter, const PlacedPart& part) {
+    if (part.page != page.page || letter == 0) page.set(part.page);
+    letter = part_letter;
+    slot = part.slot;
+    char* at = bytes;
+    *at++ = letter;
+    *at++ = ' ';
+    std::memcpy(at, page.digits, sizeof page.digits);
+    at += page.length;
+    *at++ = ' ';
+    at = put_number(at, slot);
+    *at++ = ' ';
+    length = static_cast<size_t>(at - bytes);
+  }
+};
+
+// "first last " for each pair of rows of a column, in eight bytes with its length in the last,
+// so that a record's rows are one copy of eight bytes (the bytes past the length are
+// overwritten by what follows).
+struct RowPair {
+  char bytes[7];
+  uint8_t length;
+};
+constexpr int ROW_LIMIT = 32;  // past HANG_ROW: one test of both rows
+constexpr std::array<RowPair, ROW_LIMIT * ROW_LIMIT> ROW_PAIRS = [] {
+  std::array<RowPair, ROW_LIMIT * ROW_LIMIT> pairs{};
+  for (int first = 0; first < ROW_LIMIT; ++first) {
+    for (int last = 0; last < ROW_LIMIT; ++last) {
+      RowPair& pair = pairs[static_cast<size_t>(first * ROW_LIMIT + last)];
+      size_t n = 0;
+      for (int row : {first, last}) {
+        if (row >= 10) pair.bytes[n++] = static_cast<char>('0' + row / 10);
+        pair.bytes[n++] = static_cast<char>('0' + row % 10);
+        pair.bytes[n++] = ' ';
+      }
+      pair.length = static_cast<uint8_t>(n);
+    }
+  }
+  return pairs;
+}();
+
+// The rows of `part` and the space after them, at `at`; gives the end.
+inline char* put_rows(char* at, const PlacedPart& part) {
+  if (static_cast<unsigned>(part.first_row | part.last_row) < ROW_LIMIT) [[likely]] {
+    const RowPair& pair = ROW_PAIRS[static_cast<size_t>(part.first_row * ROW_LIMIT + part.last_row)];
+    std::memcpy(at, &pair, sizeof pair);
+    return at + pair.length;
+  }
   at = put_number(at, part.first_row);
   *at++ = ' ';
   at = put_number(at, part.last_row);
   *at++ = ' ';
+  return at;
+}
+
+// The last field of a record other than a reading, at `at`; gives the end.
+char* put_other_field(char* at, const PlacedPart& part) {
   switch (part.kind) {
-    case AnnotationKind::Ruby:
-      if (char* end = put_text_as_it_is(at, part.text)) {
-        at = end;  // the usual reading
-      } else {
-        at = put_clean_text(at, part.text);
-      }
-      break;
     case AnnotationKind::ExternalCharacter:  // plane-row-cell
       at = put_number(at, static_cast<int>(part.code >> 16));
       *at++ = '-';
       at = put_number(at, static_cast<int>((part.code >> 8) & 0xFF));
       *at++ = '-';
-      at = put_number(at, static_cast<int>(part.code & 0xFF));
-      break;
+      return put_number(at, static_cast<int>(part.code & 0xFF));
     case AnnotationKind::Heading:
       at = put_number(at, part.style);
       *at++ = ' ';
-      at = put_clean_text(at, part.text);
-      break;
+      return put_clean_text(at, part.text);
     default:  // the mark or the line
-      at = put_number(at, part.style);
-      break;
+      return put_number(at, part.style);
+  }
+}
+
+// The record of `part` at `at`, its CR LF included; gives the end. The room at `at` is
+// RECORD_BYTES.
+inline char* put_record(char* at, const RecordFront& front, const PlacedPart& part) {
+  std::memcpy(at, front.bytes, sizeof front.bytes);  // all of them: the same copy each time
+  at = put_rows(at + front.length, part);
+  if (part.kind == AnnotationKind::Ruby) [[likely]] {
+    char* end = put_text_as_it_is(at, part.text);
+    at = end != nullptr ? end : put_clean_text(at, part.text);  // the usual reading, or made fit
+  } else {
+    at = put_other_field(at, part);
   }
   *at++ = '\r';
   *at++ = '\n';
@@ -316,16 +377,16 @@ void append_annotation_records(std::string& out, std::span<const PlacedPart> par
   static_assert(sizeof buffer > RECORD_BYTES);
   char* const full = buffer + sizeof buffer - RECORD_BYTES;
   char* at = buffer;
-  PageDigits page;
+  RecordFront front;
   for (const PlacedPart& part : parts) {
-    char letter = kind_letter(part.kind);
+    const char letter = kind_letter(part.kind);
     if (letter == 0) continue;
-    if (part.page != page.page || page.length == 0) page.set(part.page);
+    if (!front.is_for(letter, part)) front.set(letter, part);
     if (at > full) {
       out.append(buffer, static_cast<size_t>(at - buffer));
       at = buffer;
     }
-    at = put_record(at, letter, page, part);
+    at = put_record(at, front, part);
   }
   out.append(buffer, static_cast<size_t>(at - buffer));
 }
