@@ -67,18 +67,24 @@ PlacedAnnotation placed_annotation(const PlacedPart& part) {
 }
 
 AnnotationPlacer::AnnotationPlacer(TextAnnotations annotations, PlacedSink sink)
-    : annotations_(std::move(annotations)), sink_(std::move(sink)) {
+    : annotations_(std::move(annotations)), sink_(std::move(sink)), done_(DONE_ROOM) {
   trace_.set_tails(tails_of(annotations_));
 }
 
 void AnnotationPlacer::give_done() {
-  if (done_.empty()) return;
+  if (done_count_ == 0) return;
+  std::span<const PlacedPart> parts(done_.data(), done_count_);
   if (sink_) {
-    sink_(done_);
+    sink_(parts);
   } else {
-    for (const PlacedPart& part : done_) placed_.push_back(placed_annotation(part));
+    for (const PlacedPart& part : parts) placed_.push_back(placed_annotation(part));
   }
-  done_.clear();
+  done_count_ = 0;
+}
+
+void AnnotationPlacer::add_done(const PlacedPart& part) {
+  if (done_count_ == done_.size()) give_done();
+  done_[done_count_++] = part;
 }
 
 namespace {
@@ -126,23 +132,13 @@ void AnnotationPlacer::add_parts(const TextAnnotation& annotation, int page, siz
   }
 }
 
-// An annotation that begins and ends on the page composed last, from its cell `first` on, of
-// the page's cells that end at `end`. Most lie in one column: their one part is done at once.
-inline void AnnotationPlacer::place_closed(const TextAnnotation& annotation, int page,
-                                           const TracedCell* first, const TracedCell* end) {
-  if (first == end || first->offset >= annotation.end) return;
-  const int slot = first->slot;
-  const TracedCell* after = first + 1;  // the first cell past the part
-  while (after != end && after->offset < annotation.end && after->slot == slot) ++after;
-  if (after != end && after->offset < annotation.end) [[unlikely]] {  // it runs on
-    columns_.clear();
-    add_parts(annotation, page, static_cast<size_t>(first - trace_.cells().data()), columns_);
-    close(annotation, columns_);
-    return;
-  }
-  done_.push_back(
-      {annotation.kind, annotation.style, annotation.code, page, slot, first->row, after[-1].row,
-       has_text(annotation.kind) ? std::string_view(annotation.text) : std::string_view()});
+// An annotation that begins and ends on the page composed last and runs over more than one
+// column, from its cell `first` on.
+void AnnotationPlacer::place_across(const TextAnnotation& annotation, int page,
+                                    const TracedCell* first) {
+  columns_.clear();
+  add_parts(annotation, page, static_cast<size_t>(first - trace_.cells().data()), columns_);
+  close(annotation, columns_);
 }
 
 void AnnotationPlacer::close(const TextAnnotation& annotation, std::vector<PlacedPart>& parts) {
@@ -155,20 +151,20 @@ void AnnotationPlacer::close(const TextAnnotation& annotation, std::vector<Place
       for (size_t i = 0; i < parts.size(); ++i) {
         if (shares_[i].empty()) continue;
         parts[i].text = shares_[i];
-        done_.push_back(parts[i]);
+        add_done(parts[i]);
       }
       return;
     }
     case AnnotationKind::Heading:
       // The contents want one entry for a heading: where it begins, with all its text.
       parts.front().text = annotation.text;
-      done_.push_back(parts.front());
+      add_done(parts.front());
       return;
     case AnnotationKind::ExternalCharacter:
-      done_.push_back(parts.front());
+      add_done(parts.front());
       return;
     default:
-      done_.insert(done_.end(), parts.begin(), parts.end());
+      for (const PlacedPart& part : parts) add_done(part);
       return;
   }
 }
@@ -191,28 +187,56 @@ void AnnotationPlacer::place_page(int page, uint64_t consumed) {
   }
   open_.resize(kept);
   // The annotations that begin on this page, in the order of the text as the cells are: the
-  // cells and the annotations are walked together once. (The loop keeps its place in locals:
-  // the parts it adds could otherwise be the members it reads.)
+  // cells and the annotations are walked together once. Most lie in one column: their one part
+  // is done at once. (The loop keeps its place in locals: the parts it adds could otherwise be
+  // the members it reads.)
   const TracedCell* const first_cell = cells.data();
   const TracedCell* const end_cell = first_cell + cells.size();
   const TracedCell* cell = first_cell;
-  const size_t count = annotations_.size();
-  size_t next = next_;
-  for (; next < count && annotations_[next].begin < consumed; ++next) {
-    const TextAnnotation& annotation = annotations_[next];
-    if (annotation.kind == AnnotationKind::RaiseFromFoot || annotation.end <= annotation.begin) {
+  PlacedPart* const room = done_.data();
+  PlacedPart* out = room + done_count_;
+  const TextAnnotation* const all = annotations_.data();
+  const TextAnnotation* const last = all + annotations_.size();
+  const TextAnnotation* next = all + next_;
+  for (; next != last && next->begin < consumed; ++next) {
+    const TextAnnotation& annotation = *next;    if (annotation.kind == AnnotationKind::RaiseFromFoot || annotation.end <= annotation.begin) {
       continue;  // the composer's alone, or nothing to place
     }
     cell = first_cell_at(cell, end_cell, annotation.begin);
-    if (annotation.end <= consumed) [[likely]] {
-      place_closed(annotation, page, cell, end_cell);
+    if (annotation.end > consumed) [[unlikely]] {  // it runs on to the next page
+      std::vector<PlacedPart> parts;
+      add_parts(annotation, page, static_cast<size_t>(cell - first_cell), parts);
+      open_.push_back({static_cast<size_t>(next - all), std::move(parts)});
       continue;
     }
-    std::vector<PlacedPart> parts;
-    add_parts(annotation, page, static_cast<size_t>(cell - first_cell), parts);
-    open_.push_back({next, std::move(parts)});
+    if (cell == end_cell || cell->offset >= annotation.end) continue;  // none of its cells here
+    const int slot = cell->slot;
+    const TracedCell* after = cell + 1;  // the first cell past the part
+    while (after != end_cell && after->offset < annotation.end && after->slot == slot) ++after;
+    if (after != end_cell && after->offset < annotation.end) [[unlikely]] {  // it runs on
+      done_count_ = static_cast<size_t>(out - room);
+      place_across(annotation, page, cell);
+      out = room + done_count_;
+      continue;
+    }
+    if (out == room + DONE_ROOM) [[unlikely]] {
+      done_count_ = DONE_ROOM;
+      give_done();
+      out = room;
+    }
+    // Field by field: a whole part made first would be made twice.
+    out->kind = annotation.kind;
+    out->style = annotation.style;
+    out->code = annotation.code;
+    out->page = page;
+    out->slot = slot;
+    out->first_row = cell->row;
+    out->last_row = after[-1].row;
+    out->text = has_text(annotation.kind) ? std::string_view(annotation.text) : std::string_view();
+    ++out;
   }
-  next_ = next;
+  done_count_ = static_cast<size_t>(out - room);
+  next_ = static_cast<size_t>(next - all);
   give_done();
 }
 

@@ -32,8 +32,9 @@ struct PlacedPart {
 // The part with a text of its own.
 PlacedAnnotation placed_annotation(const PlacedPart& part);
 
-// Takes, after each page, the parts done with on it (a book has thousands: one call a page, not
-// one a part), in the order in which their annotations were done.
+// Takes, after each page (and whenever many have gathered), the parts done with (a book has
+// thousands: one call for many parts, not one a part), in the order in which their annotations
+// were done.
 using PlacedSink = std::function<void(std::span<const PlacedPart> parts)>;
 
 class AnnotationPlacer {
@@ -63,9 +64,9 @@ class AnnotationPlacer {
 
   void add_parts(const TextAnnotation& annotation, int page, size_t first_cell,
                  std::vector<PlacedPart>& parts) const;
-  void place_closed(const TextAnnotation& annotation, int page, const TracedCell* first,
-                    const TracedCell* end);
+  void place_across(const TextAnnotation& annotation, int page, const TracedCell* first);
   void close(const TextAnnotation& annotation, std::vector<PlacedPart>& parts);
+  void add_done(const PlacedPart& part);
   void give_done();
 
   TextAnnotations annotations_;
@@ -73,7 +74,11 @@ class AnnotationPlacer {
   size_t next_ = 0;  // the first annotation no page has reached yet
   std::vector<Open> open_;
   PlacedSink sink_;
-  std::vector<PlacedPart> done_;  // the parts done with since the sink had the last ones
+  // The parts done with since the sink had the last ones: the first `done_count_` of a room of
+  // fixed size, which goes to the sink whenever it is full.
+  static constexpr size_t DONE_ROOM = 1024;
+  std::vector<PlacedPart> done_;
+  size_t done_count_ = 0;
   PlacedAnnotations placed_;      // without a sink
   // Room kept from one annotation to the next: the columns of one that spans several, the
   // bases and shares of a reading split among them.
