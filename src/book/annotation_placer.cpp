@@ -94,28 +94,6 @@ PlacedPart part_of(const TextAnnotation& annotation, int page, const TracedCell&
           cell.slot,       cell.row,         cell.row,        {}};
 }
 
-// The first of the cells [from, end) (in the order of the text) at or after `offset`. Most
-// characters take two bytes of the text, so half the distance in bytes is a close guess of the
-// distance in cells; a few steps back or on from the guess find the cell.
-inline const TracedCell* first_cell_at(const TracedCell* from, const TracedCell* end,
-                                       uint64_t offset) {
-  if (from == end || from->offset >= offset) return from;
-  if (end[-1].offset < offset) return end;  // past the last, which stops the steps on below
-  const uint64_t guess = (offset - from->offset) / 2;
-  const TracedCell* at = from + std::min<uint64_t>(guess, static_cast<uint64_t>(end - 1 - from));
-  if (at->offset < offset) {
-    do ++at;
-    while (at->offset < offset);
-    return at;
-  }
-  while (at[-1].offset >= offset) --at;  // `from` is before `offset`, which stops the steps back
-  return at;
-}
-
-bool has_text(AnnotationKind kind) {
-  return kind == AnnotationKind::Ruby || kind == AnnotationKind::Heading;
-}
-
 }  // namespace
 
 // The parts of `annotation` on the page composed last, from its cell `first_cell` on: one for
@@ -132,10 +110,9 @@ void AnnotationPlacer::add_parts(const TextAnnotation& annotation, int page, siz
   }
 }
 
-// An annotation that begins and ends on the page composed last and runs over more than one
-// column, from its cell `first` on.
 void AnnotationPlacer::place_across(const TextAnnotation& annotation, int page,
                                     const TracedCell* first) {
+  closed_.clear();
   columns_.clear();
   add_parts(annotation, page, static_cast<size_t>(first - trace_.cells().data()), columns_);
   close(annotation, columns_);
@@ -151,28 +128,29 @@ void AnnotationPlacer::close(const TextAnnotation& annotation, std::vector<Place
       for (size_t i = 0; i < parts.size(); ++i) {
         if (shares_[i].empty()) continue;
         parts[i].text = shares_[i];
-        add_done(parts[i]);
+        closed_.push_back(parts[i]);
       }
       return;
     }
     case AnnotationKind::Heading:
       // The contents want one entry for a heading: where it begins, with all its text.
       parts.front().text = annotation.text;
-      add_done(parts.front());
+      closed_.push_back(parts.front());
       return;
     case AnnotationKind::ExternalCharacter:
-      add_done(parts.front());
+      closed_.push_back(parts.front());
       return;
     default:
-      for (const PlacedPart& part : parts) add_done(part);
+      closed_.insert(closed_.end(), parts.begin(), parts.end());
       return;
   }
 }
 
-void AnnotationPlacer::place_page(int page, uint64_t consumed) {
+void AnnotationPlacer::place_open(int page, uint64_t consumed) {
+  closed_.clear();
   std::span<const TracedCell> cells = trace_.cells();
-  // The annotations that ran on from earlier pages (few: a span crosses a page end rarely). Those
-  // that end on this page are closed; the others stay, in their order.
+  // Few: a span crosses a page end rarely. Those that end on this page are closed; the others
+  // stay, in their order.
   size_t kept = 0;
   for (size_t i = 0; i < open_.size(); ++i) {
     const TextAnnotation& annotation = annotations_[open_[i].index];
@@ -186,63 +164,21 @@ void AnnotationPlacer::place_page(int page, uint64_t consumed) {
     }
   }
   open_.resize(kept);
-  // The annotations that begin on this page, in the order of the text as the cells are: the
-  // cells and the annotations are walked together once. Most lie in one column: their one part
-  // is done at once. (The loop keeps its place in locals: the parts it adds could otherwise be
-  // the members it reads.)
-  const TracedCell* const first_cell = cells.data();
-  const TracedCell* const end_cell = first_cell + cells.size();
-  const TracedCell* cell = first_cell;
-  PlacedPart* const room = done_.data();
-  PlacedPart* out = room + done_count_;
-  const TextAnnotation* const all = annotations_.data();
-  const TextAnnotation* const last = all + annotations_.size();
-  const TextAnnotation* next = all + next_;
-  for (; next != last && next->begin < consumed; ++next) {
-    const TextAnnotation& annotation = *next;    if (annotation.kind == AnnotationKind::RaiseFromFoot || annotation.end <= annotation.begin) {
-      continue;  // the composer's alone, or nothing to place
-    }
-    cell = first_cell_at(cell, end_cell, annotation.begin);
-    if (annotation.end > consumed) [[unlikely]] {  // it runs on to the next page
-      std::vector<PlacedPart> parts;
-      add_parts(annotation, page, static_cast<size_t>(cell - first_cell), parts);
-      open_.push_back({static_cast<size_t>(next - all), std::move(parts)});
-      continue;
-    }
-    if (cell == end_cell || cell->offset >= annotation.end) continue;  // none of its cells here
-    const int slot = cell->slot;
-    const TracedCell* after = cell + 1;  // the first cell past the part
-    while (after != end_cell && after->offset < annotation.end && after->slot == slot) ++after;
-    if (after != end_cell && after->offset < annotation.end) [[unlikely]] {  // it runs on
-      done_count_ = static_cast<size_t>(out - room);
-      place_across(annotation, page, cell);
-      out = room + done_count_;
-      continue;
-    }
-    if (out == room + DONE_ROOM) [[unlikely]] {
-      done_count_ = DONE_ROOM;
-      give_done();
-      out = room;
-    }
-    // Field by field: a whole part made first would be made twice.
-    out->kind = annotation.kind;
-    out->style = annotation.style;
-    out->code = annotation.code;
-    out->page = page;
-    out->slot = slot;
-    out->first_row = cell->row;
-    out->last_row = after[-1].row;
-    out->text = has_text(annotation.kind) ? std::string_view(annotation.text) : std::string_view();
-    ++out;
-  }
-  done_count_ = static_cast<size_t>(out - room);
-  next_ = static_cast<size_t>(next - all);
+}
+
+void AnnotationPlacer::open(size_t index, int page, const TracedCell* first) {
+  std::vector<PlacedPart> parts;
+  add_parts(annotations_[index], page, static_cast<size_t>(first - trace_.cells().data()), parts);
+  open_.push_back({index, std::move(parts)});
+}
+
+void AnnotationPlacer::place_page(int page, uint64_t consumed) {
+  place_parts(page, consumed, [this](const PlacedPart& part) { add_done(part); });
   give_done();
 }
 
 PlacedAnnotations AnnotationPlacer::finish() {
-  for (Open& open : open_) close(annotations_[open.index], open.parts);
-  open_.clear();
+  finish_parts([this](const PlacedPart& part) { add_done(part); });
   give_done();
   return std::move(placed_);
 }

@@ -107,7 +107,7 @@ constexpr std::array<uint8_t, 65536> WHOLE_PAIRS = [] {
 
 // Puts `text` at `at` when it is whole characters without a control byte and not too long, as
 // the tidying gives it, and gives the end; null when it is not.
-inline char* put_text_as_it_is(char* at, std::string_view text) {
+__attribute__((always_inline)) inline char* put_text_as_it_is(char* at, std::string_view text) {
   if (text.size() > ANNOTATION_TEXT_BYTES) return nullptr;
   const uint8_t* from = reinterpret_cast<const uint8_t*>(text.data());
   const size_t size = text.size();
@@ -266,13 +266,13 @@ struct RecordFront {
   size_t length = 0;
   char bytes[32];
 
-  bool is_for(char part_letter, const PlacedPart& part) const {
-    return slot == part.slot && page.page == part.page && letter == part_letter;
+  bool is_for(char part_letter, int part_page, int part_slot) const {
+    return slot == part_slot && page.page == part_page && letter == part_letter;
   }
-  void set(char part_letter, const PlacedPart& part) {
-    if (part.page != page.page || letter == 0) page.set(part.page);
+  void set(char part_letter, int part_page, int part_slot) {
+    if (part_page != page.page || letter == 0) page.set(part_page);
     letter = part_letter;
-    slot = part.slot;
+    slot = part_slot;
     char* at = bytes;
     *at++ = letter;
     *at++ = ' ';
@@ -311,7 +311,7 @@ constexpr std::array<RowPair, ROW_LIMIT * ROW_LIMIT> ROW_PAIRS = [] {
 }();
 
 // The rows of `part` and the space after them, at `at`; gives the end.
-inline char* put_rows(char* at, const PlacedPart& part) {
+__attribute__((always_inline)) inline char* put_rows(char* at, const PlacedPart& part) {
   if (static_cast<unsigned>(part.first_row | part.last_row) < ROW_LIMIT) [[likely]] {
     const RowPair& pair = ROW_PAIRS[static_cast<size_t>(part.first_row * ROW_LIMIT + part.last_row)];
     std::memcpy(at, &pair, sizeof pair);
@@ -325,33 +325,34 @@ inline char* put_rows(char* at, const PlacedPart& part) {
 }
 
 // The last field of a record other than a reading, at `at`; gives the end.
-char* put_other_field(char* at, const PlacedPart& part) {
-  switch (part.kind) {
+char* put_other_field(char* at, AnnotationKind kind, uint8_t style, uint32_t code,
+                      std::string_view text) {
+  switch (kind) {
     case AnnotationKind::ExternalCharacter:  // plane-row-cell
-      at = put_number(at, static_cast<int>(part.code >> 16));
+      at = put_number(at, static_cast<int>(code >> 16));
       *at++ = '-';
-      at = put_number(at, static_cast<int>((part.code >> 8) & 0xFF));
+      at = put_number(at, static_cast<int>((code >> 8) & 0xFF));
       *at++ = '-';
-      return put_number(at, static_cast<int>(part.code & 0xFF));
+      return put_number(at, static_cast<int>(code & 0xFF));
     case AnnotationKind::Heading:
-      at = put_number(at, part.style);
+      at = put_number(at, style);
       *at++ = ' ';
-      return put_clean_text(at, part.text);
+      return put_clean_text(at, text);
     default:  // the mark or the line
-      return put_number(at, part.style);
+      return put_number(at, style);
   }
 }
 
 // The record of `part` at `at`, its CR LF included; gives the end. The room at `at` is
-// RECORD_BYTES.
-inline char* put_record(char* at, const RecordFront& front, const PlacedPart& part) {
+// RECORD_BYTES. Made in place where it is called, with the part's fields where they are.
+__attribute__((always_inline)) inline char* put_record(char* at, const RecordFront& front, const PlacedPart& part) {
   std::memcpy(at, front.bytes, sizeof front.bytes);  // all of them: the same copy each time
   at = put_rows(at + front.length, part);
   if (part.kind == AnnotationKind::Ruby) [[likely]] {
     char* end = put_text_as_it_is(at, part.text);
     at = end != nullptr ? end : put_clean_text(at, part.text);  // the usual reading, or made fit
   } else {
-    at = put_other_field(at, part);
+    at = put_other_field(at, part.kind, part.style, part.code, part.text);
   }
   *at++ = '\r';
   *at++ = '\n';
@@ -368,27 +369,50 @@ bool write_in_runs(TextFile& out, std::string_view bytes) {
   return out.write_bytes(bytes);
 }
 
-}  // namespace
-
-void append_annotation_records(std::string& out, std::span<const PlacedPart> parts) {
-  // The records are made in a buffer of their own, which goes to `out` whenever it is nearly
-  // full: one append for hundreds of records.
+// Makes the records of the parts that `give_parts` gives to the call it is handed, one after
+// another at the end of `out`. They are made in a buffer of their own, which goes to `out`
+// whenever it is nearly full: one append for hundreds of records.
+template <typename GiveParts>
+void append_records_of(std::string& out, GiveParts&& give_parts) {
   char buffer[16 * 1024];
   static_assert(sizeof buffer > RECORD_BYTES);
   char* const full = buffer + sizeof buffer - RECORD_BYTES;
   char* at = buffer;
   RecordFront front;
-  for (const PlacedPart& part : parts) {
+  // Made in place wherever it is called (the compilers would call it, as it is long), so that
+  // a part goes into its record without being stored first.
+  give_parts([&](const PlacedPart& part) __attribute__((always_inline)) {
     const char letter = kind_letter(part.kind);
-    if (letter == 0) continue;
-    if (!front.is_for(letter, part)) front.set(letter, part);
-    if (at > full) {
+    if (letter == 0) return;
+    if (!front.is_for(letter, part.page, part.slot)) [[unlikely]] {
+      front.set(letter, part.page, part.slot);
+    }
+    if (at > full) [[unlikely]] {
       out.append(buffer, static_cast<size_t>(at - buffer));
       at = buffer;
     }
     at = put_record(at, front, part);
-  }
+  });
   out.append(buffer, static_cast<size_t>(at - buffer));
+}
+
+}  // namespace
+
+void append_annotation_records(std::string& out, std::span<const PlacedPart> parts) {
+  append_records_of(out, [parts](auto&& take) {
+    for (const PlacedPart& part : parts) take(part);
+  });
+}
+
+AnnotationRecordPlacer::AnnotationRecordPlacer(TextAnnotations annotations, std::string& records)
+    : AnnotationPlacer(std::move(annotations)), records_(records) {}
+
+void AnnotationRecordPlacer::place_page(int page, uint64_t consumed) {
+  append_records_of(records_, [&](auto&& take) { place_parts(page, consumed, take); });
+}
+
+void AnnotationRecordPlacer::finish() {
+  append_records_of(records_, [&](auto&& take) { finish_parts(take); });
 }
 
 void append_annotation_record(std::string& out, const PlacedAnnotation& placed) {
