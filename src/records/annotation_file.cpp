@@ -105,21 +105,47 @@ constexpr std::array<uint8_t, 65536> WHOLE_PAIRS = [] {
   return pairs;
 }();
 
+// Whether every pair of bytes in `word`, as the bytes lay in memory, is one double-byte
+// character.
+inline uint8_t whole_pairs(uint32_t word) {
+  return WHOLE_PAIRS[word & 0xFFFF] & WHOLE_PAIRS[word >> 16];
+}
+inline uint8_t whole_pairs(uint64_t word) {
+  return whole_pairs(static_cast<uint32_t>(word)) & whole_pairs(static_cast<uint32_t>(word >> 32));
+}
+
 // Puts `text` at `at` when it is whole characters without a control byte and not too long, as
 // the tidying gives it, and gives the end; null when it is not.
 __attribute__((always_inline)) inline char* put_text_as_it_is(char* at, std::string_view text) {
   if (text.size() > ANNOTATION_TEXT_BYTES) return nullptr;
   const uint8_t* from = reinterpret_cast<const uint8_t*>(text.data());
   const size_t size = text.size();
-  // Most texts are double-byte characters alone: those are copied and checked a pair at a time,
-  // with no branch but the loop's.
+  // Most texts are double-byte characters alone: those are copied and checked a pair at a time.
+  // Most readings take 2 to 16 bytes: those are copied as two words (overlapping, both at an even
+  // offset, so that each word holds whole pairs), with no loop.
   if (size % 2 == 0) {
     uint8_t whole = 1;
-    for (size_t i = 0; i < size; i += 2) {
-      uint16_t pair;
-      std::memcpy(&pair, from + i, 2);
-      std::memcpy(at + i, &pair, 2);
-      whole &= WHOLE_PAIRS[pair];
+    if (size >= 4 && size <= 8) {
+      uint32_t head, tail;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + size - 4, 4);
+      std::memcpy(at, &head, 4);
+      std::memcpy(at + size - 4, &tail, 4);
+      whole = whole_pairs(head) & whole_pairs(tail);
+    } else if (size >= 10 && size <= 16) {
+      uint64_t head, tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + size - 8, 8);
+      std::memcpy(at, &head, 8);
+      std::memcpy(at + size - 8, &tail, 8);
+      whole = whole_pairs(head) & whole_pairs(tail);
+    } else {
+      for (size_t i = 0; i < size; i += 2) {
+        uint16_t pair;
+        std::memcpy(&pair, from + i, 2);
+        std::memcpy(at + i, &pair, 2);
+        whole &= WHOLE_PAIRS[pair];
+      }
     }
     if (whole) return at + size;
   }
