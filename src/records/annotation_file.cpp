@@ -336,9 +336,15 @@ constexpr std::array<RowPair, ROW_LIMIT * ROW_LIMIT> ROW_PAIRS = [] {
   return pairs;
 }();
 
+// Where the parts to write come from: the placer, whose rows are always those of a column
+// (0 to HANG_ROW), or anywhere else.
+enum class PartSource { Placer, Elsewhere };
+
 // The rows of `part` and the space after them, at `at`; gives the end.
+template <PartSource source>
 __attribute__((always_inline)) inline char* put_rows(char* at, const PlacedPart& part) {
-  if (static_cast<unsigned>(part.first_row | part.last_row) < ROW_LIMIT) [[likely]] {
+  if (source == PartSource::Placer ||
+      static_cast<unsigned>(part.first_row | part.last_row) < ROW_LIMIT) [[likely]] {
     const RowPair& pair = ROW_PAIRS[static_cast<size_t>(part.first_row * ROW_LIMIT + part.last_row)];
     std::memcpy(at, &pair, sizeof pair);
     return at + pair.length;
@@ -371,9 +377,11 @@ char* put_other_field(char* at, AnnotationKind kind, uint8_t style, uint32_t cod
 
 // The record of `part` at `at`, its CR LF included; gives the end. The room at `at` is
 // RECORD_BYTES. Made in place where it is called, with the part's fields where they are.
-__attribute__((always_inline)) inline char* put_record(char* at, const RecordFront& front, const PlacedPart& part) {
+template <PartSource source>
+__attribute__((always_inline)) inline char* put_record(char* at, const RecordFront& front,
+                                                       const PlacedPart& part) {
   std::memcpy(at, front.bytes, sizeof front.bytes);  // all of them: the same copy each time
-  at = put_rows(at + front.length, part);
+  at = put_rows<source>(at + front.length, part);
   if (part.kind == AnnotationKind::Ruby) [[likely]] {
     char* end = put_text_as_it_is(at, part.text);
     at = end != nullptr ? end : put_clean_text(at, part.text);  // the usual reading, or made fit
@@ -398,7 +406,7 @@ bool write_in_runs(TextFile& out, std::string_view bytes) {
 // Makes the records of the parts that `give_parts` gives to the call it is handed, one after
 // another at the end of `out`. They are made in a buffer of their own, which goes to `out`
 // whenever it is nearly full: one append for hundreds of records.
-template <typename GiveParts>
+template <PartSource source, typename GiveParts>
 void append_records_of(std::string& out, GiveParts&& give_parts) {
   char buffer[16 * 1024];
   static_assert(sizeof buffer > RECORD_BYTES);
@@ -417,7 +425,7 @@ void append_records_of(std::string& out, GiveParts&& give_parts) {
       out.append(buffer, static_cast<size_t>(at - buffer));
       at = buffer;
     }
-    at = put_record(at, front, part);
+    at = put_record<source>(at, front, part);
   });
   out.append(buffer, static_cast<size_t>(at - buffer));
 }
@@ -425,7 +433,7 @@ void append_records_of(std::string& out, GiveParts&& give_parts) {
 }  // namespace
 
 void append_annotation_records(std::string& out, std::span<const PlacedPart> parts) {
-  append_records_of(out, [parts](auto&& take) {
+  append_records_of<PartSource::Elsewhere>(out, [parts](auto&& take) {
     for (const PlacedPart& part : parts) take(part);
   });
 }
@@ -434,11 +442,12 @@ AnnotationRecordPlacer::AnnotationRecordPlacer(TextAnnotations annotations, std:
     : AnnotationPlacer(std::move(annotations)), records_(records) {}
 
 void AnnotationRecordPlacer::place_page(int page, uint64_t consumed) {
-  append_records_of(records_, [&](auto&& take) { place_parts(page, consumed, take); });
+  append_records_of<PartSource::Placer>(records_,
+                                        [&](auto&& take) { place_parts(page, consumed, take); });
 }
 
 void AnnotationRecordPlacer::finish() {
-  append_records_of(records_, [&](auto&& take) { finish_parts(take); });
+  append_records_of<PartSource::Placer>(records_, [&](auto&& take) { finish_parts(take); });
 }
 
 void append_annotation_record(std::string& out, const PlacedAnnotation& placed) {
