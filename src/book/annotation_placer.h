@@ -114,13 +114,12 @@ class AnnotationPlacer {
 inline const TracedCell* first_cell_at(const TracedCell* from, const TracedCell* end,
                                        uint64_t offset) {
   if (from == end || from->offset >= offset) return from;
-  if (end[-1].offset < offset) return end;  // past the last, which stops the steps on below
   const uint64_t guess = (offset - from->offset) / 2;
   const uint64_t room = static_cast<uint64_t>(end - 1 - from);
   const TracedCell* at = from + (guess < room ? guess : room);
   if (at->offset < offset) {
-    do ++at;
-    while (at->offset < offset);
+    while (++at != end && at->offset < offset) {
+    }
     return at;
   }
   while (at[-1].offset >= offset) --at;  // `from` is before `offset`, which stops the steps back
