@@ -22,7 +22,7 @@ constexpr int MAX_PAGE = 10'000'000;
 // each, with their separators; its text; its line end.
 constexpr size_t RECORD_BYTES = 96 + ANNOTATION_TEXT_BYTES + 2;
 
-char kind_letter(AnnotationKind kind) {
+constexpr char kind_letter(AnnotationKind kind) {
   switch (kind) {
     case AnnotationKind::Ruby: return 'R';
     case AnnotationKind::Emphasis: return 'E';
@@ -33,6 +33,14 @@ char kind_letter(AnnotationKind kind) {
   }
   return 0;
 }
+
+// kind_letter for every value a kind's byte may hold, looked up with no test.
+constexpr std::array<char, 256> KIND_LETTERS = [] {
+  std::array<char, 256> letters{};
+  for (int k = 0; k <= static_cast<int>(AnnotationKind::RaiseFromFoot); ++k)
+    letters[static_cast<size_t>(k)] = kind_letter(static_cast<AnnotationKind>(k));
+  return letters;
+}();
 
 std::optional<AnnotationKind> kind_of_letter(char letter) {
   switch (letter) {
@@ -416,8 +424,8 @@ void append_records_of(std::string& out, GiveParts&& give_parts) {
   // Made in place wherever it is called (the compilers would call it, as it is long), so that
   // a part goes into its record without being stored first.
   give_parts([&](const PlacedPart& part) __attribute__((always_inline)) {
-    const char letter = kind_letter(part.kind);
-    if (letter == 0) return;
+    const char letter = KIND_LETTERS[static_cast<uint8_t>(part.kind)];
+    if (source == PartSource::Elsewhere && letter == 0) return;  // the placer gives none such
     if (!front.is_for(letter, part.page, part.slot)) [[unlikely]] {
       front.set(letter, part.page, part.slot);
     }
