@@ -233,14 +233,11 @@ void convert_tidied_to_disk(benchmark::State& state, bool annotations) {
     auto book = soran::TextFile::open((folder / "BOOK.SRN").string(), soran::TextFile::Mode::Write);
     uint32_t progress = 0;
     if (!tidied.file) state.SkipWithError("the text could not be tidied");
-    std::optional<soran::AnnotationPlacer> placer;
+    std::optional<soran::AnnotationRecordPlacer> placer;
     std::string records;
     if (annotations && !tidied.annotations.empty()) {
       records.reserve(tidied.annotations.size() * 24);  // about the length of a record
-      placer.emplace(std::move(tidied.annotations),
-                     [&records](std::span<const soran::PlacedPart> parts) {
-                       soran::append_annotation_records(records, parts);
-                     });
+      placer.emplace(std::move(tidied.annotations), records);
     }
     soran::BookWriteResult result = soran::write_book(*tidied.file, *book, settings, progress, grid,
                                                       {}, placer ? &*placer : nullptr);

@@ -366,12 +366,10 @@ int convert_one(const Options& options, const std::string& source_path, const fs
     PageGrid grid;
     // Only a text with annotations is composed with a trace of its cells; their records are
     // made as the pages are.
-    std::optional<AnnotationPlacer> placer;
+    std::optional<AnnotationRecordPlacer> placer;
     if (!annotations.empty()) {
       records.reserve(annotations.size() * 24);  // about the length of a record
-      placer.emplace(std::move(annotations), [&records](std::span<const PlacedPart> parts) {
-        append_annotation_records(records, parts);
-      });
+      placer.emplace(std::move(annotations), records);
     }
     result = write_book(*source, *book, options.conversion, progress, grid, {},
                         placer ? &*placer : nullptr);

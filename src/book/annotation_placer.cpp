@@ -67,18 +67,24 @@ PlacedAnnotation placed_annotation(const PlacedPart& part) {
 }
 
 AnnotationPlacer::AnnotationPlacer(TextAnnotations annotations, PlacedSink sink)
-    : annotations_(std::move(annotations)), sink_(std::move(sink)) {
+    : annotations_(std::move(annotations)), sink_(std::move(sink)), done_(DONE_ROOM) {
   trace_.set_tails(tails_of(annotations_));
 }
 
 void AnnotationPlacer::give_done() {
-  if (done_.empty()) return;
+  if (done_count_ == 0) return;
+  std::span<const PlacedPart> parts(done_.data(), done_count_);
   if (sink_) {
-    sink_(done_);
+    sink_(parts);
   } else {
-    for (const PlacedPart& part : done_) placed_.push_back(placed_annotation(part));
+    for (const PlacedPart& part : parts) placed_.push_back(placed_annotation(part));
   }
-  done_.clear();
+  done_count_ = 0;
+}
+
+void AnnotationPlacer::add_done(const PlacedPart& part) {
+  if (done_count_ == done_.size()) give_done();
+  done_[done_count_++] = part;
 }
 
 namespace {
@@ -86,25 +92,6 @@ namespace {
 PlacedPart part_of(const TextAnnotation& annotation, int page, const TracedCell& cell) {
   return {annotation.kind, annotation.style, annotation.code, page,
           cell.slot,       cell.row,         cell.row,        {}};
-}
-
-// The first of `cells` (in the order of the text) at or after `offset`, searched from `from`.
-// Most characters take two bytes of the text, so half the distance in bytes is a close guess of
-// the distance in cells; a few steps back or on from the guess find the cell.
-inline size_t first_cell_from(std::span<const TracedCell> cells, size_t from, uint64_t offset) {
-  if (from >= cells.size() || cells[from].offset >= offset) return from;
-  size_t at = std::min<uint64_t>(from + (offset - cells[from].offset) / 2, cells.size() - 1);
-  if (cells[at].offset < offset) {
-    while (++at < cells.size() && cells[at].offset < offset) {
-    }
-    return at;
-  }
-  while (at > from && cells[at - 1].offset >= offset) --at;  // cells[from] is before `offset`
-  return at;
-}
-
-bool has_text(AnnotationKind kind) {
-  return kind == AnnotationKind::Ruby || kind == AnnotationKind::Heading;
 }
 
 }  // namespace
@@ -123,28 +110,12 @@ void AnnotationPlacer::add_parts(const TextAnnotation& annotation, int page, siz
   }
 }
 
-// An annotation that begins and ends on the page composed last, from its cell `first_cell` on.
-// Most lie in one column: their one part is done at once.
-inline void AnnotationPlacer::place_closed(const TextAnnotation& annotation, int page,
-                                           size_t first_cell) {
-  std::span<const TracedCell> cells = trace_.cells();
-  if (first_cell >= cells.size() || cells[first_cell].offset >= annotation.end) return;
-  const int slot = cells[first_cell].slot;
-  size_t after = first_cell + 1;  // the first cell past the part
-  while (after < cells.size() && cells[after].offset < annotation.end &&
-         cells[after].slot == slot) {
-    ++after;
-  }
-  if (after < cells.size() && cells[after].offset < annotation.end) {  // it runs on
-    columns_.clear();
-    add_parts(annotation, page, first_cell, columns_);
-    close(annotation, columns_);
-    return;
-  }
-  done_.push_back(
-      {annotation.kind, annotation.style, annotation.code, page, slot, cells[first_cell].row,
-       cells[after - 1].row,
-       has_text(annotation.kind) ? std::string_view(annotation.text) : std::string_view()});
+void AnnotationPlacer::place_across(const TextAnnotation& annotation, int page,
+                                    const TracedCell* first) {
+  closed_.clear();
+  columns_.clear();
+  add_parts(annotation, page, static_cast<size_t>(first - trace_.cells().data()), columns_);
+  close(annotation, columns_);
 }
 
 void AnnotationPlacer::close(const TextAnnotation& annotation, std::vector<PlacedPart>& parts) {
@@ -157,32 +128,34 @@ void AnnotationPlacer::close(const TextAnnotation& annotation, std::vector<Place
       for (size_t i = 0; i < parts.size(); ++i) {
         if (shares_[i].empty()) continue;
         parts[i].text = shares_[i];
-        done_.push_back(parts[i]);
+        closed_.push_back(parts[i]);
       }
       return;
     }
     case AnnotationKind::Heading:
       // The contents want one entry for a heading: where it begins, with all its text.
       parts.front().text = annotation.text;
-      done_.push_back(parts.front());
+      closed_.push_back(parts.front());
       return;
     case AnnotationKind::ExternalCharacter:
-      done_.push_back(parts.front());
+      closed_.push_back(parts.front());
       return;
     default:
-      done_.insert(done_.end(), parts.begin(), parts.end());
+      closed_.insert(closed_.end(), parts.begin(), parts.end());
       return;
   }
 }
 
-void AnnotationPlacer::place_page(int page, uint64_t consumed) {
+void AnnotationPlacer::place_open(int page, uint64_t consumed) {
+  closed_.clear();
   std::span<const TracedCell> cells = trace_.cells();
-  // The annotations that ran on from earlier pages (few: a span crosses a page end rarely). Those
-  // that end on this page are closed; the others stay, in their order.
+  // Few: a span crosses a page end rarely. Those that end on this page are closed; the others
+  // stay, in their order.
   size_t kept = 0;
   for (size_t i = 0; i < open_.size(); ++i) {
     const TextAnnotation& annotation = annotations_[open_[i].index];
-    add_parts(annotation, page, first_cell_from(cells, 0, annotation.begin), open_[i].parts);
+    const TracedCell* first = first_cell_at(cells.data(), cells.data() + cells.size(), annotation.begin);
+    add_parts(annotation, page, static_cast<size_t>(first - cells.data()), open_[i].parts);
     if (annotation.end <= consumed) {
       close(annotation, open_[i].parts);
     } else {
@@ -191,32 +164,21 @@ void AnnotationPlacer::place_page(int page, uint64_t consumed) {
     }
   }
   open_.resize(kept);
-  // The annotations that begin on this page, in the order of the text as the cells are. (The
-  // loop keeps its place in locals: the parts it adds could otherwise be the members it reads.)
-  const size_t count = annotations_.size();
-  size_t next = next_;
-  size_t cell = 0;
-  for (; next < count && annotations_[next].begin < consumed; ++next) {
-    const TextAnnotation& annotation = annotations_[next];
-    if (annotation.kind == AnnotationKind::RaiseFromFoot || annotation.end <= annotation.begin) {
-      continue;  // the composer's alone, or nothing to place
-    }
-    cell = first_cell_from(cells, cell, annotation.begin);
-    if (annotation.end <= consumed) {
-      place_closed(annotation, page, cell);
-      continue;
-    }
-    std::vector<PlacedPart> parts;
-    add_parts(annotation, page, cell, parts);
-    open_.push_back({next, std::move(parts)});
-  }
-  next_ = next;
+}
+
+void AnnotationPlacer::open(size_t index, int page, const TracedCell* first) {
+  std::vector<PlacedPart> parts;
+  add_parts(annotations_[index], page, static_cast<size_t>(first - trace_.cells().data()), parts);
+  open_.push_back({index, std::move(parts)});
+}
+
+void AnnotationPlacer::place_page(int page, uint64_t consumed) {
+  place_parts(page, consumed, [this](const PlacedPart& part) { add_done(part); });
   give_done();
 }
 
 PlacedAnnotations AnnotationPlacer::finish() {
-  for (Open& open : open_) close(annotations_[open.index], open.parts);
-  open_.clear();
+  finish_parts([this](const PlacedPart& part) { add_done(part); });
   give_done();
   return std::move(placed_);
 }

@@ -32,8 +32,9 @@ struct PlacedPart {
 // The part with a text of its own.
 PlacedAnnotation placed_annotation(const PlacedPart& part);
 
-// Takes, after each page, the parts done with on it (a book has thousands: one call a page, not
-// one a part), in the order in which their annotations were done.
+// Takes, after each page (and whenever many have gathered), the parts done with (a book has
+// thousands: one call for many parts, not one a part), in the order in which their annotations
+// were done.
 using PlacedSink = std::function<void(std::span<const PlacedPart> parts)>;
 
 class AnnotationPlacer {
@@ -41,6 +42,7 @@ class AnnotationPlacer {
   // `annotations` in the order of their begin, as the tidying gives them. The parts go to
   // `sink` as their annotations are done with; without a sink, finish() gives them all.
   explicit AnnotationPlacer(TextAnnotations annotations, PlacedSink sink = {});
+  virtual ~AnnotationPlacer() = default;
 
   // The trace for the composer, for every page of the book in turn; it carries the tails of
   // lines set toward the foot.
@@ -48,11 +50,22 @@ class AnnotationPlacer {
 
   // After page `page` (from 1) is composed with the trace: `consumed` is the offset of the
   // first byte of the text not placed yet. Notes the parts of the annotations on the page.
-  void place_page(int page, uint64_t consumed);
+  virtual void place_page(int page, uint64_t consumed);
 
   // After the last page: the parts not given yet to the sink, and without a sink, every part
   // placed, in the order in which the annotations were done.
   PlacedAnnotations finish();
+
+ protected:
+  // The work of place_page: gives each part done with on the page to `take` (a call that takes
+  // a const PlacedPart&), in the order in which their annotations were done. A placer that
+  // turns the parts straight into something else calls it with its own `take`, which the walk
+  // then makes in place, without a part kept between.
+  template <typename Take>
+  void place_parts(int page, uint64_t consumed, Take&& take);
+  // The work of finish: gives the parts of the annotations still open to `take`.
+  template <typename Take>
+  void finish_parts(Take&& take);
 
  private:
   // An annotation whose span runs past the page composed last, with its parts so far.
@@ -63,8 +76,16 @@ class AnnotationPlacer {
 
   void add_parts(const TextAnnotation& annotation, int page, size_t first_cell,
                  std::vector<PlacedPart>& parts) const;
-  void place_closed(const TextAnnotation& annotation, int page, size_t first_cell);
+  // Into closed_: the parts to give of an annotation done with, from its `parts`.
   void close(const TextAnnotation& annotation, std::vector<PlacedPart>& parts);
+  // The annotations open since earlier pages: their parts on the page composed last; those
+  // that end on it are closed (into closed_).
+  void place_open(int page, uint64_t consumed);
+  // An annotation that begins and ends on the page composed last and runs over more than one
+  // column, from its cell `first` on; its parts go to closed_.
+  void place_across(const TextAnnotation& annotation, int page, const TracedCell* first);
+  void open(size_t index, int page, const TracedCell* first);
+  void add_done(const PlacedPart& part);
   void give_done();
 
   TextAnnotations annotations_;
@@ -72,14 +93,90 @@ class AnnotationPlacer {
   size_t next_ = 0;  // the first annotation no page has reached yet
   std::vector<Open> open_;
   PlacedSink sink_;
-  std::vector<PlacedPart> done_;  // the parts done with since the sink had the last ones
-  PlacedAnnotations placed_;      // without a sink
-  // Room kept from one annotation to the next: the columns of one that spans several, the
-  // bases and shares of a reading split among them.
+  // The parts done with since the sink had the last ones: the first `done_count_` of a room of
+  // fixed size, which goes to the sink whenever it is full.
+  static constexpr size_t DONE_ROOM = 1024;
+  std::vector<PlacedPart> done_;
+  size_t done_count_ = 0;
+  PlacedAnnotations placed_;  // without a sink
+  // Room kept from one annotation to the next: the parts of those done with off the usual way
+  // (across columns or pages), the columns of one that spans several, the bases and shares of
+  // a reading split among them.
+  std::vector<PlacedPart> closed_;
   std::vector<PlacedPart> columns_;
   std::vector<int> bases_;
   std::vector<std::string_view> shares_;
 };
+
+// The first of the cells [from, end) (in the order of the text) at or after `offset`. Most
+// characters take two bytes of the text, so half the distance in bytes is a close guess of the
+// distance in cells; a few steps back or on from the guess find the cell.
+inline const TracedCell* first_cell_at(const TracedCell* from, const TracedCell* end,
+                                       uint64_t offset) {
+  if (from == end || from->offset >= offset) return from;
+  const uint64_t guess = (offset - from->offset) / 2;
+  const uint64_t room = static_cast<uint64_t>(end - 1 - from);
+  const TracedCell* at = from + (guess < room ? guess : room);
+  if (at->offset < offset) {
+    while (++at != end && at->offset < offset) {
+    }
+    return at;
+  }
+  while (at[-1].offset >= offset) --at;  // `from` is before `offset`, which stops the steps back
+  return at;
+}
+
+template <typename Take>
+void AnnotationPlacer::place_parts(int page, uint64_t consumed, Take&& take) {
+  if (!open_.empty()) [[unlikely]] {
+    place_open(page, consumed);
+    for (const PlacedPart& part : closed_) take(part);
+  }
+  // The annotations that begin on this page, in the order of the text as the cells are: the
+  // cells and the annotations are walked together once. Most lie in one column: their one part
+  // is made at once. (The walk keeps its place in locals: what `take` writes could otherwise be
+  // the members it reads.)
+  const std::span<const TracedCell> cells = trace_.cells();
+  const TracedCell* const end_cell = cells.data() + cells.size();
+  const TracedCell* cell = cells.data();
+  const TextAnnotation* const all = annotations_.data();
+  const TextAnnotation* const last = all + annotations_.size();
+  const TextAnnotation* next = all + next_;
+  for (; next != last && next->begin < consumed; ++next) {
+    const TextAnnotation& annotation = *next;
+    if (annotation.kind == AnnotationKind::RaiseFromFoot || annotation.end <= annotation.begin) {
+      continue;  // the composer's alone, or nothing to place
+    }
+    cell = first_cell_at(cell, end_cell, annotation.begin);
+    if (annotation.end > consumed) [[unlikely]] {  // it runs on to the next page
+      open(static_cast<size_t>(next - all), page, cell);
+      continue;
+    }
+    if (cell == end_cell || cell->offset >= annotation.end) continue;  // none of its cells here
+    const int slot = cell->slot;
+    const TracedCell* after = cell + 1;  // the first cell past the part
+    while (after != end_cell && after->offset < annotation.end && after->slot == slot) ++after;
+    if (after != end_cell && after->offset < annotation.end) [[unlikely]] {  // it runs on
+      place_across(annotation, page, cell);
+      for (const PlacedPart& part : closed_) take(part);
+      continue;
+    }
+    const bool has_text =
+        annotation.kind == AnnotationKind::Ruby || annotation.kind == AnnotationKind::Heading;
+    take(PlacedPart{annotation.kind, annotation.style, annotation.code, page, slot, cell->row,
+                    after[-1].row,
+                    has_text ? std::string_view(annotation.text) : std::string_view()});
+  }
+  next_ = static_cast<size_t>(next - all);
+}
+
+template <typename Take>
+void AnnotationPlacer::finish_parts(Take&& take) {
+  closed_.clear();
+  for (Open& open : open_) close(annotations_[open.index], open.parts);
+  open_.clear();
+  for (const PlacedPart& part : closed_) take(part);
+}
 
 // Splits `reading` (Shift-JIS) among parts of `bases` base cells each, in proportion, never
 // inside a character: the share of each part, in order.

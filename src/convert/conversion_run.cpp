@@ -147,12 +147,10 @@ ScratchBook convert_to_scratch(Program& program, SourceText& source, bool tidy, 
   // Only a text with annotations is composed with a trace of its cells; their records are made
   // as the pages are.
   std::string records;
-  std::optional<AnnotationPlacer> placer;
+  std::optional<AnnotationRecordPlacer> placer;
   if (!tidied.annotations.empty()) {
     records.reserve(tidied.annotations.size() * 24);  // about the length of a record
-    placer.emplace(std::move(tidied.annotations), [&records](std::span<const PlacedPart> parts) {
-      append_annotation_records(records, parts);
-    });
+    placer.emplace(std::move(tidied.annotations), records);
   }
   BookWriteResult written =
       write_book(*text, *book, conversion_options(program.settings), state.progress_count, grid,

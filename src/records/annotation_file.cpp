@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <vector>
@@ -21,7 +22,7 @@ constexpr int MAX_PAGE = 10'000'000;
 // each, with their separators; its text; its line end.
 constexpr size_t RECORD_BYTES = 96 + ANNOTATION_TEXT_BYTES + 2;
 
-char kind_letter(AnnotationKind kind) {
+constexpr char kind_letter(AnnotationKind kind) {
   switch (kind) {
     case AnnotationKind::Ruby: return 'R';
     case AnnotationKind::Emphasis: return 'E';
@@ -32,6 +33,14 @@ char kind_letter(AnnotationKind kind) {
   }
   return 0;
 }
+
+// kind_letter for every value a kind's byte may hold, looked up with no test.
+constexpr std::array<char, 256> KIND_LETTERS = [] {
+  std::array<char, 256> letters{};
+  for (int k = 0; k <= static_cast<int>(AnnotationKind::RaiseFromFoot); ++k)
+    letters[static_cast<size_t>(k)] = kind_letter(static_cast<AnnotationKind>(k));
+  return letters;
+}();
 
 std::optional<AnnotationKind> kind_of_letter(char letter) {
   switch (letter) {
@@ -89,36 +98,64 @@ bool is_clean_text(std::string_view text) {
   return true;
 }
 
-// Whether each byte may lead a double-byte character, and whether each may end one.
-constexpr std::array<uint8_t, 256> LEAD_BYTES = [] {
-  std::array<uint8_t, 256> leads{};
-  for (int b = 0; b < 256; ++b)
-    leads[static_cast<size_t>(b)] = is_sjis_lead(static_cast<uint8_t>(b));
-  return leads;
+// Whether each pair of bytes is one double-byte character, by the pair as it lies in memory read
+// as a 16-bit number: the usual reading is checked a pair at a time with one look-up.
+constexpr std::array<uint8_t, 65536> WHOLE_PAIRS = [] {
+  std::array<uint8_t, 65536> pairs{};
+  const bool little = std::endian::native == std::endian::little;
+  for (int lead = 0; lead < 256; ++lead) {
+    if (!is_sjis_lead(static_cast<uint8_t>(lead))) continue;
+    for (int trail = 0; trail < 256; ++trail) {
+      const int pair = little ? trail << 8 | lead : lead << 8 | trail;
+      pairs[static_cast<size_t>(pair)] = is_sjis_trail(static_cast<uint8_t>(trail));
+    }
+  }
+  return pairs;
 }();
-constexpr std::array<uint8_t, 256> TRAIL_BYTES = [] {
-  std::array<uint8_t, 256> trails{};
-  for (int b = 0; b < 256; ++b)
-    trails[static_cast<size_t>(b)] = is_sjis_trail(static_cast<uint8_t>(b));
-  return trails;
-}();
+
+// Whether every pair of bytes in `word`, as the bytes lay in memory, is one double-byte
+// character.
+inline uint8_t whole_pairs(uint32_t word) {
+  return WHOLE_PAIRS[word & 0xFFFF] & WHOLE_PAIRS[word >> 16];
+}
+inline uint8_t whole_pairs(uint64_t word) {
+  return whole_pairs(static_cast<uint32_t>(word)) & whole_pairs(static_cast<uint32_t>(word >> 32));
+}
 
 // Puts `text` at `at` when it is whole characters without a control byte and not too long, as
 // the tidying gives it, and gives the end; null when it is not.
-inline char* put_text_as_it_is(char* at, std::string_view text) {
+__attribute__((always_inline)) inline char* put_text_as_it_is(char* at, std::string_view text) {
   if (text.size() > ANNOTATION_TEXT_BYTES) return nullptr;
   const uint8_t* from = reinterpret_cast<const uint8_t*>(text.data());
   const size_t size = text.size();
-  // Most texts are double-byte characters alone: those are checked a pair at a time, with no
-  // branch but the loop's.
+  // Most texts are double-byte characters alone: those are copied and checked a pair at a time.
+  // Most readings take 2 to 16 bytes: those are copied as two words (overlapping, both at an even
+  // offset, so that each word holds whole pairs), with no loop.
   if (size % 2 == 0) {
-    uint8_t pairs = 1;
-    for (size_t i = 0; i < size; i += 2) {
-      pairs &= LEAD_BYTES[from[i]] & TRAIL_BYTES[from[i + 1]];
-      at[i] = static_cast<char>(from[i]);
-      at[i + 1] = static_cast<char>(from[i + 1]);
+    uint8_t whole = 1;
+    if (size >= 4 && size <= 8) {
+      uint32_t head, tail;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + size - 4, 4);
+      std::memcpy(at, &head, 4);
+      std::memcpy(at + size - 4, &tail, 4);
+      whole = whole_pairs(head) & whole_pairs(tail);
+    } else if (size >= 10 && size <= 16) {
+      uint64_t head, tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + size - 8, 8);
+      std::memcpy(at, &head, 8);
+      std::memcpy(at + size - 8, &tail, 8);
+      whole = whole_pairs(head) & whole_pairs(tail);
+    } else {
+      for (size_t i = 0; i < size; i += 2) {
+        uint16_t pair;
+        std::memcpy(&pair, from + i, 2);
+        std::memcpy(at + i, &pair, 2);
+        whole &= WHOLE_PAIRS[pair];
+      }
     }
-    if (pairs) return at + size;
+    if (whole) return at + size;
   }
   const uint8_t* end = from + size;
   while (from < end) {
@@ -254,43 +291,110 @@ struct PageDigits {
   }
 };
 
-// The record of `part` at `at`, its CR LF included; gives the end. The room at `at` is
-// RECORD_BYTES.
-char* put_record(char* at, char letter, const PageDigits& page, const PlacedPart& part) {
-  *at++ = letter;
-  *at++ = ' ';
-  std::memcpy(at, page.digits, sizeof page.digits);  // all of them: the same copy each time
-  at += page.length;
-  *at++ = ' ';
-  at = put_number(at, part.slot);
-  *at++ = ' ';
+// The front of a record, "R page slot ", made once for all the parts on one column of a page
+// (most columns hold more than one), with room for the longest numbers.
+struct RecordFront {
+  char letter = 0;  // none yet
+  int slot = 0;
+  PageDigits page;
+  size_t length = 0;
+  char bytes[32];
+
+  bool is_for(char part_letter, int part_page, int part_slot) const {
+    return slot == part_slot && page.page == part_page && letter == part_letter;
+  }
+  void set(char part_letter, int part_page, int part_slot) {
+    if (part_page != page.page || letter == 0) page.set(part_page);
+    letter = part_letter;
+    slot = part_slot;
+    char* at = bytes;
+    *at++ = letter;
+    *at++ = ' ';
+    std::memcpy(at, page.digits, sizeof page.digits);
+    at += page.length;
+    *at++ = ' ';
+    at = put_number(at, slot);
+    *at++ = ' ';
+    length = static_cast<size_t>(at - bytes);
+  }
+};
+
+// "first last " for each pair of rows of a column, in eight bytes with its length in the last,
+// so that a record's rows are one copy of eight bytes (the bytes past the length are
+// overwritten by what follows).
+struct RowPair {
+  char bytes[7];
+  uint8_t length;
+};
+constexpr int ROW_LIMIT = 32;  // past HANG_ROW: one test of both rows
+constexpr std::array<RowPair, ROW_LIMIT * ROW_LIMIT> ROW_PAIRS = [] {
+  std::array<RowPair, ROW_LIMIT * ROW_LIMIT> pairs{};
+  for (int first = 0; first < ROW_LIMIT; ++first) {
+    for (int last = 0; last < ROW_LIMIT; ++last) {
+      RowPair& pair = pairs[static_cast<size_t>(first * ROW_LIMIT + last)];
+      size_t n = 0;
+      for (int row : {first, last}) {
+        if (row >= 10) pair.bytes[n++] = static_cast<char>('0' + row / 10);
+        pair.bytes[n++] = static_cast<char>('0' + row % 10);
+        pair.bytes[n++] = ' ';
+      }
+      pair.length = static_cast<uint8_t>(n);
+    }
+  }
+  return pairs;
+}();
+
+// Where the parts to write come from: the placer, whose rows are always those of a column
+// (0 to HANG_ROW), or anywhere else.
+enum class PartSource { Placer, Elsewhere };
+
+// The rows of `part` and the space after them, at `at`; gives the end.
+template <PartSource source>
+__attribute__((always_inline)) inline char* put_rows(char* at, const PlacedPart& part) {
+  if (source == PartSource::Placer ||
+      static_cast<unsigned>(part.first_row | part.last_row) < ROW_LIMIT) [[likely]] {
+    const RowPair& pair = ROW_PAIRS[static_cast<size_t>(part.first_row * ROW_LIMIT + part.last_row)];
+    std::memcpy(at, &pair, sizeof pair);
+    return at + pair.length;
+  }
   at = put_number(at, part.first_row);
   *at++ = ' ';
   at = put_number(at, part.last_row);
   *at++ = ' ';
-  switch (part.kind) {
-    case AnnotationKind::Ruby:
-      if (char* end = put_text_as_it_is(at, part.text)) {
-        at = end;  // the usual reading
-      } else {
-        at = put_clean_text(at, part.text);
-      }
-      break;
+  return at;
+}
+
+// The last field of a record other than a reading, at `at`; gives the end.
+char* put_other_field(char* at, AnnotationKind kind, uint8_t style, uint32_t code,
+                      std::string_view text) {
+  switch (kind) {
     case AnnotationKind::ExternalCharacter:  // plane-row-cell
-      at = put_number(at, static_cast<int>(part.code >> 16));
+      at = put_number(at, static_cast<int>(code >> 16));
       *at++ = '-';
-      at = put_number(at, static_cast<int>((part.code >> 8) & 0xFF));
+      at = put_number(at, static_cast<int>((code >> 8) & 0xFF));
       *at++ = '-';
-      at = put_number(at, static_cast<int>(part.code & 0xFF));
-      break;
+      return put_number(at, static_cast<int>(code & 0xFF));
     case AnnotationKind::Heading:
-      at = put_number(at, part.style);
+      at = put_number(at, style);
       *at++ = ' ';
-      at = put_clean_text(at, part.text);
-      break;
+      return put_clean_text(at, text);
     default:  // the mark or the line
-      at = put_number(at, part.style);
-      break;
+      return put_number(at, style);
+  }
+}
+
+// The record of `part` at `at`, its CR LF included; gives the end. The room at `at` is
+// RECORD_BYTES. Made in place where it is called, with the part's fields where they are.
+template <PartSource source>
+__attribute__((always_inline)) inline char* put_record(char* at, const RecordFront& front,
+                                                       const PlacedPart& part) {
+  std::memcpy(at, front.bytes, sizeof front.bytes);  // all of them: the same copy each time
+  at = put_rows<source>(at + front.length, part);
+  if (part.kind == AnnotationKind::Ruby) [[likely]] {
+    char* end = put_text_as_it_is(at, part.text);
+    at = end != nullptr ? end : put_clean_text(at, part.text);  // the usual reading, or made fit
+  } else {
+    at = put_other_field(at, part.kind, part.style, part.code, part.text);
   }
   *at++ = '\r';
   *at++ = '\n';
@@ -307,27 +411,51 @@ bool write_in_runs(TextFile& out, std::string_view bytes) {
   return out.write_bytes(bytes);
 }
 
-}  // namespace
-
-void append_annotation_records(std::string& out, std::span<const PlacedPart> parts) {
-  // The records are made in a buffer of their own, which goes to `out` whenever it is nearly
-  // full: one append for hundreds of records.
+// Makes the records of the parts that `give_parts` gives to the call it is handed, one after
+// another at the end of `out`. They are made in a buffer of their own, which goes to `out`
+// whenever it is nearly full: one append for hundreds of records.
+template <PartSource source, typename GiveParts>
+void append_records_of(std::string& out, GiveParts&& give_parts) {
   char buffer[16 * 1024];
   static_assert(sizeof buffer > RECORD_BYTES);
   char* const full = buffer + sizeof buffer - RECORD_BYTES;
   char* at = buffer;
-  PageDigits page;
-  for (const PlacedPart& part : parts) {
-    char letter = kind_letter(part.kind);
-    if (letter == 0) continue;
-    if (part.page != page.page || page.length == 0) page.set(part.page);
-    if (at > full) {
+  RecordFront front;
+  // Made in place wherever it is called (the compilers would call it, as it is long), so that
+  // a part goes into its record without being stored first.
+  give_parts([&](const PlacedPart& part) __attribute__((always_inline)) {
+    const char letter = KIND_LETTERS[static_cast<uint8_t>(part.kind)];
+    if (source == PartSource::Elsewhere && letter == 0) return;  // the placer gives none such
+    if (!front.is_for(letter, part.page, part.slot)) [[unlikely]] {
+      front.set(letter, part.page, part.slot);
+    }
+    if (at > full) [[unlikely]] {
       out.append(buffer, static_cast<size_t>(at - buffer));
       at = buffer;
     }
-    at = put_record(at, letter, page, part);
-  }
+    at = put_record<source>(at, front, part);
+  });
   out.append(buffer, static_cast<size_t>(at - buffer));
+}
+
+}  // namespace
+
+void append_annotation_records(std::string& out, std::span<const PlacedPart> parts) {
+  append_records_of<PartSource::Elsewhere>(out, [parts](auto&& take) {
+    for (const PlacedPart& part : parts) take(part);
+  });
+}
+
+AnnotationRecordPlacer::AnnotationRecordPlacer(TextAnnotations annotations, std::string& records)
+    : AnnotationPlacer(std::move(annotations)), records_(records) {}
+
+void AnnotationRecordPlacer::place_page(int page, uint64_t consumed) {
+  append_records_of<PartSource::Placer>(records_,
+                                        [&](auto&& take) { place_parts(page, consumed, take); });
+}
+
+void AnnotationRecordPlacer::finish() {
+  append_records_of<PartSource::Placer>(records_, [&](auto&& take) { finish_parts(take); });
 }
 
 void append_annotation_record(std::string& out, const PlacedAnnotation& placed) {

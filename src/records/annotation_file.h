@@ -41,6 +41,20 @@ std::string annotation_record(const PlacedAnnotation& placed);
 void append_annotation_record(std::string& out, const PlacedAnnotation& placed);
 // The records of `parts` one after another at the end of `out`, as the placer gives a page's.
 void append_annotation_records(std::string& out, std::span<const PlacedPart> parts);
+// A placer that makes the records of the annotation file as it places the annotations, each
+// part straight into its line at the end of `records`: the conversion's, where no part is
+// wanted for itself. `records` must outlive it.
+class AnnotationRecordPlacer : public AnnotationPlacer {
+ public:
+  AnnotationRecordPlacer(TextAnnotations annotations, std::string& records);
+  void place_page(int page, uint64_t consumed) override;
+  // After the last page: the records of the annotations still open.
+  void finish();
+
+ private:
+  std::string& records_;
+};
+
 // The annotation that a record line (with or without its line end) gives, or nothing when the
 // line is not a record or names a place off the page.
 std::optional<PlacedAnnotation> parse_annotation_record(std::string_view line);

@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "book/compose_page.h"
+#include "book/notation_filter.h"
 #include "records/annotation_file.h"
 #include "records/book_annotations.h"
 #include "support/test_support.h"
@@ -88,6 +91,31 @@ TEST(AnnotationRecord, EachKindHasItsLineAndReadsBackAsItWas) {
   EXPECT_TRUE(parse_annotation_record(line));
 }
 
+// Readings of every length the records copy as words or pair by pair: whole ones go in as they
+// are; one with a control byte anywhere, or a character cut by it, loses that and keeps the rest
+// whole, so the line still reads back.
+TEST(AnnotationRecord, ReadingsOfEveryLengthGoInWholeOrMadeFit) {
+  const std::string kana = sj("あいうえおかきくけこさしすせそたちつてと");
+  for (size_t size = 2; size <= 36; size += 2) {
+    SCOPED_TRACE(size);
+    const std::string reading = kana.substr(0, size);
+    std::string line = annotation_record(placed(AnnotationKind::Ruby, 3, 71, 0, 1, reading));
+    EXPECT_EQ(line, "R 3 71 0 1 " + reading + "\r\n");
+    for (size_t at = 0; at < size && size > 2; ++at) {  // (of one character, nothing is left)
+      std::string broken = reading;
+      broken[at] = '\t';
+      line = annotation_record(placed(AnnotationKind::Ruby, 3, 71, 0, 1, broken));
+      auto back = parse_annotation_record(line);
+      ASSERT_TRUE(back) << at;
+      EXPECT_EQ(back->text.find('\t'), std::string::npos);
+      EXPECT_LT(back->text.size(), size);
+      // What is kept before the broken character is the reading's own.
+      const size_t kept = at - at % 2;
+      EXPECT_EQ(back->text.substr(0, kept), reading.substr(0, kept)) << at;
+    }
+  }
+}
+
 TEST(AnnotationRecord, DamagedLinesAndPlacesOffThePageAreRefused) {
   const std::string refused[] = {
       "", "R", "R 1 71 3 4", "R 1 71 3 4 ",         // nothing to read
@@ -101,6 +129,50 @@ TEST(AnnotationRecord, DamagedLinesAndPlacesOffThePageAreRefused) {
       "R 1 71 3 4 \x82", "R 1 71 3 4 a\tb", "R 1 71 3 4 \x82\x0A",
   };
   for (const std::string& line : refused) EXPECT_FALSE(parse_annotation_record(line)) << line;
+}
+
+// The conversion's placer, which makes each part straight into its record, writes the very
+// records that the placer's parts give, on a tidied book with every kind of annotation (readings
+// split across columns and pages, marks, headings, external characters, tails set to the foot).
+TEST(AnnotationRecordPlacer, MakesTheRecordsOfThePlacersParts) {
+  int books = 0;
+  for (const std::filesystem::path& path : test::corpus_files()) {
+    if (path.filename() != "botchan.txt" && path.filename() != "1437_ruby_28543.txt") continue;
+    SCOPED_TRACE(path.filename().string());
+    ++books;
+    std::string made[2];
+    for (int way = 0; way < 2; ++way) {
+      auto source = TextFile::open(path.string(), TextFile::Mode::Read);
+      ASSERT_TRUE(source);
+      TidiedSource tidied = tidy_notation(*source);
+      ASSERT_TRUE(tidied.file);
+      ASSERT_FALSE(tidied.annotations.empty());
+      std::string& records = made[way];
+      std::unique_ptr<AnnotationPlacer> placer;
+      if (way == 0) {
+        placer = std::make_unique<AnnotationPlacer>(
+            std::move(tidied.annotations),
+            [&records](std::span<const PlacedPart> parts) { append_annotation_records(records, parts); });
+      } else {
+        placer = std::make_unique<AnnotationRecordPlacer>(std::move(tidied.annotations), records);
+      }
+      uint32_t progress = 0;
+      PageGrid grid;
+      int page = 0;
+      do {
+        compose_page(*tidied.file, {}, progress, grid, &placer->trace());
+        placer->place_page(++page, static_cast<uint64_t>(tidied.file->tell()));
+      } while (!tidied.file->eof() && page < 100000);
+      if (way == 0) {
+        placer->finish();
+      } else {
+        static_cast<AnnotationRecordPlacer&>(*placer).finish();
+      }
+    }
+    EXPECT_GT(std::count(made[0].begin(), made[0].end(), '\n'), 100);
+    EXPECT_TRUE(made[0] == made[1]);
+  }
+  if (books == 0) GTEST_SKIP() << "the corpus is absent";
 }
 
 class AnnotationFileTest : public ::testing::Test {
