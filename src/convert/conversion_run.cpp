@@ -159,8 +159,9 @@ ScratchBook convert_to_scratch(Program& program, SourceText& source, bool tidy, 
   if (placer) placer->finish();
   bool source_failed = text->error();
   // On the disk before it takes the book's name: after a power cut the name holds either the
-  // old book or the new one, never a file whose blocks were not written yet.
-  bool whole = written.ok && book->flush(true) && book->close();
+  // old book or the new one, never a file whose blocks were not written yet. A quiet run, only
+  // compared with the book there and then removed, never takes a name and needs no disk.
+  bool whole = written.ok && book->flush(!quiet) && book->close();
   book.reset();
   // A source that failed while it was read would leave a book that stops short; a book that
   // did not reach the disk whole (a full disk, a failing drive) is no book.
