@@ -5,10 +5,6 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "book/compose_page.h"
 #include "book/external_character.h"
 #include "machine/scratch_file.h"
@@ -54,50 +50,49 @@ bool is_sign_trail(uint8_t b) {
 
 // The positions of the signs of the notation (｜ ［ ］ 《 》: 81h and one of SIGN_TRAILS) in the
 // first `end` bytes of `piece`, in order, each standing on a character of its own. A byte 81h
-// begins a character when the run of lead-range bytes right before it is of even length (the
-// run stops at the start of the piece or at a byte outside the lead range, which always ends a
-// character); otherwise it is the trail byte of the character before it. Only the parity of that
-// run matters, so it is carried along and each byte is looked at once.
+// begins a character when an even number of lead-range bytes stands between it and the last
+// known boundary (the start, the byte after a sign, or the byte after one outside the lead
+// range, which always ends a character); otherwise it is the trail byte of the character before
+// it. Each byte is looked at a bounded number of times.
 void find_signs(std::string_view piece, size_t end, std::vector<size_t>& signs) {
   signs.clear();
   const auto* p = reinterpret_cast<const uint8_t*>(piece.data());
-  unsigned odd_run = 0;  // 1 when the run of lead-range bytes before byte i is of odd length
-  size_t i = 0;
-#if defined(__SSE2__)
-  // Sixteen pairs of bytes at a time: 81h, then the trail of a sign. Japanese text has an 81h
-  // every few characters (its punctuation), so a search for 81h alone would stop too often.
-  // The lead-range bytes of the block, one bit each, tell the parity of the run before a sign
-  // without reading back.
-  auto same = [](__m128i v, uint8_t b) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(b))); };
-  // Bytes within [low, high], each range by one unsigned comparison of the bytes less `low`.
-  auto within = [](__m128i v, uint8_t low, uint8_t high) {
-    __m128i shifted = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(low)));
-    return _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(static_cast<char>(high - low))), shifted);
-  };
-  for (; i + 17 <= end; i += 16) {
-    __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
-    __m128i trail = _mm_or_si128(_mm_or_si128(same(second, BASE_START), same(second, BRACKET_OPEN)),
-                                 _mm_or_si128(_mm_or_si128(same(second, BRACKET_CLOSE), same(second, RUBY_OPEN)),
-                                              same(second, RUBY_CLOSE)));
-    __m128i leads = _mm_or_si128(within(first, 0x81, 0x9F), within(first, 0xE0, 0xFC));
-    // The bytes outside the lead range, byte k as bit k.
-    uint32_t others = ~static_cast<uint32_t>(_mm_movemask_epi8(leads)) & 0xFFFF;
-    uint32_t hits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(same(first, MARK), trail)));
-    for (; hits != 0; hits &= hits - 1) {
-      unsigned k = static_cast<unsigned>(std::countr_zero(hits));
-      // The run before byte k reaches back to the last byte outside the lead range below k, or
-      // through the whole block into the run carried from before it.
-      uint32_t below = others & ((1u << k) - 1);
-      unsigned run = k - static_cast<unsigned>(std::bit_width(below)) + (below == 0 ? odd_run : 0);
-      if (run % 2 == 0) signs.push_back(i + k);
+  size_t known = 0;  // a character boundary
+  auto take = [&](size_t j) {
+    if (j < known) return;
+    size_t k = j;
+    while (k > known && is_sjis_lead(p[k - 1])) --k;
+    if ((j - k) % 2 == 0) {
+      signs.push_back(j);
+      known = j + 2;
+    } else {
+      known = j + 1;  // 81h was the trail byte of the character before it
     }
-    odd_run = others == 0 ? odd_run : (16 - static_cast<unsigned>(std::bit_width(others))) % 2;
+  };
+  size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Sixteen pairs of bytes at a time: 81h, then the trail of a sign. Japanese text has an 81h
+    // every few characters (its punctuation), so a search for 81h alone would stop too often.
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    for (; i + 17 <= end; i += 16) {
+      Bytes first, second;
+      std::memcpy(&first, p + i, sizeof first);
+      std::memcpy(&second, p + i + 1, sizeof second);
+      auto trail = (second == BASE_START) | (second == BRACKET_OPEN) | (second == BRACKET_CLOSE) |
+                   (second == RUBY_OPEN) | (second == RUBY_CLOSE);
+      auto hits = (first == MARK) & trail;
+      uint64_t halves[2];
+      std::memcpy(halves, &hits, sizeof halves);
+      if ((halves[0] | halves[1]) == 0) continue;
+      // Each byte of a half is 00h or FFh: gathered into one bit each, byte k to bit k.
+      constexpr uint64_t LOW_BITS = 0x0101010101010101, GATHER = 0x0102040810204080;
+      uint32_t bits = static_cast<uint32_t>(((halves[0] & LOW_BITS) * GATHER) >> 56) |
+                      static_cast<uint32_t>(((halves[1] & LOW_BITS) * GATHER) >> 56) << 8;
+      for (; bits != 0; bits &= bits - 1) take(i + static_cast<size_t>(std::countr_zero(bits)));
+    }
   }
-#endif
   for (; i + 1 < end; ++i) {
-    if (p[i] == MARK && odd_run == 0 && is_sign_trail(p[i + 1])) signs.push_back(i);
-    odd_run = is_sjis_lead(p[i]) ? odd_run ^ 1 : 0;
+    if (p[i] == MARK && is_sign_trail(p[i + 1])) take(i);
   }
 }
 
