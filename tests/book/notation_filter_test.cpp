@@ -241,6 +241,21 @@ TEST(NotationFilter, NeverTakesBytesAcrossTwoCharactersForABracket) {
   EXPECT_EQ(tidy_notation_text(straddling[0]), straddling[0]);
   EXPECT_EQ(tidy_notation_text(straddling[1]), straddling[1]);
   EXPECT_EQ(tidy_notation_text(straddling[2]), "\x88\x81" "b\x8C\xEA\n");
+  // The same after runs of characters whose two bytes both lie in the lead range (亜 is 88 9F),
+  // so that the run before the 81h reaches back across blocks of sixteen bytes; beside them a
+  // real reading, which goes.
+  const std::string reading = "\x8C\xEA\x81\x73\x82\xE6\x81\x74";  // 語《よ》
+  for (size_t ascii = 0; ascii < 16; ++ascii) {
+    for (int kanji = 0; kanji < 24; ++kanji) {
+      std::string before(ascii, 'a');
+      for (int k = 0; k < kanji; ++k) before += "\x88\x9F";
+      SCOPED_TRACE(testing::Message() << ascii << " letters, " << kanji << " kanji before");
+      EXPECT_EQ(tidy_notation_text(before + straddling[0]), before + straddling[0]);
+      EXPECT_EQ(tidy_notation_text(before + straddling[2]), before + "\x88\x81" "b\x8C\xEA\n");
+      EXPECT_EQ(tidy_notation_text(before + reading + before + reading + "\n"),
+                before + "\x8C\xEA" + before + "\x8C\xEA\n");
+    }
+  }
   for (const std::string& text : straddling) {
     TempDir dir;
     write_file(dir / "S.TXT", text);
