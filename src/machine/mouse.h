@@ -11,6 +11,7 @@ namespace soran {
 struct MousePoint {
   int x = 0;
   int y = 0;
+  friend bool operator==(const MousePoint&, const MousePoint&) = default;
 };
 
 class Mouse {

@@ -169,10 +169,12 @@ expect read "$(printf '/ %3d' 4)" 25
 click 2
 expect_page read 3
 
-# --- Quit on page 3, answering yes; then end from the main menu.
-keys read Left Left Left Enter
+# --- Quit on page 3 with clicks, as in the window: on the quit button of the bottom row, then on
+# the answer yes where the page buttons were; then end from the main menu.
+click_at() { sleep 0.3; keys read -l "$(printf '\e[<0;%d;%dM\e[<0;%d;%dm' "$1" "$2" "$1" "$2")"; }
+click_at 44 25
 expect read "終了しますか？" 25
-keys read Enter
+click_at 62 25
 wait_until 20 has_record "$(record_of 3)" || fail "SORAN.DAT does not hold '$(record_of 3)'"
 expect read "新規ファイル読書" 17
 keys read Down Down Down Enter

@@ -12,7 +12,9 @@ using Kind = TerminalInput::Kind;
 
 TerminalInput bytes(std::string b) { return TerminalInput{Kind::Bytes, std::move(b), EditKey::Up, false, false}; }
 TerminalInput edit(EditKey k) { return TerminalInput{Kind::Edit, {}, k, false, false}; }
-TerminalInput button(bool right, bool down) { return TerminalInput{Kind::Mouse, {}, EditKey::Up, right, down}; }
+TerminalInput button(bool right, bool down, int column, int row) {
+  return TerminalInput{Kind::Mouse, {}, EditKey::Up, right, down, column, row};
+}
 
 // Adds what one call decoded to what came before, typed text run together as one call gives it.
 void append(std::vector<TerminalInput>& got, const std::vector<TerminalInput>& more) {
@@ -60,8 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"lone_escape", "\x1B", {bytes("\x1B")}},
         DecodeCase{"escape_before_a_key", "\x1Bx", {bytes("\x1Bx")}},
         DecodeCase{"sequences_without_a_key", "\x1B[1;5A\x1B[H\x1BOP\x1B[15~z", {bytes("z")}},
-        DecodeCase{"sgr_mouse_left_click", "\x1B[<0;10;5M\x1B[<0;10;5m", {button(false, true), button(false, false)}},
-        DecodeCase{"sgr_mouse_right_press", "\x1B[<2;80;25M", {button(true, true)}},
+        DecodeCase{"sgr_mouse_left_click", "\x1B[<0;10;5M\x1B[<0;10;5m", {button(false, true, 10, 5), button(false, false, 10, 5)}},
+        DecodeCase{"sgr_mouse_right_press", "\x1B[<2;80;25M", {button(true, true, 80, 25)}},
+        DecodeCase{"sgr_mouse_far_cell", "\x1B[<0;300;120M", {button(false, true, 300, 120)}},
         // The wheel turns pages as the roll keys do (towards the person: ROLL UP); the middle
         // button and motion with a button held do nothing.
         DecodeCase{"sgr_mouse_wheel", "\x1B[<65;1;1M\x1B[<64;40;12M\x1B[<65;1;1m",
@@ -69,8 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"sgr_mouse_middle_and_motion", "\x1B[<1;1;1M\x1B[<32;5;5M\x1B[<66;1;1M", {}},
         DecodeCase{"x10_mouse_wheel", "\x1B[Ma!!\x1B[M`!!", {edit(EditKey::RollUp), edit(EditKey::RollDown)}},
         DecodeCase{"x10_mouse_press_and_release", "\x1B[M !!\x1B[M#!!",
-                   {button(false, true), button(false, false), button(true, false)}},
-        DecodeCase{"x10_mouse_right_press", "\x1B[M\"!!", {button(true, true)}}),
+                   {button(false, true, 1, 1), button(false, false, 1, 1), button(true, false, 1, 1)}},
+        // Columns and rows in one byte each, plus 32: here column 10 and row 5, and one past 223
+        // that the byte cannot say.
+        DecodeCase{"x10_mouse_place", "\x1B[M *%\x1B[M  %", {button(false, true, 10, 5), button(false, true, 0, 5)}},
+        DecodeCase{"x10_mouse_right_press", "\x1B[M\"!!", {button(true, true, 1, 1)}}),
     [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
 TEST(KeyDecoder, KeepsACutSequenceUntilTheRestComes) {
@@ -82,7 +88,7 @@ TEST(KeyDecoder, KeepsACutSequenceUntilTheRestComes) {
   EXPECT_TRUE(decoder.feed("\xE5\x9D").empty());
   EXPECT_EQ(decoder.feed("\x8A"), std::vector<TerminalInput>{bytes(sj("坊"))});
   EXPECT_TRUE(decoder.feed("\x1B[<0;3").empty());
-  EXPECT_EQ(decoder.feed(";4M"), std::vector<TerminalInput>{button(false, true)});
+  EXPECT_EQ(decoder.feed(";4M"), std::vector<TerminalInput>{button(false, true, 3, 4)});
   EXPECT_FALSE(decoder.pending());
 }
 
@@ -114,7 +120,7 @@ TEST(KeyDecoder, DecidesAnOverlongSequenceTheSameHoweverItIsRead) {
   std::string long_column(40, '1');
   const Case cases[] = {
       {"\x1B[<0;" + long_column + ";1Mx", {bytes("x")}},
-      {"\x1B[<0;1;" + std::string(23, '0') + "1M", {button(false, true)}},  // 32 bytes: still a report
+      {"\x1B[<0;1;" + std::string(23, '0') + "1M", {button(false, true, 1, 1)}},  // 32 bytes: still a report
       {"\x1B[<0;1;" + std::string(24, '0') + "1Mw", {bytes("w")}},
       {"\x1B[1;" + long_column + "~y", {bytes("y")}},
       {"\x1B[" + long_column + "\rz", {bytes("\rz")}},

@@ -324,6 +324,28 @@ TEST_F(TerminalScreenTest, ATerminalOfTwentyFourRowsLeavesOutARowWithoutText) {
   EXPECT_EQ(screen.left_out_row(), -1);
 }
 
+// A click's cell of the terminal, from 1 at the top left, is the middle of the machine's cell
+// shown there: in the middle of a larger terminal, and below a row left out one row further on.
+TEST_F(TerminalScreenTest, AClickOfTheTerminalFallsOnTheCellShownThere) {
+  screen.update(machine());
+  screen.set_origin(10, 3);
+  EXPECT_EQ(screen.point_at(11, 4), (MousePoint{4, 8}));
+  EXPECT_EQ(screen.point_at(90, 28), (MousePoint{79 * 8 + 4, 24 * 16 + 8}));
+  for (auto [column, row] : {std::pair{10, 4}, {11, 3}, {91, 4}, {11, 29}, {0, 0}}) {
+    EXPECT_EQ(screen.point_at(column, row), std::nullopt) << column << "," << row;
+  }
+  screen.set_origin(0, 0);
+  screen.set_terminal_rows(24);
+  for (int row = 0; row < 5; ++row) put(0, row, 'A');  // the row left out is one further down
+  screen.update(machine());
+  ASSERT_GE(screen.left_out_row(), 5);
+  const int left_out = screen.left_out_row();
+  for (int row = 1; row <= 24; ++row) {
+    const int screen_row = row - 1 < left_out ? row - 1 : row;
+    EXPECT_EQ(screen.point_at(1, row), (MousePoint{4, screen_row * 16 + 8})) << row;
+  }
+}
+
 TEST_F(TerminalScreenTest, NearestColoursInA256ColourTerminal) {
   TerminalScreen indexed(ColourDepth::Indexed256, false);
   put(0, 0, 'A', 0x41);  // red

@@ -354,7 +354,12 @@ bool TerminalHost::read_terminal() {
     }
     inputs.insert(inputs.end(), more.begin(), more.end());
   }
-  for (const TerminalInput& input : inputs) apply(input, machine_.keyboard, machine_.mouse);
+  for (const TerminalInput& input : inputs) {
+    // A click says where it is, so that it can press a button or choose from a menu as in the
+    // window; a click outside the screen is one on the page.
+    if (input.kind == TerminalInput::Kind::Mouse) machine_.mouse.set_position(screen_.point_at(input.column, input.row));
+    apply(input, machine_.keyboard, machine_.mouse);
+  }
   if (!inputs.empty()) pacing_.input_came(wall_ms());
   return true;
 }

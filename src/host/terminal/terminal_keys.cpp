@@ -86,7 +86,8 @@ KeyDecoder::Match KeyDecoder::mouse_report(size_t at, size_t& length, std::vecto
         int button = values[0];
         if (wheel_turn(button, c == 'M', out)) return Match::Full;
         if ((button & (32 | 64)) == 0 && (button & 3) != 1 && (button & 3) != 3) {
-          out.push_back(TerminalInput{TerminalInput::Kind::Mouse, {}, EditKey::Up, (button & 3) == 2, c == 'M'});
+          out.push_back(TerminalInput{TerminalInput::Kind::Mouse, {}, EditKey::Up, (button & 3) == 2, c == 'M',
+                                      values[1], values[2]});
         }
         return Match::Full;
       } else {
@@ -101,14 +102,17 @@ KeyDecoder::Match KeyDecoder::mouse_report(size_t at, size_t& length, std::vecto
     if (rest.size() < 6) return Match::Partial;
     length = 6;
     int button = (static_cast<uint8_t>(rest[3]) - 32) & 0xFF;
+    // Columns and rows from 1, plus 32, in one byte each; a byte below 33 says nothing.
+    int column = std::max(static_cast<uint8_t>(rest[4]) - 32, 0);
+    int row = std::max(static_cast<uint8_t>(rest[5]) - 32, 0);
     if (wheel_turn(button, true, out)) return Match::Full;
     if ((button & (32 | 64)) != 0) return Match::Full;  // motion
     if ((button & 3) == 3) {
       // A release does not say which button: both are up.
-      out.push_back(TerminalInput{TerminalInput::Kind::Mouse, {}, EditKey::Up, false, false});
-      out.push_back(TerminalInput{TerminalInput::Kind::Mouse, {}, EditKey::Up, true, false});
+      out.push_back(TerminalInput{TerminalInput::Kind::Mouse, {}, EditKey::Up, false, false, column, row});
+      out.push_back(TerminalInput{TerminalInput::Kind::Mouse, {}, EditKey::Up, true, false, column, row});
     } else if ((button & 3) != 1) {
-      out.push_back(TerminalInput{TerminalInput::Kind::Mouse, {}, EditKey::Up, (button & 3) == 2, true});
+      out.push_back(TerminalInput{TerminalInput::Kind::Mouse, {}, EditKey::Up, (button & 3) == 2, true, column, row});
     }
     return Match::Full;
   }

@@ -30,6 +30,10 @@ struct TerminalInput {
   EditKey key = EditKey::Up;  // Kind::Edit
   bool right_button = false;  // Kind::Mouse
   bool down = false;
+  // Kind::Mouse: the terminal's cell of the pointer, from 1 at the top left; 0 when the report
+  // did not say (an X10 report beyond column or row 223).
+  int column = 0;
+  int row = 0;
   friend bool operator==(const TerminalInput&, const TerminalInput&) = default;
 };
 

@@ -16,6 +16,17 @@ bool is_right_half(uint16_t word) { return (word >> 8) >= 0x80; }
 
 }  // namespace
 
+std::optional<MousePoint> TerminalScreen::point_at(int column, int row) const {
+  constexpr int CELL_WIDTH = FRAME_WIDTH / TEXT_COLUMNS;
+  constexpr int CELL_HEIGHT = GLYPH_HEIGHT;  // as the program counts its cells from a point
+  if (column <= 0 || row <= 0) return std::nullopt;
+  int screen_column = column - 1 - origin_column_;
+  int screen_row = row - 1 - origin_row_;
+  if (left_out_ >= 0 && screen_row >= left_out_) ++screen_row;  // the rows below the one left out
+  if (screen_column < 0 || screen_column >= TEXT_COLUMNS || screen_row < 0 || screen_row >= rows_) return std::nullopt;
+  return MousePoint{screen_column * CELL_WIDTH + CELL_WIDTH / 2, screen_row * CELL_HEIGHT + CELL_HEIGHT / 2};
+}
+
 void TerminalScreen::set_origin(int column, int row) {
   if (column == origin_column_ && row == origin_row_) return;
   origin_column_ = column;

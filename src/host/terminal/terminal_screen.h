@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,10 @@ class TerminalScreen {
   void set_terminal_rows(int rows);
   // The screen row (0-based) the terminal does not show; -1 when it shows them all.
   int left_out_row() const { return left_out_; }
+  // Where on the machine's screen the terminal's cell (`column`, `row`, from 1 at the top left,
+  // as mouse reports count) lies: the middle of the machine's cell there, in pixels of the
+  // screen; none outside the screen or for a report without a place (0).
+  std::optional<MousePoint> point_at(int column, int row) const;
 
   // Brings the cells up to date with the machine and gives the bytes that change a terminal
   // showing what was sent before into one showing them; empty when nothing changed.
