@@ -3,8 +3,9 @@
 #                                          # without the program or tmux; work (a short scratch
 #                                          # folder), a tmux server of its own behind t(), and
 #                                          # the clean-up of both at the end
-#   wait_until SECONDS COMMAND ...          # COMMAND until it succeeds, for SECONDS at most
+#   wait_until SECONDS COMMAND ...          # from wait.sh
 #   new_terminal NAME WIDTH HEIGHT COMMAND  # a terminal of its own running COMMAND in a shell
+source "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 
 terminal_script_begin() {
   build=$(cd "$1" && pwd)
@@ -47,12 +48,3 @@ terminal_script_cleanup() {
   rm -rf "$work"
 }
 
-wait_until() {
-  local seconds=$1
-  shift
-  for _ in $(seq 1 $((seconds * 20))); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}

@@ -9,9 +9,11 @@
 #   start_window                                    # the program in "$start"
 #   keys Return; shot chooser; expect_row chooser 25 "PATH"
 #   window_script_end
+#   wait_until SECONDS COMMAND ...                  # from wait.sh
 #
 # A script with checks of its own before the display (or that must fail, not skip, without a
 # tool) sets `work` itself and calls `trap window_script_cleanup EXIT` and `start_display`.
+source "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 
 # Sets build, soran, screen_text, convert, source_root, work (a short scratch folder), start (the
 # start-up folder, with a TEXT folder in it), shots (where the window writes its screenshots) and
@@ -106,17 +108,6 @@ start_window() {
   window=$(xdotool search --sync --pid "$pid" 2>/dev/null | head -n 1)
   [ -n "$window" ] || give_up "the window did not appear: $(cat "$work/stderr.txt")"
   xdotool windowfocus --sync "$window"
-}
-
-# Waits up to $1 seconds for the command after it to succeed.
-wait_until() {
-  local seconds=$1
-  shift
-  for _ in $(seq 1 $((seconds * 20))); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
 }
 
 # F12 asks the window for a screenshot, which it takes once it has dealt with every key and
