@@ -122,6 +122,18 @@ inline uint8_t whole_pairs(uint64_t word) {
   return whole_pairs(static_cast<uint32_t>(word)) & whole_pairs(static_cast<uint32_t>(word >> 32));
 }
 
+// Copies `size` bytes (one to two words) from `from` to `at` as a first and a last word, which
+// overlap; whether both hold whole pairs.
+template <typename Word>
+__attribute__((always_inline)) inline uint8_t copy_as_two_words(const uint8_t* from, char* at, size_t size) {
+  Word head, tail;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
+  std::memcpy(at, &head, sizeof head);
+  std::memcpy(at + size - sizeof tail, &tail, sizeof tail);
+  return whole_pairs(head) & whole_pairs(tail);
+}
+
 // Puts `text` at `at` when it is whole characters without a control byte and not too long, as
 // the tidying gives it, and gives the end; null when it is not.
 __attribute__((always_inline)) inline char* put_text_as_it_is(char* at, std::string_view text) {
@@ -134,19 +146,9 @@ __attribute__((always_inline)) inline char* put_text_as_it_is(char* at, std::str
   if (size % 2 == 0) {
     uint8_t whole = 1;
     if (size >= 4 && size <= 8) {
-      uint32_t head, tail;
-      std::memcpy(&head, from, 4);
-      std::memcpy(&tail, from + size - 4, 4);
-      std::memcpy(at, &head, 4);
-      std::memcpy(at + size - 4, &tail, 4);
-      whole = whole_pairs(head) & whole_pairs(tail);
+      whole = copy_as_two_words<uint32_t>(from, at, size);
     } else if (size >= 10 && size <= 16) {
-      uint64_t head, tail;
-      std::memcpy(&head, from, 8);
-      std::memcpy(&tail, from + size - 8, 8);
-      std::memcpy(at, &head, 8);
-      std::memcpy(at + size - 8, &tail, 8);
-      whole = whole_pairs(head) & whole_pairs(tail);
+      whole = copy_as_two_words<uint64_t>(from, at, size);
     } else {
       for (size_t i = 0; i < size; i += 2) {
         uint16_t pair;
