@@ -60,61 +60,42 @@ class RawSource {
 // Where the Shift-JIS form of a source goes: kept in memory when the source is small (most
 // books), so that it is not written out and read back; otherwise into a scratch file, so that
 // memory stays flat whatever its size. No character grows but a byte that is not UTF-8, and a
-// source with one is UTF-8 only by its byte-order mark: memory is bounded all the same. A text
-// kept in memory is converted straight into the room the composer reads it from.
+// source with one is UTF-8 only by its byte-order mark: a text kept in memory that grows past
+// twice the bound goes to its file after all. A text kept in memory is converted straight into
+// the room the composer reads it from.
 class ConvertedText {
  public:
-  explicit ConvertedText(uint64_t source_size) : in_memory_(source_size <= MEMORY_SOURCE_BYTES) {
-    // Room for the text and for the last piece's room beyond it, so that it never moves.
-    if (in_memory_) kept_.reserve(static_cast<size_t>(source_size) + 2 * MAX_PIECE + 16);
-  }
+  explicit ConvertedText(uint64_t source_size)
+      : scratch_(source_size <= MEMORY_SOURCE_BYTES ? 2 * MEMORY_SOURCE_BYTES : 0,
+                 // room for the text and for the last piece's room beyond it, so that it never moves
+                 source_size + 2 * MAX_PIECE + 16) {}
 
   // Converts `piece` (the last when `end`) with `stream` and keeps its Shift-JIS form while the
   // text may be UTF-8 (`bom`, or valid so far): a Shift-JIS text never gets a scratch file. False
   // when it cannot be written.
   bool take(SjisFromUtf8Stream& stream, std::string_view piece, bool end, bool bom) {
-    if (in_memory_ && !end) {
-      const size_t kept = kept_.size();
-      kept_.resize(kept + stream.room_for(piece.size()));
-      kept_.resize(kept + stream.feed(piece, kept_.data() + kept));
-      made_ += kept_.size() - kept;
-      return in_memory_bounded();
+    if (!end) {
+      if (char* at = scratch_.room(stream.room_for(piece.size()))) {
+        scratch_.commit(stream.feed(piece, at));
+        return true;
+      }
     }
     std::string_view sjis = end ? stream.finish() : stream.feed(piece);
-    made_ += sjis.size();
     if (!bom && !stream.valid_utf8()) return true;
-    if (!in_memory_) return scratch_.write(sjis);
-    kept_.insert(kept_.end(), sjis.begin(), sjis.end());
-    return in_memory_bounded();
+    return scratch_.write(sjis);
   }
 
-  // The bytes of Shift-JIS made so far.
-  uint64_t size() const { return made_; }
+  // The bytes of Shift-JIS kept so far.
+  uint64_t size() const { return scratch_.size(); }
 
   // What was written, open for reading at its start; null when it could not all be written.
-  std::unique_ptr<TextFile> read_back() {
-    if (in_memory_) return TextFile::read_memory(std::move(kept_));
-    return scratch_.read_back();
-  }
+  std::unique_ptr<TextFile> read_back() { return scratch_.read_back(); }
 
   static constexpr size_t MAX_PIECE = 64 * 1024;
 
  private:
-  // A text grown past twice the size kept in memory, by far more than it can grow to, goes to
-  // its file after all.
-  bool in_memory_bounded() {
-    if (kept_.size() <= 2 * MEMORY_SOURCE_BYTES) return true;
-    in_memory_ = false;
-    if (!scratch_.write(std::string_view(kept_.data(), kept_.size()))) return false;
-    ByteBuffer().swap(kept_);
-    return true;
-  }
-
   static constexpr uint64_t MEMORY_SOURCE_BYTES = 4 * 1024 * 1024;
-  bool in_memory_;
-  ByteBuffer kept_;
-  uint64_t made_ = 0;
-  ScratchFile scratch_;  // made by the first bytes it takes: a text kept in memory makes none
+  ScratchFile scratch_;  // made by the first bytes it takes beyond the memory: most texts make none
 };
 
 // Converts the stream `in` piece by piece from UTF-8 into `converted`, and tells by the way

@@ -76,6 +76,21 @@ bool ScratchFile::write(std::string_view bytes) {
   return true;
 }
 
+char* ScratchFile::room(size_t bytes) {
+  if (failed_ || !in_memory_ || bytes > memory_left_) return nullptr;
+  const size_t at = kept_.size();
+  kept_.resize(at + bytes);
+  return kept_.data() + at;
+}
+
+void ScratchFile::commit(size_t bytes) {
+  // The room asked for lies beyond what was kept: `bytes` of it are taken, the rest given back.
+  const size_t at = static_cast<size_t>(size_);
+  kept_.resize(at + bytes);
+  memory_left_ -= bytes;
+  size_ += bytes;
+}
+
 std::unique_ptr<TextFile> ScratchFile::read_back() {
   if (failed_) return nullptr;
   if (in_memory_) {

@@ -34,6 +34,12 @@ class ScratchFile {
   bool write(std::string_view bytes);
   uint64_t size() const { return size_; }
 
+  // For a writer that makes its bytes in place (a conversion): while the text is kept in memory
+  // and `bytes` more fit the allowance, room for them at its end, to be filled and then taken
+  // with `commit` (of at most `bytes`); null otherwise, and then `write` takes them.
+  char* room(size_t bytes);
+  void commit(size_t bytes);
+
   // What was written, open for reading at its start; null when it could not all be written.
   // The file is given up to the TextFile, and nothing more can be written here.
   std::unique_ptr<TextFile> read_back();

@@ -2,6 +2,7 @@
 // never seen in the temporary folder (not while it is written, not after a kill), and a write it
 // cannot take makes it give nothing.
 #include <gtest/gtest.h>
+#include <cstring>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,6 +110,26 @@ TEST(ScratchFile, KeepsASmallTextInMemoryAndALargerOneInItsFile) {
     EXPECT_FALSE(scratch.read_back());
   }
   EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+// A writer that makes its bytes in place (a conversion) gets room while the text is in memory,
+// takes what it filled of it, and writes as usual once the room would outgrow the allowance.
+TEST(ScratchFile, RoomInMemoryIsFilledInPlaceUntilTheTextOutgrowsIt) {
+  TempDir folder;
+  TemporaryFolder tmp(folder.path());
+  ScratchFile scratch(100);
+  char* at = scratch.room(40);
+  ASSERT_NE(at, nullptr);
+  std::memcpy(at, "made in place", 13);
+  scratch.commit(13);  // less than the room asked for
+  ASSERT_TRUE(scratch.write("|written|"));
+  EXPECT_EQ(scratch.room(79), nullptr) << "13 + 9 bytes kept: 78 fit, 79 do not";
+  ASSERT_TRUE(scratch.write(std::string(100, 'x')));  // to the file, with what was kept
+  EXPECT_EQ(scratch.room(1), nullptr) << "no room once the text is in its file";
+  EXPECT_EQ(scratch.size(), 13u + 9u + 100u);
+  auto text = scratch.read_back();
+  ASSERT_TRUE(text);
+  EXPECT_EQ(read_all(*text), "made in place|written|" + std::string(100, 'x'));
 }
 
 TEST(ScratchFile, AKilledWriterLeavesNothingBehind) {
