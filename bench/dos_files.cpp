@@ -1,6 +1,6 @@
 // The DOS services on a folder of a thousand books: a directory listing with 8.3 names and
 // aliases (as the file chooser asks for it) next to a plain listing of the host names, the
-// opening of a file by its alias, a load of the settings and a recorded reading in a history
+// opening of a file by its alias and by its own name, a load of the settings and a recorded reading in a history
 // of a hundred books (written through the scratch file and flushed to the disk).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
@@ -84,6 +84,19 @@ void BM_OpenByAlias(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenByAlias)->Unit(benchmark::kMicrosecond);
+
+// The lookups a conversion makes most: a file under a name that is its own 8.3 name, and a
+// companion file that is not there.
+void BM_OpenByOwnNameAndMissName(benchmark::State& state) {
+  soran::DosServices dos = library().dos();
+  for (auto _ : state) {
+    auto file = dos.open_text("BOOKS\\BOOK500.TXT", soran::TextFile::Mode::Read);
+    if (!file) state.SkipWithError("book not found");
+    benchmark::DoNotOptimize(file);
+    benchmark::DoNotOptimize(dos.file_size("BOOKS\\BOOK500.PHR"));
+  }
+}
+BENCHMARK(BM_OpenByOwnNameAndMissName)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadSettings(benchmark::State& state) {
   soran::DosServices dos = library().dos();

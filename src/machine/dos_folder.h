@@ -31,4 +31,24 @@ const FolderEntry* find_folder_entry(const std::vector<FolderEntry>& entries,
 const FolderEntry* find_exact_folder_entry(const std::vector<FolderEntry>& entries,
                                            std::string_view name);
 
+// What one lookup in a host folder found: whether the folder could be read, and the entry that
+// the name stands for, if any.
+struct FolderLookup {
+  bool folder_read = false;
+  std::optional<FolderEntry> entry;
+};
+
+// The entry of `host_folder` that `name` stands for, exactly as find_exact_folder_entry (when
+// `exact`) or find_folder_entry finds it in the folder's listing. A name that an entry holds as
+// its own 8.3 name, and a name that no entry can stand for, are settled in one pass over the
+// folder's names without giving every entry its 8.3 name, which in a folder of thousands of
+// long names costs far more than the pass; other names take the whole listing.
+FolderLookup look_up_in_host_folder(const std::string& host_folder, std::string_view name, bool exact);
+
+// The 8.3 name of the entry `host_name` of `host_folder`, as the folder's listing gives it; a
+// name that is its own 8.3 name and that no entry before it shares is settled in one pass.
+// Nothing when the folder cannot be read or has no such entry.
+std::optional<std::string> dos_name_in_host_folder(const std::string& host_folder,
+                                                   const std::string& host_name);
+
 }  // namespace soran

@@ -49,7 +49,7 @@ std::string alias_characters(std::string_view part) {
 // capitals), HASH_CHARACTERS of them, about 31 bits. With that many, two of 300 names of one
 // folder that share their first characters meet in about one folder in fifty thousand.
 constexpr size_t HASH_CHARACTERS = 6;
-std::string name_hash(std::string_view host_name) {
+void fill_name_hash(std::string_view host_name, char (&out)[HASH_CHARACTERS]) {
   uint64_t h = 14695981039346656037ull;
   for (char c : host_name) {
     h ^= static_cast<uint8_t>(c);
@@ -57,12 +57,16 @@ std::string name_hash(std::string_view host_name) {
   }
   h ^= h >> 32;
   constexpr std::string_view DIGITS = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  std::string out;
-  for (size_t i = 0; i < HASH_CHARACTERS; ++i) {
-    out.push_back(DIGITS[h % DIGITS.size()]);
+  for (char& c : out) {
+    c = DIGITS[h % DIGITS.size()];
     h /= DIGITS.size();
   }
-  return out;
+}
+
+std::string name_hash(std::string_view host_name) {
+  char hash[HASH_CHARACTERS];
+  fill_name_hash(host_name, hash);
+  return std::string(hash, HASH_CHARACTERS);
 }
 
 // The length of the valid UTF-8 sequence at s[i], or 0 when none starts there.
@@ -230,6 +234,17 @@ std::string alias_of(std::string_view host_name, std::string_view upper, int n) 
 }
 
 }  // namespace
+
+bool may_be_alias_of(std::string_view host_name, std::string_view dos_name) {
+  // An alias's base is at most two characters of the name and the hash's six characters; a
+  // counter "~N" replaces the hash's end. So a base without '~' must end with the hash.
+  std::string_view base = dos_name.substr(0, dos_name.find('.'));
+  if (base.find('~') != std::string_view::npos) return true;
+  if (base.size() < HASH_CHARACTERS) return false;
+  char hash[HASH_CHARACTERS];
+  fill_name_hash(host_name, hash);
+  return base.substr(base.size() - HASH_CHARACTERS) == std::string_view(hash, HASH_CHARACTERS);
+}
 
 std::string dos_alias(std::string_view host_name, int n) {
   std::string sjis;

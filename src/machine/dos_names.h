@@ -52,6 +52,11 @@ std::vector<std::string> dos_names_for_folder(const std::vector<std::string>& so
 // The alias number `n` (1, 2, ...) of a host name, as dos_names_for_folder builds it.
 std::string dos_alias(std::string_view host_name, int n);
 
+// False only when `dos_name` is none of the aliases dos_names_for_folder can give `host_name`
+// (its hash part differs and it has no counter), so that a lookup may pass over an entry
+// without building its alias. Cheap: no allocation.
+bool may_be_alias_of(std::string_view host_name, std::string_view dos_name);
+
 // The name DOS gives a file that the program creates under `name`: in capitals, the base cut
 // to eight bytes and the extension to three (never splitting a character). Nothing when the
 // name is empty, holds a wildcard or a character not allowed in names.

@@ -34,11 +34,7 @@ bool is_host_folder(const std::string& path) {
 
 // The 8.3 name of the host entry `name` of `folder`, as a listing of the folder shows it.
 std::string dos_name_in(const std::string& folder, const std::string& name) {
-  if (auto entries = list_host_folder(folder)) {
-    for (const FolderEntry& e : *entries) {
-      if (e.host_name == name) return e.dos_name;
-    }
-  }
+  if (auto dos_name = dos_name_in_host_folder(folder, name)) return *dos_name;
   return dos_names_for_folder({name})[0];
 }
 
@@ -157,15 +153,12 @@ std::optional<std::vector<std::string>> DosServices::walk(const DosPath& path, s
       if (folders.size() > 1) folders.pop_back();
       continue;
     }
-    auto entries = list_host_folder(folders.back());
-    const FolderEntry* entry = !entries ? nullptr
-                               : exact  ? find_exact_folder_entry(*entries, name)
-                                        : find_folder_entry(*entries, name);
-    if (entry == nullptr) {
+    FolderLookup found = look_up_in_host_folder(folders.back(), name, exact);
+    if (!found.entry) {
       fail(DosError::PathNotFound);
       return std::nullopt;
     }
-    std::string child = join_host_path(folders.back(), entry->host_name);
+    std::string child = join_host_path(folders.back(), found.entry->host_name);
     if (!is_host_folder(child)) {
       fail(DosError::PathNotFound);
       return std::nullopt;
@@ -185,14 +178,12 @@ std::optional<DosServices::Location> DosServices::locate(std::string_view path, 
   where.folders = std::move(*folders);
   if (!names_file) return where;
   where.name = parsed.names.back();
-  auto entries = list_host_folder(where.folders.back());
-  if (!entries) {
+  FolderLookup found = look_up_in_host_folder(where.folders.back(), where.name, exact);
+  if (!found.folder_read) {
     fail(DosError::PathNotFound);
     return std::nullopt;
   }
-  const FolderEntry* entry = exact ? find_exact_folder_entry(*entries, where.name)
-                                   : find_folder_entry(*entries, where.name);
-  if (entry != nullptr) where.entry = *entry;
+  where.entry = std::move(found.entry);
   return where;
 }
 
