@@ -6,7 +6,8 @@
 # in its normal mode and the shell's next words have no colour of the program's. SIGINT, SIGTERM
 # and SIGHUP end the program as closing the window does (status 0); the others end it as they
 # would any program (status 128 + the signal).
-# A stop by the shell's job control gives the terminal back while the program is stopped.
+# A stop by the shell's job control gives the terminal back while the program is stopped, also
+# while it waits for a terminal large enough.
 #   terminal_signals.sh BUILD_DIR
 set -uo pipefail
 source "$(dirname "$0")/lib/terminal.sh"
@@ -72,7 +73,34 @@ check_stop() {
   t kill-session -t stop
 }
 
+# Stopped while it waits for a terminal large enough, the program gives the terminal back too,
+# and after fg looks at the size again: the terminal was made large enough meanwhile.
+check_stop_while_too_small() {
+  new_terminal small 60 20 "cd '$work/start' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER PS1='prompt> ' bash --norc --noprofile -i"
+  wait_until 10 shows small "prompt>" || { fail "small: no shell"; return; }
+  t send-keys -t small "stty -g >'$work/small.before'; '$soran'" Enter
+  local pane_pid soran_pid=
+  pane_pid=$(t display -p -t small '#{pane_pid}')
+  wait_until 10 eval 'soran_pid=$(pgrep -P "$pane_pid" -x soran | head -n 1); [ -n "$soran_pid" ]' ||
+    { fail "small: the program did not start"; return; }
+  wait_until 20 shows small "make it at least" || { fail "small: no word of the terminal's size"; return; }
+  kill -s TSTP "$soran_pid"
+  wait_until 10 eval '[ "$(ps -o stat= -p "$soran_pid" | cut -c1)" = T ]' || { fail "small: the program did not stop"; return; }
+  wait_until 10 eval '[ "$(flags small)" = "0 0 1 0 0" ]' ||
+    fail "small: alternate screen, mouse, cursor shown, keypad modes are '$(flags small)' while stopped"
+  t send-keys -t small "stty -g >'$work/small.after'" Enter
+  wait_until 10 test -s "$work/small.after" || { fail "small: the shell did not get its terminal back"; return; }
+  cmp -s "$work/small.before" "$work/small.after" || fail "small: the terminal's modes were not the shell's while stopped"
+  t resize-window -t small -x 80 -y 25
+  t send-keys -t small "clear; fg" Enter
+  wait_until 20 shows small "新規ファイル読書" || fail "small: fg in a terminal now large enough did not show the main menu"
+  kill -s TERM "$soran_pid"
+  wait_until 10 eval '! kill -0 "$soran_pid" 2>/dev/null' || fail "small: the program did not end after fg"
+  t kill-session -t small
+}
+
 check_stop
+check_stop_while_too_small
 for name in INT TERM HUP; do check_signal "$name" 0; done
 for name in QUIT ABRT SEGV BUS FPE ILL PIPE ALRM USR1 USR2 XCPU; do
   check_signal "$name" $((128 + $(kill -l "$name")))

@@ -240,10 +240,14 @@ void TerminalHost::stop_for_job_control() {
 // After a stop, whoever stopped the program may have changed the terminal: its modes, its
 // screen and its size are taken again, and all of the screen is written anew.
 void TerminalHost::take_terminal_again() {
+  take_modes_again();
+  check_size();
+}
+
+void TerminalHost::take_modes_again() {
   continued = 0;
   tcsetattr(STDIN_FILENO, TCSADRAIN, &program_modes_);
   write_out(enter_sequences_);
-  check_size();
 }
 
 void TerminalHost::check_size() {
@@ -284,6 +288,12 @@ void TerminalHost::wait_for_resize(int columns, int rows) {
     }
     if ((fds[0].revents & (POLLHUP | POLLERR)) != 0) closed_ = true;
     if (end_signal != 0) closed_ = true;
+    if (stop_asked != 0 && !closed_) {
+      // Stopped while waiting: the size is looked at again once the program goes on.
+      stop_for_job_control();
+      take_modes_again();
+      break;
+    }
   }
   resized = 0;
   char drained[64];

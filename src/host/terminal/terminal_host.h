@@ -60,6 +60,7 @@ class TerminalHost final : public MachineHost {
   bool check_signals();  // false once the program is to end
   void stop_for_job_control();
   void take_terminal_again();
+  void take_modes_again();
   void check_size();
   // Says in one line that the terminal of `columns` x `rows` is too small, and waits until it
   // is resized or the program is to end.
