@@ -86,5 +86,36 @@ TEST(FrameWidening, TheRunsOfABandAreShownAsOneSpanAndLikeBandsJoin) {
   EXPECT_EQ(scaled_rect(FrameRect{32, 16, 216, 48}, 2, 60, 50), (FrameRect{124, 82, 492, 146}));
 }
 
+TEST(FrameWidening, WideSpansAreShownAsWholeLinesOfTheWindowAndNarrowOnesAsTheyAre) {
+  struct Case {
+    const char* what;
+    std::vector<FrameRect> spans;
+    int scale, left, top, width, height;
+    std::vector<FrameRect> shown;
+  };
+  const std::vector<Case> cases = {
+      {"a page turned: the text rows in whole lines, the page number under them, a digit of the bottom row",
+       {{64, 32, 584, 352}, {568, 352, 584, 368}, {160, 384, 168, 400}},
+       2, 0, 0, 1280, 800,
+       {{0, 64, 1280, 704}, {1136, 704, 1168, 736}, {320, 768, 336, 800}}},
+      {"half the width is wide; lines that touch join, out of order",
+       {{320, 16, 640, 32}, {0, 0, 320, 16}, {0, 100, 640, 116}}, 1, 0, 0, 640, 400,
+       {{0, 0, 640, 32}, {0, 100, 640, 116}}},
+      {"a narrow span inside whole lines is shown by them",
+       {{0, 16, 640, 48}, {8, 32, 16, 48}, {8, 48, 16, 64}}, 1, 0, 0, 640, 400,
+       {{0, 16, 640, 48}, {8, 48, 16, 64}}},
+      {"a window larger than the picture: whole lines take the black beside it",
+       {{0, 0, 640, 16}, {600, 16, 608, 32}}, 3, 40, 20, 2000, 1300,
+       {{0, 20, 2000, 68}, {1840, 68, 1864, 116}}},
+      {"cut by the edges of a window smaller than the picture",
+       {{0, 380, 640, 400}, {560, 0, 640, 8}, {624, 100, 640, 116}}, 2, 0, 0, 1200, 780,
+       {{0, 760, 1200, 780}, {1120, 0, 1200, 16}}},
+      {"nothing", {}, 2, 0, 0, 1280, 800, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(shown_rects(c.spans, c.scale, c.left, c.top, c.width, c.height), c.shown) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace soran

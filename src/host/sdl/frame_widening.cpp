@@ -142,6 +142,37 @@ std::vector<FrameRect> band_spans(const std::vector<FrameRect>& runs) {
   return spans;
 }
 
+std::vector<FrameRect> shown_rects(const std::vector<FrameRect>& spans, int scale, int left, int top, int width,
+                                   int height) {
+  std::vector<FrameRect> whole, narrow;
+  for (const FrameRect& span : spans) {
+    FrameRect r = scaled_rect(span, scale, left, top);
+    r = FrameRect{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width), std::min(r.bottom, height)};
+    if (r.right <= r.left || r.bottom <= r.top) continue;
+    if (2 * (r.right - r.left) >= width) {
+      whole.push_back(FrameRect{0, r.top, width, r.bottom});
+    } else {
+      narrow.push_back(r);
+    }
+  }
+  std::sort(whole.begin(), whole.end(), [](const FrameRect& a, const FrameRect& b) { return a.top < b.top; });
+  std::vector<FrameRect> shown;
+  for (const FrameRect& band : whole) {
+    if (!shown.empty() && band.top <= shown.back().bottom) {
+      shown.back().bottom = std::max(shown.back().bottom, band.bottom);
+    } else {
+      shown.push_back(band);
+    }
+  }
+  const size_t bands = shown.size();
+  for (const FrameRect& r : narrow) {
+    const bool inside = std::any_of(shown.begin(), shown.begin() + static_cast<ptrdiff_t>(bands),
+                                    [&](const FrameRect& band) { return band.top <= r.top && r.bottom <= band.bottom; });
+    if (!inside) shown.push_back(r);
+  }
+  return shown;
+}
+
 FrameRect scaled_rect(const FrameRect& r, int scale, int left, int top) {
   return FrameRect{left + r.left * scale, top + r.top * scale, left + r.right * scale, top + r.bottom * scale};
 }

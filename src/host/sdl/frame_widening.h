@@ -29,10 +29,19 @@ void widen_runs(const std::vector<FrameColour>& frame, const std::vector<FrameRe
 // The spans of frame pixels that hold `runs`: one a band of the frame, from its first run to its
 // last, neighbouring bands of the same columns joined into one. Widened whole, a span is written
 // line after line, which the memory takes faster than the same cells one by one with the
-// unchanged ones between them left out; and the window system takes a few wide rectangles
-// faster than many narrow ones (a rectangle for each changed column of a page costs it more
-// than the blank columns it would leave out).
+// unchanged ones between them left out.
 std::vector<FrameRect> band_spans(const std::vector<FrameRect>& runs);
+
+// The rectangles of the window's picture (`width` x `height`) that show `spans`, frame pixels
+// at `scale` from (left, top). A span at least half as wide as the picture is shown in lines of
+// its whole width, and such lines are joined where they touch or overlap; a narrower one (a
+// cursor, the clock, a word of a menu) as it is, unless whole lines already show it. The window
+// system copies lines of the whole width as plain blocks of memory, at nearly twice the speed
+// of a narrower rectangle's pixels: a page turned is shown sooner so, although about a quarter
+// more pixels are copied (the unchanged ones on either side of the text, which the window
+// already shows).
+std::vector<FrameRect> shown_rects(const std::vector<FrameRect>& spans, int scale, int left, int top, int width,
+                                   int height);
 
 // A rectangle of frame pixels as the window shows it at `scale` from (left, top).
 FrameRect scaled_rect(const FrameRect& r, int scale, int left, int top);

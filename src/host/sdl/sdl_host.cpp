@@ -443,8 +443,9 @@ FrameColour SdlHost::surface_pixel(int x, int y) const {
 // The runs of the frame into the window's surface, and only the rectangles that show them
 // shown again; the whole window when `everything`. At a whole scale the spans of the bands that
 // hold them are widened in place (SDL's blitter scales a surface of another layout, nearest
-// neighbour); in full screen between two whole scales the lines they span go at the next whole
-// scale into a picture of their own, which is then filtered down to the screen.
+// neighbour), a wide one shown in lines of the window's whole width (shown_rects); in full
+// screen between two whole scales the lines they span go at the next whole scale into a picture
+// of their own, which is then filtered down to the screen.
 void SdlHost::present_on_surface(const std::vector<FrameRect>& runs, bool everything) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
@@ -468,9 +469,8 @@ void SdlHost::present_on_surface(const std::vector<FrameRect>& runs, bool everyt
       return;
     }
     std::vector<SDL_Rect> shown;
-    for (const FrameRect& span : spans) {
-      SDL_Rect rect = sdl_rect(scaled_rect(span, scale, picture.x, picture.y)), inside{};
-      if (SDL_IntersectRect(&rect, &picture, &inside)) shown.push_back(inside);
+    for (const FrameRect& r : shown_rects(spans, scale, picture.x, picture.y, surface->w, surface->h)) {
+      shown.push_back(sdl_rect(r));
     }
     if (!shown.empty()) SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size()));
     return;
