@@ -8,20 +8,6 @@
 
 namespace soran {
 
-namespace {
-
-std::vector<FootSetTail> tails_of(const TextAnnotations& annotations) {
-  std::vector<FootSetTail> tails;
-  for (const TextAnnotation& a : annotations) {
-    if (a.kind == AnnotationKind::RaiseFromFoot && a.end > a.begin) {
-      tails.push_back({a.begin, a.end, a.style});
-    }
-  }
-  return tails;
-}
-
-}  // namespace
-
 void split_reading_into(std::string_view reading, std::span<const int> bases,
                         std::vector<std::string_view>& shares) {
   // A lead byte takes its trail with it, except as the last byte.
@@ -68,7 +54,7 @@ PlacedAnnotation placed_annotation(const PlacedPart& part) {
 
 AnnotationPlacer::AnnotationPlacer(TextAnnotations annotations, PlacedSink sink)
     : annotations_(std::move(annotations)), sink_(std::move(sink)), done_(DONE_ROOM) {
-  trace_.set_tails(tails_of(annotations_));
+  trace_.set_tails(annotations_);
 }
 
 void AnnotationPlacer::give_done() {
@@ -87,34 +73,30 @@ void AnnotationPlacer::add_done(const PlacedPart& part) {
   done_[done_count_++] = part;
 }
 
-namespace {
-
-PlacedPart part_of(const TextAnnotation& annotation, int page, const TracedCell& cell) {
-  return {annotation.kind, annotation.style, annotation.code, page,
-          cell.slot,       cell.row,         cell.row,        {}};
-}
-
-}  // namespace
-
-// The parts of `annotation` on the page composed last, from its cell `first_cell` on: one for
-// each column that holds cells of its span.
-void AnnotationPlacer::add_parts(const TextAnnotation& annotation, int page, size_t first_cell,
+// The parts of `annotation` on the page composed last, from run `from` on: one for each column
+// that holds cells of its span.
+void AnnotationPlacer::add_parts(const TextAnnotation& annotation, int page, const TracedRun* from,
                                  std::vector<PlacedPart>& parts) const {
-  std::span<const TracedCell> cells = trace_.cells();
-  for (size_t i = first_cell; i < cells.size() && cells[i].offset < annotation.end; ++i) {
-    if (!parts.empty() && parts.back().page == page && parts.back().slot == cells[i].slot) {
-      parts.back().last_row = cells[i].row;
+  const std::span<const TracedRun> runs = trace_.runs();
+  for (const TracedRun* run = from; run != runs.data() + runs.size() && run->offset < annotation.end;
+       ++run) {
+    const int first = run->cells_before(annotation.begin);
+    const int after = run->cells_before(annotation.end);
+    if (after <= first) continue;
+    if (!parts.empty() && parts.back().page == page && parts.back().slot == run->slot) {
+      parts.back().last_row = run->first_row + after - 1;
     } else {
-      parts.push_back(part_of(annotation, page, cells[i]));
+      parts.push_back({annotation.kind, annotation.style, annotation.code, page, run->slot,
+                       run->first_row + first, run->first_row + after - 1, {}});
     }
   }
 }
 
 void AnnotationPlacer::place_across(const TextAnnotation& annotation, int page,
-                                    const TracedCell* first) {
+                                    const TracedRun* first) {
   closed_.clear();
   columns_.clear();
-  add_parts(annotation, page, static_cast<size_t>(first - trace_.cells().data()), columns_);
+  add_parts(annotation, page, first, columns_);
   close(annotation, columns_);
 }
 
@@ -148,14 +130,12 @@ void AnnotationPlacer::close(const TextAnnotation& annotation, std::vector<Place
 
 void AnnotationPlacer::place_open(int page, uint64_t consumed) {
   closed_.clear();
-  std::span<const TracedCell> cells = trace_.cells();
   // Few: a span crosses a page end rarely. Those that end on this page are closed; the others
   // stay, in their order.
   size_t kept = 0;
   for (size_t i = 0; i < open_.size(); ++i) {
     const TextAnnotation& annotation = annotations_[open_[i].index];
-    const TracedCell* first = first_cell_at(cells.data(), cells.data() + cells.size(), annotation.begin);
-    add_parts(annotation, page, static_cast<size_t>(first - cells.data()), open_[i].parts);
+    add_parts(annotation, page, trace_.runs().data(), open_[i].parts);
     if (annotation.end <= consumed) {
       close(annotation, open_[i].parts);
     } else {
@@ -166,9 +146,9 @@ void AnnotationPlacer::place_open(int page, uint64_t consumed) {
   open_.resize(kept);
 }
 
-void AnnotationPlacer::open(size_t index, int page, const TracedCell* first) {
+void AnnotationPlacer::open(size_t index, int page, const TracedRun* first) {
   std::vector<PlacedPart> parts;
-  add_parts(annotations_[index], page, static_cast<size_t>(first - trace_.cells().data()), parts);
+  add_parts(annotations_[index], page, first, parts);
   open_.push_back({index, std::move(parts)});
 }
 

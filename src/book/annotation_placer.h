@@ -1,5 +1,5 @@
-// The places of a text's annotations in its book: the composer marks in a page trace where each
-// cell's character lies in the text, and the placer turns the annotations' spans of the text into
+// The places of a text's annotations in its book: the composer tells in a page trace where the
+// characters of its runs of cells lie in the text, and the placer turns the annotations' spans of the text into
 // parts on the columns of the pages. A reading whose base the composer split across columns or
 // pages gets, in each part, the share of its characters that the part's base cells carry.
 #pragma once
@@ -74,7 +74,8 @@ class AnnotationPlacer {
     std::vector<PlacedPart> parts;
   };
 
-  void add_parts(const TextAnnotation& annotation, int page, size_t first_cell,
+  // Onto `parts`: those of `annotation` on the page composed last, from run `from` on.
+  void add_parts(const TextAnnotation& annotation, int page, const TracedRun* from,
                  std::vector<PlacedPart>& parts) const;
   // Into closed_: the parts to give of an annotation done with, from its `parts`.
   void close(const TextAnnotation& annotation, std::vector<PlacedPart>& parts);
@@ -82,9 +83,9 @@ class AnnotationPlacer {
   // that end on it are closed (into closed_).
   void place_open(int page, uint64_t consumed);
   // An annotation that begins and ends on the page composed last and runs over more than one
-  // column, from its cell `first` on; its parts go to closed_.
-  void place_across(const TextAnnotation& annotation, int page, const TracedCell* first);
-  void open(size_t index, int page, const TracedCell* first);
+  // column, from run `first` on; its parts go to closed_.
+  void place_across(const TextAnnotation& annotation, int page, const TracedRun* first);
+  void open(size_t index, int page, const TracedRun* first);
   void add_done(const PlacedPart& part);
   void give_done();
 
@@ -108,37 +109,19 @@ class AnnotationPlacer {
   std::vector<std::string_view> shares_;
 };
 
-// The first of the cells [from, end) (in the order of the text) at or after `offset`. Most
-// characters take two bytes of the text, so half the distance in bytes is a close guess of the
-// distance in cells; a few steps back or on from the guess find the cell.
-inline const TracedCell* first_cell_at(const TracedCell* from, const TracedCell* end,
-                                       uint64_t offset) {
-  if (from == end || from->offset >= offset) return from;
-  const uint64_t guess = (offset - from->offset) / 2;
-  const uint64_t room = static_cast<uint64_t>(end - 1 - from);
-  const TracedCell* at = from + (guess < room ? guess : room);
-  if (at->offset < offset) {
-    while (++at != end && at->offset < offset) {
-    }
-    return at;
-  }
-  while (at[-1].offset >= offset) --at;  // `from` is before `offset`, which stops the steps back
-  return at;
-}
-
 template <typename Take>
 void AnnotationPlacer::place_parts(int page, uint64_t consumed, Take&& take) {
   if (!open_.empty()) [[unlikely]] {
     place_open(page, consumed);
     for (const PlacedPart& part : closed_) take(part);
   }
-  // The annotations that begin on this page, in the order of the text as the cells are: the
-  // cells and the annotations are walked together once. Most lie in one column: their one part
-  // is made at once. (The walk keeps its place in locals: what `take` writes could otherwise be
-  // the members it reads.)
-  const std::span<const TracedCell> cells = trace_.cells();
-  const TracedCell* const end_cell = cells.data() + cells.size();
-  const TracedCell* cell = cells.data();
+  // The annotations that begin on this page, in the order of the text as the runs are: the runs
+  // and the annotations are walked together once. Most lie in one run: their one part is made
+  // at once. (The walk keeps its place in locals: what `take` writes could otherwise be the
+  // members it reads.)
+  const std::span<const TracedRun> runs = trace_.runs();
+  const TracedRun* const end_run = runs.data() + runs.size();
+  const TracedRun* run = runs.data();
   const TextAnnotation* const all = annotations_.data();
   const TextAnnotation* const last = all + annotations_.size();
   const TextAnnotation* next = all + next_;
@@ -147,24 +130,35 @@ void AnnotationPlacer::place_parts(int page, uint64_t consumed, Take&& take) {
     if (annotation.kind == AnnotationKind::RaiseFromFoot || annotation.end <= annotation.begin) {
       continue;  // the composer's alone, or nothing to place
     }
-    cell = first_cell_at(cell, end_cell, annotation.begin);
+    // The first run with a cell at or after the span's begin.
+    while (run != end_run && run->last_offset() < annotation.begin) ++run;
     if (annotation.end > consumed) [[unlikely]] {  // it runs on to the next page
-      open(static_cast<size_t>(next - all), page, cell);
+      open(static_cast<size_t>(next - all), page, run);
       continue;
     }
-    if (cell == end_cell || cell->offset >= annotation.end) continue;  // none of its cells here
-    const int slot = cell->slot;
-    const TracedCell* after = cell + 1;  // the first cell past the part
-    while (after != end_cell && after->offset < annotation.end && after->slot == slot) ++after;
-    if (after != end_cell && after->offset < annotation.end) [[unlikely]] {  // it runs on
-      place_across(annotation, page, cell);
+    if (run == end_run) continue;
+    const int first = run->cells_before(annotation.begin);
+    // The cells of the span: from `first` of `run` to before `after` of `through`, which goes on
+    // over runs of the same column.
+    const TracedRun* through = run;
+    int after = through->cells_before(annotation.end);
+    if (after <= first) continue;  // none of its cells here
+    while (after == through->count && through + 1 != end_run &&
+           through[1].offset < annotation.end) [[unlikely]] {
+      if (through[1].slot != run->slot) break;
+      ++through;
+      after = through->cells_before(annotation.end);
+    }
+    if (after == through->count && through + 1 != end_run &&
+        through[1].offset < annotation.end) [[unlikely]] {  // it runs on to the next column
+      place_across(annotation, page, run);
       for (const PlacedPart& part : closed_) take(part);
       continue;
     }
     const bool has_text =
         annotation.kind == AnnotationKind::Ruby || annotation.kind == AnnotationKind::Heading;
-    take(PlacedPart{annotation.kind, annotation.style, annotation.code, page, slot, cell->row,
-                    after[-1].row,
+    take(PlacedPart{annotation.kind, annotation.style, annotation.code, page, run->slot,
+                    run->first_row + first, through->first_row + after - 1,
                     has_text ? std::string_view(annotation.text) : std::string_view()});
   }
   next_ = static_cast<size_t>(next - all);

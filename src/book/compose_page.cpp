@@ -68,15 +68,16 @@ struct Cursor {
   }
 };
 
-// Where the characters of a piece lie in the text, for a traced page: the room left in the
-// page's trace, and `base`, the offset of the piece's first byte.
+// Where the characters of a piece lie in the text, for a traced page: the page's trace, and
+// `base`, the offset of the piece's first byte.
 struct Tracer {
-  TracedCell* next = nullptr;
-  TracedCell* end = nullptr;
+  PageTrace* trace = nullptr;
   uint64_t base = 0;
 
-  void mark(int row, int slot, size_t pos) {
-    if (next != end) *next++ = {base + pos, slot, row};
+  // `count` cells from `row` down column `slot`, of characters `width` bytes long from `pos` of
+  // the piece on.
+  void add(int row, int slot, size_t pos, int count, int width) const {
+    trace->add(row, slot, base + pos, count, width);
   }
 };
 
@@ -261,11 +262,11 @@ uint16_t double_byte_cell(uint8_t lead, uint8_t trail) {
 // taken: the line's size when the line is finished, less when the page filled first.
 template <bool KanjiNumerals, bool Traced>
 size_t place_characters(PageGrid& grid, Cursor& cursor, const Rules& rules, const Line& line,
-                        size_t pos, Tracer& tracer) {
+                            size_t pos, const Tracer& tracer) {
   // Working on a copy lets the position live in registers: the grid's bytes could otherwise
-  // alias it, and every cell written would force it to be read again. The same for the trace.
+  // alias it, and every cell written would force it to be read again.
   Cursor at = cursor;
-  Tracer trace = tracer;
+  const Tracer trace = tracer;
   const Rules r = rules;
   // The line's text ends at its line feed or at its end (a NUL, or the end of the piece).
   const size_t text_end =
@@ -276,15 +277,19 @@ size_t place_characters(PageGrid& grid, Cursor& cursor, const Rules& rules, cons
     // Most of a book is double-byte characters in the regular rows of a column, away from the
     // end of the line, where no break rule can apply: place such a run in one tight loop.
     if (!at.page_full()) {
-      size_t run_start = pos;
+      const size_t run_start = pos;
+      const int run_row = at.row;
       while (at.row < COLUMN_ROWS - 1 && pos + 2 < text_end && is_sjis_lead(line.bytes[pos])) {
-        if constexpr (Traced) trace.mark(at.row, at.column, pos);
         grid.set_cell(at.row, at.column,
                       double_byte_cell<KanjiNumerals>(line.bytes[pos], line.bytes[pos + 1]));
         ++at.row;
         pos += 2;
       }
-      if (pos != run_start) at.fresh_column = false;
+      if (pos != run_start) {
+        at.fresh_column = false;
+        // The run's cells are traced as one: the trace costs nothing a cell.
+        if constexpr (Traced) trace.add(run_row, at.column, run_start, at.row - run_row, 2);
+      }
     }
     uint8_t b = line.at(pos);
     uint8_t b1 = line.at(pos + 1);
@@ -297,7 +302,9 @@ size_t place_characters(PageGrid& grid, Cursor& cursor, const Rules& rules, cons
         const int column = at.column;
         if (size_t taken = hang_below_full_column(grid, at, b, b1)) {
           if constexpr (Traced) {
-            if (*grid.cell(HANG_ROW, column) != ' ') trace.mark(HANG_ROW, column, pos);
+            if (*grid.cell(HANG_ROW, column) != ' ') {
+              trace.add(HANG_ROW, column, pos, 1, static_cast<int>(taken));
+            }
           }
           pos += taken;
           continue;
@@ -315,19 +322,23 @@ size_t place_characters(PageGrid& grid, Cursor& cursor, const Rules& rules, cons
       break;
     }
     if (!is_sjis_lead(b)) [[unlikely]] {
+      const int row = at.row;
+      const int column = at.column;
+      const size_t taken = place_single_byte(grid, at, r, b, b1);
       if constexpr (Traced) {
-        if (b != '\t') trace.mark(at.row, at.column, pos);
+        if (b != '\t') trace.add(row, column, pos, 1, static_cast<int>(taken));  // a tab takes no cell
       }
-      pos += place_single_byte(grid, at, r, b, b1);
+      pos += taken;
       continue;
     }
     at.fresh_column = false;
-    if constexpr (Traced) trace.mark(at.row, at.column, pos);
     if (b1 == 0 || b1 == '\n') [[unlikely]] {
+      if constexpr (Traced) trace.add(at.row, at.column, pos, 1, 1);
       grid.set_cell(at.row++, at.column, b, ' ');  // a lead byte with nothing after it
       pos += 1;
       continue;
     }
+    if constexpr (Traced) trace.add(at.row, at.column, pos, 1, 2);
     grid.set_cell(at.row, at.column, double_byte_cell<KanjiNumerals>(b, b1));
     pos += 2;
     if (b == MARK_LEAD && is_line_end_mark(b1)) [[unlikely]] {
@@ -343,25 +354,21 @@ size_t place_characters(PageGrid& grid, Cursor& cursor, const Rules& rules, cons
     ++at.row;
   }
   cursor = at;
-  if constexpr (Traced) tracer = trace;
   return result;
 }
 
 size_t place_characters(PageGrid& grid, Cursor& at, const Rules& rules, const Line& line,
                         size_t pos) {
-  Tracer none;
+  const Tracer none;
   return rules.kanji_numerals ? place_characters<true, false>(grid, at, rules, line, pos, none)
                               : place_characters<false, false>(grid, at, rules, line, pos, none);
 }
 
 size_t place_traced(PageGrid& grid, Cursor& at, const Rules& rules, const Line& line, size_t pos,
                     PageTrace& trace, uint64_t base) {
-  Tracer tracer{trace.room_begin(), trace.room_end(), base};
-  size_t taken = rules.kanji_numerals
-                     ? place_characters<true, true>(grid, at, rules, line, pos, tracer)
-                     : place_characters<false, true>(grid, at, rules, line, pos, tracer);
-  trace.filled_up_to(tracer.next);
-  return taken;
+  const Tracer tracer{&trace, base};
+  return rules.kanji_numerals ? place_characters<true, true>(grid, at, rules, line, pos, tracer)
+                              : place_characters<false, true>(grid, at, rules, line, pos, tracer);
 }
 
 // The cells that bytes [pos, end) of `line` take when placed: one for each character, none for
@@ -415,7 +422,7 @@ size_t place_piece_traced(PageGrid& grid, Cursor& at, const Rules& rules, const 
                           size_t pos, PageTrace& trace, uint64_t base) {
   const std::string_view piece(reinterpret_cast<const char*>(line.bytes), line.size);
   for (;;) {
-    const FootSetTail* tail = trace.tail_after(base + pos);
+    const TextAnnotation* tail = trace.tail_after(base + pos);
     if (tail == nullptr || tail->begin >= base + line.size) {
       return place_traced(grid, at, rules, line, pos, trace, base);
     }
@@ -429,7 +436,7 @@ size_t place_piece_traced(PageGrid& grid, Cursor& at, const Rules& rules, const 
     }
     size_t tail_end = static_cast<size_t>(std::min<uint64_t>(tail->end - base, line.size));
     if (!trace.tail_begun()) {
-      raise_tail(at, count_cells(line, pos, tail_end, rules), tail->raise);
+      raise_tail(at, count_cells(line, pos, tail_end, rules), tail->style);
       if (at.page_full()) return pos;  // the tail begins the next page
       trace.begin_tail();
     }

@@ -1,5 +1,5 @@
-// What the composer tells of a page beyond its grid, for a text that has annotations: for each
-// cell it filled, the offset in the text of the character it put there; and the tails of lines
+// What the composer tells of a page beyond its grid, for a text that has annotations: where the
+// character of each cell it filled lies in the text, as runs of cells; and the tails of lines
 // that it sets toward the foot of their column. A text without annotations is composed without
 // a trace, and nothing of this costs it anything.
 #pragma once
@@ -7,21 +7,35 @@
 #include <array>
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "book/page_grid.h"
+#include "book/text_annotation.h"
 
 namespace soran {
 
-// The tail of a line, bytes [begin, end) of the text, that ends `raise` characters above the
-// foot of its column.
-struct FootSetTail {
-  uint64_t begin = 0;
-  uint64_t end = 0;
-  int raise = 0;
+// Cells the composer filled one after another down one column with characters that follow one
+// another in the text, each `width` bytes long (1 or 2): cell i of the run is at row
+// first_row + i, and its character at offset + i * width. The characters of a source line set
+// down a column make one run, so a page is told in a few runs a column.
+struct TracedRun {
+  uint64_t offset;
+  uint16_t slot;
+  uint8_t first_row;
+  uint8_t count;  // at least 1
+  uint8_t width;
+
+  // The offset of the character of the last cell, and one past its bytes.
+  uint64_t last_offset() const { return offset + static_cast<uint64_t>(count - 1) * width; }
+  uint64_t end() const { return offset + static_cast<uint64_t>(count) * width; }
+  // How many cells of the run hold characters that begin before `at` (0 to count).
+  int cells_before(uint64_t at) const {
+    if (at <= offset) return 0;
+    const uint64_t cells = width == 2 ? (at - offset + 1) / 2 : at - offset;
+    return cells < count ? static_cast<int>(cells) : count;
+  }
 };
 
-// A cell the composer filled: the offset in the text of its character, and where it is.
+// A cell of a run, as the cells of a page are checked one at a time.
 struct TracedCell {
   uint64_t offset;
   int slot;
@@ -30,33 +44,53 @@ struct TracedCell {
 
 class PageTrace {
  public:
-  // Every cell empty, before a page is composed.
+  // No cell filled, before a page is composed.
   void clear() { count_ = 0; }
-  // The composer fills each cell once, in reading order (down a column, then the next column),
-  // so the cells it marks come in the order of the text.
-  void mark(int row, int slot, uint64_t offset) {
-    if (count_ < cells_.size()) cells_[count_++] = {offset, slot, row};
+  // A run of `count` cells from `first_row` down column `slot`, from `offset` on: it lengthens
+  // the last run when it goes on where that ended. The composer fills each cell once, in reading
+  // order (down a column, then the next column), so the runs come in the order of the text.
+  void add(int first_row, int slot, uint64_t offset, int count, int width) {
+    if (count_ > 0) {
+      TracedRun& last = runs_[count_ - 1];
+      if (last.slot == slot && last.width == width && last.first_row + last.count == first_row &&
+          last.end() == offset) {
+        last.count = static_cast<uint8_t>(last.count + count);
+        return;
+      }
+    }
+    if (count_ < runs_.size()) {
+      runs_[count_++] = {offset, static_cast<uint16_t>(slot), static_cast<uint8_t>(first_row),
+                         static_cast<uint8_t>(count), static_cast<uint8_t>(width)};
+    }
   }
-  // The cells filled on the page, in reading order.
-  std::span<const TracedCell> cells() const { return {cells_.data(), count_}; }
-  // For the composer's tight loops: the room for further cells, and how far it was filled.
-  TracedCell* room_begin() { return cells_.data() + count_; }
-  TracedCell* room_end() { return cells_.data() + cells_.size(); }
-  void filled_up_to(const TracedCell* next) { count_ = static_cast<size_t>(next - cells_.data()); }
+  // The runs of the page, in reading order.
+  std::span<const TracedRun> runs() const { return {runs_.data(), count_}; }
+  // Every cell of the runs, one by one, in reading order.
+  template <typename Visit>
+  void for_each_cell(Visit&& visit) const {
+    for (const TracedRun& run : runs()) {
+      for (int i = 0; i < run.count; ++i) {
+        visit(TracedCell{run.offset + static_cast<uint64_t>(i) * run.width, run.slot,
+                         run.first_row + i});
+      }
+    }
+  }
 
-  // The tails of the text in the order of their `begin`; set before the first page.
-  void set_tails(std::vector<FootSetTail> tails) {
-    tails_ = std::move(tails);
-    next_ = 0;
+  // The annotations of the text, in the order of their begin: those of kind RaiseFromFoot are
+  // the tails. Set before the first page; they must outlive the trace's use.
+  void set_tails(std::span<const TextAnnotation> annotations) {
+    next_ = annotations.data();
+    last_ = annotations.data() + annotations.size();
     begun_ = false;
   }
   // The first tail that ends after `offset`, or null; tails before it are done with.
-  const FootSetTail* tail_after(uint64_t offset) {
-    while (next_ < tails_.size() && tails_[next_].end <= offset) {
+  const TextAnnotation* tail_after(uint64_t offset) {
+    while (next_ != last_ && (next_->kind != AnnotationKind::RaiseFromFoot ||
+                              next_->end <= next_->begin || next_->end <= offset)) {
       ++next_;
       begun_ = false;
     }
-    return next_ < tails_.size() ? &tails_[next_] : nullptr;
+    return next_ != last_ ? next_ : nullptr;
   }
   // Whether the tail that tail_after gave has been given its place (on this page or an earlier).
   bool tail_begun() const { return begun_; }
@@ -67,10 +101,11 @@ class PageTrace {
   }
 
  private:
-  std::array<TracedCell, GRID_ROWS * PAGE_COLUMNS> cells_;
+  // A run holds at least one cell.
+  std::array<TracedRun, GRID_ROWS * PAGE_COLUMNS> runs_;
   size_t count_ = 0;
-  std::vector<FootSetTail> tails_;
-  size_t next_ = 0;
+  const TextAnnotation* next_ = nullptr;
+  const TextAnnotation* last_ = nullptr;
   bool begun_ = false;
 };
 
