@@ -131,34 +131,39 @@ void AnnotationPlacer::place_parts(int page, uint64_t consumed, Take&& take) {
       continue;  // the composer's alone, or nothing to place
     }
     // The first run with a cell at or after the span's begin.
-    while (run != end_run && run->last_offset() < annotation.begin) ++run;
+    while (run != end_run && run->last < annotation.begin) ++run;
     if (annotation.end > consumed) [[unlikely]] {  // it runs on to the next page
       open(static_cast<size_t>(next - all), page, run);
       continue;
     }
     if (run == end_run) continue;
-    const int first = run->cells_before(annotation.begin);
-    // The cells of the span: from `first` of `run` to before `after` of `through`, which goes on
-    // over runs of the same column.
-    const TracedRun* through = run;
-    int after = through->cells_before(annotation.end);
-    if (after <= first) continue;  // none of its cells here
-    while (after == through->count && through + 1 != end_run &&
-           through[1].offset < annotation.end) [[unlikely]] {
-      if (through[1].slot != run->slot) break;
-      ++through;
-      after = through->cells_before(annotation.end);
-    }
-    if (after == through->count && through + 1 != end_run &&
-        through[1].offset < annotation.end) [[unlikely]] {  // it runs on to the next column
-      place_across(annotation, page, run);
-      for (const PlacedPart& part : closed_) take(part);
-      continue;
+    // The span's cells of the run: from its first at or after the begin ...
+    const uint64_t into = annotation.begin > run->offset ? annotation.begin - run->offset : 0;
+    const int first = static_cast<int>((into + run->shift) >> run->shift);
+    if (annotation.end <= run->offset + (static_cast<uint64_t>(first) << run->shift)) continue;
+    // ... to its last before the end, which in most spans lies in the same run.
+    int last_row;
+    if (annotation.end <= run->last) [[likely]] {
+      last_row = run->first_row +
+                 static_cast<int>((annotation.end - run->offset + run->shift) >> run->shift) - 1;
+    } else {
+      // It takes the rest of the run, and may go on over the next runs, of the same column or not.
+      const TracedRun* through = run;
+      while (through + 1 != end_run && through[1].offset < annotation.end &&
+             through[1].slot == run->slot) {
+        ++through;
+      }
+      if (through + 1 != end_run && through[1].offset < annotation.end) [[unlikely]] {
+        place_across(annotation, page, run);  // it runs on to the next column
+        for (const PlacedPart& part : closed_) take(part);
+        continue;
+      }
+      last_row = through->first_row + through->cells_before(annotation.end) - 1;
     }
     const bool has_text =
         annotation.kind == AnnotationKind::Ruby || annotation.kind == AnnotationKind::Heading;
     take(PlacedPart{annotation.kind, annotation.style, annotation.code, page, run->slot,
-                    run->first_row + first, through->first_row + after - 1,
+                    run->first_row + first, last_row,
                     has_text ? std::string_view(annotation.text) : std::string_view()});
   }
   next_ = static_cast<size_t>(next - all);

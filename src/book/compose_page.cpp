@@ -81,6 +81,20 @@ struct Tracer {
   }
 };
 
+// The double-byte characters set one after another down the current column since `pos`, from
+// `row` on: a run of the trace that is told to it only when something else happens (another
+// kind of character, a break, the end of the piece), so that the usual character costs the
+// trace nothing.
+struct PendingRun {
+  size_t pos = 0;
+  int row = 0;
+
+  // Tells the run, up to byte `end` of the piece, in column `slot`.
+  void tell(const Tracer& tracer, size_t end, int slot) const {
+    if (end > pos) tracer.add(row, slot, pos, static_cast<int>((end - pos) / 2), 2);
+  }
+};
+
 bool is_opening_ascii(uint8_t b) {
   return b == '(' || b == '<' || b == '{';
 }
@@ -266,8 +280,11 @@ size_t place_characters(PageGrid& grid, Cursor& cursor, const Rules& rules, cons
   // Working on a copy lets the position live in registers: the grid's bytes could otherwise
   // alias it, and every cell written would force it to be read again.
   Cursor at = cursor;
-  const Tracer trace = tracer;
   const Rules r = rules;
+  const uint8_t* const bytes = line.bytes;
+  // For a traced page: the run of double-byte characters since the last thing that was not one,
+  // told before the column changes or another kind of cell is traced, and at the end.
+  [[maybe_unused]] PendingRun pending{pos, at.row};
   // The line's text ends at its line feed or at its end (a NUL, or the end of the piece).
   const size_t text_end =
       (line.end == line.size && line.size > 0 && line.bytes[line.size - 1] == '\n') ? line.size - 1
@@ -277,19 +294,13 @@ size_t place_characters(PageGrid& grid, Cursor& cursor, const Rules& rules, cons
     // Most of a book is double-byte characters in the regular rows of a column, away from the
     // end of the line, where no break rule can apply: place such a run in one tight loop.
     if (!at.page_full()) {
-      const size_t run_start = pos;
-      const int run_row = at.row;
-      while (at.row < COLUMN_ROWS - 1 && pos + 2 < text_end && is_sjis_lead(line.bytes[pos])) {
-        grid.set_cell(at.row, at.column,
-                      double_byte_cell<KanjiNumerals>(line.bytes[pos], line.bytes[pos + 1]));
+      size_t run_start = pos;
+      while (at.row < COLUMN_ROWS - 1 && pos + 2 < text_end && is_sjis_lead(bytes[pos])) {
+        grid.set_cell(at.row, at.column, double_byte_cell<KanjiNumerals>(bytes[pos], bytes[pos + 1]));
         ++at.row;
         pos += 2;
       }
-      if (pos != run_start) {
-        at.fresh_column = false;
-        // The run's cells are traced as one: the trace costs nothing a cell.
-        if constexpr (Traced) trace.add(run_row, at.column, run_start, at.row - run_row, 2);
-      }
+      if (pos != run_start) at.fresh_column = false;
     }
     uint8_t b = line.at(pos);
     uint8_t b1 = line.at(pos + 1);
@@ -300,17 +311,22 @@ size_t place_characters(PageGrid& grid, Cursor& cursor, const Rules& rules, cons
     if (at.row >= COLUMN_ROWS - 1 && pos < line.end) [[unlikely]] {
       if (at.row == HANG_ROW) {
         const int column = at.column;
+        if constexpr (Traced) pending.tell(tracer, pos, at.column);
         if (size_t taken = hang_below_full_column(grid, at, b, b1)) {
           if constexpr (Traced) {
             if (*grid.cell(HANG_ROW, column) != ' ') {
-              trace.add(HANG_ROW, column, pos, 1, static_cast<int>(taken));
+              tracer.add(HANG_ROW, column, pos, 1, static_cast<int>(taken));
             }
           }
           pos += taken;
+          if constexpr (Traced) pending = {pos, at.row};
           continue;
         }
+        if constexpr (Traced) pending = {pos, at.row};
       } else if (is_opening_ascii(b) || (b == MARK_LEAD && is_opening_mark(b1))) {
+        if constexpr (Traced) pending.tell(tracer, pos, at.column);
         at.break_column();  // an opening mark never stands at the foot of a column
+        if constexpr (Traced) pending = {pos, at.row};
       }
     }
     if (at.page_full()) [[unlikely]] {
@@ -322,28 +338,37 @@ size_t place_characters(PageGrid& grid, Cursor& cursor, const Rules& rules, cons
       break;
     }
     if (!is_sjis_lead(b)) [[unlikely]] {
-      const int row = at.row;
-      const int column = at.column;
-      const size_t taken = place_single_byte(grid, at, r, b, b1);
       if constexpr (Traced) {
-        if (b != '\t') trace.add(row, column, pos, 1, static_cast<int>(taken));  // a tab takes no cell
+        pending.tell(tracer, pos, at.column);
+        const int row = at.row;
+        const int column = at.column;
+        const size_t taken = place_single_byte(grid, at, r, b, b1);
+        if (b != '\t') tracer.add(row, column, pos, 1, static_cast<int>(taken));  // a tab takes no cell
+        pos += taken;
+        pending = {pos, at.row};
+      } else {
+        pos += place_single_byte(grid, at, r, b, b1);
       }
-      pos += taken;
       continue;
     }
     at.fresh_column = false;
     if (b1 == 0 || b1 == '\n') [[unlikely]] {
-      if constexpr (Traced) trace.add(at.row, at.column, pos, 1, 1);
+      if constexpr (Traced) {
+        pending.tell(tracer, pos, at.column);
+        tracer.add(at.row, at.column, pos, 1, 1);
+      }
       grid.set_cell(at.row++, at.column, b, ' ');  // a lead byte with nothing after it
       pos += 1;
+      if constexpr (Traced) pending = {pos, at.row};
       continue;
     }
-    if constexpr (Traced) trace.add(at.row, at.column, pos, 1, 2);
     grid.set_cell(at.row, at.column, double_byte_cell<KanjiNumerals>(b, b1));
     pos += 2;
     if (b == MARK_LEAD && is_line_end_mark(b1)) [[unlikely]] {
       if (r.rule_a && line.at(pos) == '\n') {
+        if constexpr (Traced) pending.tell(tracer, pos, at.column);
         at.break_column();  // rule A: a line ending in a closing mark ends the column
+        if constexpr (Traced) pending = {pos, at.row};
         if (at.page_full()) {
           result = pos;  // the line feed is pushed back
           break;
@@ -353,6 +378,7 @@ size_t place_characters(PageGrid& grid, Cursor& cursor, const Rules& rules, cons
     }
     ++at.row;
   }
+  if constexpr (Traced) pending.tell(tracer, pos, at.column);
   cursor = at;
   return result;
 }
@@ -417,9 +443,12 @@ void end_tail(Cursor& at) {
 }
 
 // Places a piece of a text that has annotations: marks every cell's character in the trace, and
-// sets the tails of lines toward the foot. Returns what place_characters returns.
-size_t place_piece_traced(PageGrid& grid, Cursor& at, const Rules& rules, const Line& line,
-                          size_t pos, PageTrace& trace, uint64_t base) {
+// sets the tails of lines toward the foot. Returns what place_characters returns. Kept out of
+// compose_page, so that the traced composer takes none of the registers of the untraced one
+// there.
+[[gnu::noinline]] size_t place_piece_traced(PageGrid& grid, Cursor& at, const Rules& rules,
+                                            const Line& line, size_t pos, PageTrace& trace,
+                                            uint64_t base) {
   const std::string_view piece(reinterpret_cast<const char*>(line.bytes), line.size);
   for (;;) {
     const TextAnnotation* tail = trace.tail_after(base + pos);

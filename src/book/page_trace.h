@@ -14,24 +14,23 @@
 namespace soran {
 
 // Cells the composer filled one after another down one column with characters that follow one
-// another in the text, each `width` bytes long (1 or 2): cell i of the run is at row
-// first_row + i, and its character at offset + i * width. The characters of a source line set
+// another in the text, each 1 << shift bytes long (1 or 2): cell i of the run is at row
+// first_row + i, and its character at offset + (i << shift). The characters of a source line set
 // down a column make one run, so a page is told in a few runs a column.
 struct TracedRun {
-  uint64_t offset;
+  uint64_t offset;  // the character of the first cell
+  uint64_t last;    // the character of the last cell
   uint16_t slot;
   uint8_t first_row;
   uint8_t count;  // at least 1
-  uint8_t width;
+  uint8_t shift;
 
-  // The offset of the character of the last cell, and one past its bytes.
-  uint64_t last_offset() const { return offset + static_cast<uint64_t>(count - 1) * width; }
-  uint64_t end() const { return offset + static_cast<uint64_t>(count) * width; }
-  // How many cells of the run hold characters that begin before `at` (0 to count).
+  // How many cells of the run hold characters that begin before `at` (0 to count): those of
+  // the whole characters before it, and one more for a character that `at` falls inside.
   int cells_before(uint64_t at) const {
     if (at <= offset) return 0;
-    const uint64_t cells = width == 2 ? (at - offset + 1) / 2 : at - offset;
-    return cells < count ? static_cast<int>(cells) : count;
+    if (at > last) return count;
+    return static_cast<int>((at - offset + shift) >> shift);
   }
 };
 
@@ -50,17 +49,20 @@ class PageTrace {
   // the last run when it goes on where that ended. The composer fills each cell once, in reading
   // order (down a column, then the next column), so the runs come in the order of the text.
   void add(int first_row, int slot, uint64_t offset, int count, int width) {
+    const uint8_t shift = width == 2 ? 1 : 0;
+    const uint64_t last_offset = offset + (static_cast<uint64_t>(count - 1) << shift);
     if (count_ > 0) {
-      TracedRun& last = runs_[count_ - 1];
-      if (last.slot == slot && last.width == width && last.first_row + last.count == first_row &&
-          last.end() == offset) {
-        last.count = static_cast<uint8_t>(last.count + count);
+      TracedRun& run = runs_[count_ - 1];
+      if (run.slot == slot && run.shift == shift && run.first_row + run.count == first_row &&
+          run.last + static_cast<uint64_t>(width) == offset) {
+        run.count = static_cast<uint8_t>(run.count + count);
+        run.last = last_offset;
         return;
       }
     }
     if (count_ < runs_.size()) {
-      runs_[count_++] = {offset, static_cast<uint16_t>(slot), static_cast<uint8_t>(first_row),
-                         static_cast<uint8_t>(count), static_cast<uint8_t>(width)};
+      runs_[count_++] = {offset, last_offset, static_cast<uint16_t>(slot),
+                         static_cast<uint8_t>(first_row), static_cast<uint8_t>(count), shift};
     }
   }
   // The runs of the page, in reading order.
@@ -70,7 +72,7 @@ class PageTrace {
   void for_each_cell(Visit&& visit) const {
     for (const TracedRun& run : runs()) {
       for (int i = 0; i < run.count; ++i) {
-        visit(TracedCell{run.offset + static_cast<uint64_t>(i) * run.width, run.slot,
+        visit(TracedCell{run.offset + (static_cast<uint64_t>(i) << run.shift), run.slot,
                          run.first_row + i});
       }
     }
@@ -85,12 +87,16 @@ class PageTrace {
   }
   // The first tail that ends after `offset`, or null; tails before it are done with.
   const TextAnnotation* tail_after(uint64_t offset) {
-    while (next_ != last_ && (next_->kind != AnnotationKind::RaiseFromFoot ||
-                              next_->end <= next_->begin || next_->end <= offset)) {
-      ++next_;
+    const TextAnnotation* at = next_;
+    while (at != last_ && (at->kind != AnnotationKind::RaiseFromFoot || at->end <= at->begin ||
+                           at->end <= offset)) {
+      ++at;
+    }
+    if (at != next_) {
+      next_ = at;
       begun_ = false;
     }
-    return next_ != last_ ? next_ : nullptr;
+    return at != last_ ? at : nullptr;
   }
   // Whether the tail that tail_after gave has been given its place (on this page or an earlier).
   bool tail_begun() const { return begun_; }
