@@ -9,7 +9,7 @@
 namespace soran {
 
 void split_reading_into(std::string_view reading, std::span<const int> bases,
-                        std::vector<std::string_view>& shares) {
+                        std::span<std::string_view> shares) {
   // A lead byte takes its trail with it, except as the last byte.
   auto length_at = [reading](size_t i) -> size_t {
     return (is_sjis_lead(static_cast<uint8_t>(reading[i])) && i + 1 < reading.size()) ? 2 : 1;
@@ -18,8 +18,8 @@ void split_reading_into(std::string_view reading, std::span<const int> bases,
   for (size_t i = 0; i < reading.size(); i += length_at(i)) ++characters;
   uint64_t total = 0;
   for (int b : bases) total += static_cast<uint64_t>(std::max(b, 0));
-  shares.clear();
   uint64_t so_far = 0;
+  size_t part = 0;
   uint64_t walked = 0;  // the characters before byte `at`
   size_t at = 0;
   for (int b : bases) {
@@ -29,8 +29,14 @@ void split_reading_into(std::string_view reading, std::span<const int> bases,
     if (so_far == total) to = characters;
     size_t begin = at;
     for (; walked < to; ++walked) at += length_at(at);
-    shares.push_back(reading.substr(begin, at - begin));
+    shares[part++] = reading.substr(begin, at - begin);
   }
+}
+
+void split_reading_into(std::string_view reading, std::span<const int> bases,
+                        std::vector<std::string_view>& shares) {
+  shares.resize(bases.size());
+  split_reading_into(reading, bases, std::span<std::string_view>(shares));
 }
 
 std::vector<std::string> split_reading(std::string_view reading, const std::vector<int>& bases) {
@@ -92,40 +98,56 @@ void AnnotationPlacer::add_parts(const TextAnnotation& annotation, int page, con
   }
 }
 
-void AnnotationPlacer::place_across(const TextAnnotation& annotation, int page,
-                                    const TracedRun* first) {
-  closed_.clear();
-  columns_.clear();
-  add_parts(annotation, page, first, columns_);
-  close(annotation, columns_);
+size_t AnnotationPlacer::place_across(const TextAnnotation& annotation, int page,
+                                      const TracedRun* first) {
+  // One part for each column that holds cells of the span.
+  const std::span<const TracedRun> runs = trace_.runs();
+  size_t count = 0;
+  for (const TracedRun* run = first;
+       run != runs.data() + runs.size() && run->offset < annotation.end; ++run) {
+    const int from = run->cells_before(annotation.begin);
+    const int to = run->cells_before(annotation.end);
+    if (to <= from) continue;
+    if (count > 0 && across_[count - 1].slot == run->slot) {
+      across_[count - 1].last_row = run->first_row + to - 1;
+    } else if (count < across_.size()) {
+      across_[count++] = {annotation.kind, annotation.style, annotation.code, page, run->slot,
+                          run->first_row + from, run->first_row + to - 1, {}};
+    }
+  }
+  return parts_to_give(annotation, std::span<PlacedPart>(across_.data(), count));
 }
 
-void AnnotationPlacer::close(const TextAnnotation& annotation, std::vector<PlacedPart>& parts) {
-  if (parts.empty()) return;  // nothing of it reached the page (a dropped tab, say)
+size_t AnnotationPlacer::parts_to_give(const TextAnnotation& annotation,
+                                       std::span<PlacedPart> parts) {
+  if (parts.empty()) return 0;  // nothing of it reached the page (a dropped tab, say)
   switch (annotation.kind) {
     case AnnotationKind::Ruby: {
       bases_.clear();
       for (const PlacedPart& p : parts) bases_.push_back(p.last_row - p.first_row + 1);
       split_reading_into(annotation.text, bases_, shares_);
+      size_t kept = 0;
       for (size_t i = 0; i < parts.size(); ++i) {
         if (shares_[i].empty()) continue;
-        parts[i].text = shares_[i];
-        closed_.push_back(parts[i]);
+        parts[kept] = parts[i];
+        parts[kept++].text = shares_[i];
       }
-      return;
+      return kept;
     }
     case AnnotationKind::Heading:
       // The contents want one entry for a heading: where it begins, with all its text.
       parts.front().text = annotation.text;
-      closed_.push_back(parts.front());
-      return;
+      return 1;
     case AnnotationKind::ExternalCharacter:
-      closed_.push_back(parts.front());
-      return;
+      return 1;
     default:
-      closed_.insert(closed_.end(), parts.begin(), parts.end());
-      return;
+      return parts.size();
   }
+}
+
+void AnnotationPlacer::close(const TextAnnotation& annotation, std::vector<PlacedPart>& parts) {
+  const size_t given = parts_to_give(annotation, parts);
+  closed_.insert(closed_.end(), parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(given));
 }
 
 void AnnotationPlacer::place_open(int page, uint64_t consumed) {

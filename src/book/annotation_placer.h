@@ -4,6 +4,7 @@
 // pages gets, in each part, the share of its characters that the part's base cells carry.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -77,14 +78,17 @@ class AnnotationPlacer {
   // Onto `parts`: those of `annotation` on the page composed last, from run `from` on.
   void add_parts(const TextAnnotation& annotation, int page, const TracedRun* from,
                  std::vector<PlacedPart>& parts) const;
+  // Of the `parts` of an annotation done with, those to give: the first ones of `parts` when
+  // done, and how many (a reading's parts each with its share, a heading's first alone).
+  size_t parts_to_give(const TextAnnotation& annotation, std::span<PlacedPart> parts);
   // Into closed_: the parts to give of an annotation done with, from its `parts`.
   void close(const TextAnnotation& annotation, std::vector<PlacedPart>& parts);
   // The annotations open since earlier pages: their parts on the page composed last; those
   // that end on it are closed (into closed_).
   void place_open(int page, uint64_t consumed);
   // An annotation that begins and ends on the page composed last and runs over more than one
-  // column, from run `first` on; its parts go to closed_.
-  void place_across(const TextAnnotation& annotation, int page, const TracedRun* first);
+  // column, from run `first` on: its parts to give, the first ones of across_, and how many.
+  size_t place_across(const TextAnnotation& annotation, int page, const TracedRun* first);
   void open(size_t index, int page, const TracedRun* first);
   void add_done(const PlacedPart& part);
   void give_done();
@@ -100,11 +104,11 @@ class AnnotationPlacer {
   std::vector<PlacedPart> done_;
   size_t done_count_ = 0;
   PlacedAnnotations placed_;  // without a sink
-  // Room kept from one annotation to the next: the parts of those done with off the usual way
-  // (across columns or pages), the columns of one that spans several, the bases and shares of
-  // a reading split among them.
+  // Room kept from one annotation to the next: the parts of those done with across pages, of one
+  // that spans several columns of a page, the bases and shares of a reading split among them.
   std::vector<PlacedPart> closed_;
-  std::vector<PlacedPart> columns_;
+  // A page has that many columns, and a span on it at most a part on each.
+  std::array<PlacedPart, PAGE_COLUMNS> across_;
   std::vector<int> bases_;
   std::vector<std::string_view> shares_;
 };
@@ -154,8 +158,8 @@ void AnnotationPlacer::place_parts(int page, uint64_t consumed, Take&& take) {
         ++through;
       }
       if (through + 1 != end_run && through[1].offset < annotation.end) [[unlikely]] {
-        place_across(annotation, page, run);  // it runs on to the next column
-        for (const PlacedPart& part : closed_) take(part);
+        const size_t parts = place_across(annotation, page, run);  // it runs on to the next column
+        for (size_t i = 0; i < parts; ++i) take(across_[i]);
         continue;
       }
       last_row = through->first_row + through->cells_before(annotation.end) - 1;
@@ -180,8 +184,10 @@ void AnnotationPlacer::finish_parts(Take&& take) {
 // Splits `reading` (Shift-JIS) among parts of `bases` base cells each, in proportion, never
 // inside a character: the share of each part, in order.
 std::vector<std::string> split_reading(std::string_view reading, const std::vector<int>& bases);
-// The same as views of `reading`, into `shares`.
+// The same as views of `reading`, into `shares`, or into the first bases.size() of `shares`.
 void split_reading_into(std::string_view reading, std::span<const int> bases,
                         std::vector<std::string_view>& shares);
+void split_reading_into(std::string_view reading, std::span<const int> bases,
+                        std::span<std::string_view> shares);
 
 }  // namespace soran
