@@ -1,6 +1,7 @@
 #include "book/annotation_placer.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <utility>
 
@@ -8,14 +9,28 @@
 
 namespace soran {
 
+namespace {
+
+// The bytes of the character that each byte begins: a lead byte takes its trail with it.
+constexpr std::array<uint8_t, 256> CHARACTER_BYTES = [] {
+  std::array<uint8_t, 256> bytes{};
+  for (int b = 0; b < 256; ++b) {
+    bytes[static_cast<size_t>(b)] = is_sjis_lead(static_cast<uint8_t>(b)) ? 2 : 1;
+  }
+  return bytes;
+}();
+
+}  // namespace
+
 void split_reading_into(std::string_view reading, std::span<const int> bases,
                         std::span<std::string_view> shares) {
-  // A lead byte takes its trail with it, except as the last byte.
-  auto length_at = [reading](size_t i) -> size_t {
-    return (is_sjis_lead(static_cast<uint8_t>(reading[i])) && i + 1 < reading.size()) ? 2 : 1;
-  };
+  // A lead byte takes its trail with it, except as the last byte: that one steps past the end,
+  // which ends the count, and is taken back where a share ends.
+  const uint8_t* const bytes = reinterpret_cast<const uint8_t*>(reading.data());
+  const size_t size = reading.size();
+  auto length_at = [bytes](size_t i) -> size_t { return CHARACTER_BYTES[bytes[i]]; };
   uint64_t characters = 0;
-  for (size_t i = 0; i < reading.size(); i += length_at(i)) ++characters;
+  for (size_t i = 0; i < size; i += length_at(i)) ++characters;
   uint64_t total = 0;
   for (int b : bases) total += static_cast<uint64_t>(std::max(b, 0));
   uint64_t so_far = 0;
@@ -29,6 +44,7 @@ void split_reading_into(std::string_view reading, std::span<const int> bases,
     if (so_far == total) to = characters;
     size_t begin = at;
     for (; walked < to; ++walked) at += length_at(at);
+    at = std::min(at, size);
     shares[part++] = reading.substr(begin, at - begin);
   }
 }
@@ -84,8 +100,8 @@ void AnnotationPlacer::add_done(const PlacedPart& part) {
 void AnnotationPlacer::add_parts(const TextAnnotation& annotation, int page, const TracedRun* from,
                                  std::vector<PlacedPart>& parts) const {
   const std::span<const TracedRun> runs = trace_.runs();
-  for (const TracedRun* run = from; run != runs.data() + runs.size() && run->offset < annotation.end;
-       ++run) {
+  for (const TracedRun* run = from;
+       run != runs.data() + runs.size() && run->offset < annotation.end; ++run) {
     const int first = run->cells_before(annotation.begin);
     const int after = run->cells_before(annotation.end);
     if (after <= first) continue;
@@ -123,14 +139,28 @@ size_t AnnotationPlacer::parts_to_give(const TextAnnotation& annotation,
   if (parts.empty()) return 0;  // nothing of it reached the page (a dropped tab, say)
   switch (annotation.kind) {
     case AnnotationKind::Ruby: {
-      bases_.clear();
-      for (const PlacedPart& p : parts) bases_.push_back(p.last_row - p.first_row + 1);
-      split_reading_into(annotation.text, bases_, shares_);
+      // A page's parts in rooms of fixed size; those of a span over many pages in lists.
+      std::array<int, PAGE_COLUMNS> page_bases;
+      std::array<std::string_view, PAGE_COLUMNS> page_shares;
+      const bool few = parts.size() <= PAGE_COLUMNS;
+      if (!few) {
+        bases_.resize(parts.size());
+        shares_.resize(parts.size());
+      }
+      const std::span<int> bases =
+          few ? std::span<int>(page_bases.data(), parts.size()) : std::span<int>(bases_);
+      const std::span<std::string_view> shares =
+          few ? std::span<std::string_view>(page_shares.data(), parts.size())
+              : std::span<std::string_view>(shares_);
+      for (size_t i = 0; i < parts.size(); ++i) {
+        bases[i] = parts[i].last_row - parts[i].first_row + 1;
+      }
+      split_reading_into(annotation.text, bases, shares);
       size_t kept = 0;
       for (size_t i = 0; i < parts.size(); ++i) {
-        if (shares_[i].empty()) continue;
+        if (shares[i].empty()) continue;
         parts[kept] = parts[i];
-        parts[kept++].text = shares_[i];
+        parts[kept++].text = shares[i];
       }
       return kept;
     }

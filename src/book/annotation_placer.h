@@ -1,7 +1,8 @@
 // The places of a text's annotations in its book: the composer tells in a page trace where the
-// characters of its runs of cells lie in the text, and the placer turns the annotations' spans of the text into
-// parts on the columns of the pages. A reading whose base the composer split across columns or
-// pages gets, in each part, the share of its characters that the part's base cells carry.
+// characters of its runs of cells lie in the text, and the placer turns the annotations' spans of
+// the text into parts on the columns of the pages. A reading whose base the composer split across
+// columns or pages gets, in each part, the share of its characters that the part's base cells
+// carry.
 #pragma once
 
 #include <array>
@@ -123,9 +124,7 @@ void AnnotationPlacer::place_parts(int page, uint64_t consumed, Take&& take) {
   // and the annotations are walked together once. Most lie in one run: their one part is made
   // at once. (The walk keeps its place in locals: what `take` writes could otherwise be the
   // members it reads.)
-  const std::span<const TracedRun> runs = trace_.runs();
-  const TracedRun* const end_run = runs.data() + runs.size();
-  const TracedRun* run = runs.data();
+  const TracedRun* run = trace_.runs_before_end().data();
   const TextAnnotation* const all = annotations_.data();
   const TextAnnotation* const last = all + annotations_.size();
   const TextAnnotation* next = all + next_;
@@ -134,14 +133,14 @@ void AnnotationPlacer::place_parts(int page, uint64_t consumed, Take&& take) {
     if (annotation.kind == AnnotationKind::RaiseFromFoot || annotation.end <= annotation.begin) {
       continue;  // the composer's alone, or nothing to place
     }
-    // The first run with a cell at or after the span's begin.
-    while (run != end_run && run->last < annotation.begin) ++run;
+    // The first run with a cell at or after the span's begin (or the run past the end).
+    while (run->last < annotation.begin) ++run;
     if (annotation.end > consumed) [[unlikely]] {  // it runs on to the next page
       open(static_cast<size_t>(next - all), page, run);
       continue;
     }
-    if (run == end_run) continue;
-    // The span's cells of the run: from its first at or after the begin ...
+    // The span's cells of the run (none in the run past the end): from its first at or after
+    // the begin ...
     const uint64_t into = annotation.begin > run->offset ? annotation.begin - run->offset : 0;
     const int first = static_cast<int>((into + run->shift) >> run->shift);
     if (annotation.end <= run->offset + (static_cast<uint64_t>(first) << run->shift)) continue;
@@ -153,11 +152,8 @@ void AnnotationPlacer::place_parts(int page, uint64_t consumed, Take&& take) {
     } else {
       // It takes the rest of the run, and may go on over the next runs, of the same column or not.
       const TracedRun* through = run;
-      while (through + 1 != end_run && through[1].offset < annotation.end &&
-             through[1].slot == run->slot) {
-        ++through;
-      }
-      if (through + 1 != end_run && through[1].offset < annotation.end) [[unlikely]] {
+      while (through[1].offset < annotation.end && through[1].slot == run->slot) ++through;
+      if (through[1].offset < annotation.end) [[unlikely]] {
         const size_t parts = place_across(annotation, page, run);  // it runs on to the next column
         for (size_t i = 0; i < parts; ++i) take(across_[i]);
         continue;

@@ -276,7 +276,7 @@ uint16_t double_byte_cell(uint8_t lead, uint8_t trail) {
 // taken: the line's size when the line is finished, less when the page filled first.
 template <bool KanjiNumerals, bool Traced>
 size_t place_characters(PageGrid& grid, Cursor& cursor, const Rules& rules, const Line& line,
-                            size_t pos, const Tracer& tracer) {
+                        size_t pos, const Tracer& tracer) {
   // Working on a copy lets the position live in registers: the grid's bytes could otherwise
   // alias it, and every cell written would force it to be read again.
   Cursor at = cursor;
@@ -296,7 +296,8 @@ size_t place_characters(PageGrid& grid, Cursor& cursor, const Rules& rules, cons
     if (!at.page_full()) {
       size_t run_start = pos;
       while (at.row < COLUMN_ROWS - 1 && pos + 2 < text_end && is_sjis_lead(bytes[pos])) {
-        grid.set_cell(at.row, at.column, double_byte_cell<KanjiNumerals>(bytes[pos], bytes[pos + 1]));
+        grid.set_cell(at.row, at.column,
+                      double_byte_cell<KanjiNumerals>(bytes[pos], bytes[pos + 1]));
         ++at.row;
         pos += 2;
       }
@@ -343,7 +344,8 @@ size_t place_characters(PageGrid& grid, Cursor& cursor, const Rules& rules, cons
         const int row = at.row;
         const int column = at.column;
         const size_t taken = place_single_byte(grid, at, r, b, b1);
-        if (b != '\t') tracer.add(row, column, pos, 1, static_cast<int>(taken));  // a tab takes no cell
+        // A tab takes no cell.
+        if (b != '\t') tracer.add(row, column, pos, 1, static_cast<int>(taken));
         pos += taken;
         pending = {pos, at.row};
       } else {

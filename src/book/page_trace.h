@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <span>
 
 #include "book/page_grid.h"
@@ -60,13 +61,20 @@ class PageTrace {
         return;
       }
     }
-    if (count_ < runs_.size()) {
+    if (count_ < runs_.size() - 1) {
       runs_[count_++] = {offset, last_offset, static_cast<uint16_t>(slot),
                          static_cast<uint8_t>(first_row), static_cast<uint8_t>(count), shift};
     }
   }
   // The runs of the page, in reading order.
   std::span<const TracedRun> runs() const { return {runs_.data(), count_}; }
+  // The same, followed by a run that lies past every offset (not counted among them): a walk
+  // that looks for the run of an offset needs no test of the end.
+  std::span<const TracedRun> runs_before_end() {
+    constexpr uint64_t PAST = std::numeric_limits<uint64_t>::max();
+    runs_[count_] = {PAST, PAST, 0, 0, 1, 0};
+    return runs();
+  }
   // Every cell of the runs, one by one, in reading order.
   template <typename Visit>
   void for_each_cell(Visit&& visit) const {
@@ -107,8 +115,8 @@ class PageTrace {
   }
 
  private:
-  // A run holds at least one cell.
-  std::array<TracedRun, GRID_ROWS * PAGE_COLUMNS> runs_;
+  // A run holds at least one cell; and room for the run past the end.
+  std::array<TracedRun, GRID_ROWS * PAGE_COLUMNS + 1> runs_;
   size_t count_ = 0;
   const TextAnnotation* next_ = nullptr;
   const TextAnnotation* last_ = nullptr;
