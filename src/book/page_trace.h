@@ -96,15 +96,20 @@ class PageTrace {
   // The first tail that ends after `offset`, or null; tails before it are done with.
   const TextAnnotation* tail_after(uint64_t offset) {
     const TextAnnotation* at = next_;
-    while (at != last_ && (at->kind != AnnotationKind::RaiseFromFoot || at->end <= at->begin ||
-                           at->end <= offset)) {
-      ++at;
+    // Tails are few among the annotations: four are passed over at a time while none is one.
+    while (last_ - at >= 4 && !is_tail(at[0]) && !is_tail(at[1]) && !is_tail(at[2]) &&
+           !is_tail(at[3])) {
+      at += 4;
     }
+    while (at != last_ && (!is_tail(*at) || at->end <= at->begin || at->end <= offset)) ++at;
     if (at != next_) {
       next_ = at;
       begun_ = false;
     }
     return at != last_ ? at : nullptr;
+  }
+  static bool is_tail(const TextAnnotation& annotation) {
+    return annotation.kind == AnnotationKind::RaiseFromFoot;
   }
   // Whether the tail that tail_after gave has been given its place (on this page or an earlier).
   bool tail_begun() const { return begun_; }
