@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cstdio>
@@ -41,6 +42,19 @@ std::string read_all(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// The processor time of the process so far, in ms: in its own code, and in the system's for it.
+struct ProcessorTimes {
+  double user_ms = 0;
+  double system_ms = 0;
+
+  static ProcessorTimes now() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return {ms(usage.ru_utime), ms(usage.ru_stime)};
+  }
+};
 
 std::filesystem::path scratch_book() {
   static std::filesystem::path path = [] {
@@ -226,6 +240,7 @@ void convert_tidied_to_disk(benchmark::State& state, bool annotations) {
   soran::PageGrid grid;
   int pages = 0;
   std::string last_records;  // counted once, after the runs
+  const ProcessorTimes before = ProcessorTimes::now();
   for (auto _ : state) {
     auto source = soran::TextFile::open(SOURCE.string(), soran::TextFile::Mode::Read);
     benchmark::DoNotOptimize(soran::is_notation_text(*source));
@@ -251,6 +266,13 @@ void convert_tidied_to_disk(benchmark::State& state, bool annotations) {
     pages = result.pages;
     last_records = std::move(records);
   }
+  // The processor time split between the program's code and the system's (the writes of the
+  // files and their flush to the disk), a run on average.
+  const ProcessorTimes after = ProcessorTimes::now();
+  state.counters["user_ms"] =
+      benchmark::Counter(after.user_ms - before.user_ms, benchmark::Counter::kAvgIterations);
+  state.counters["system_ms"] =
+      benchmark::Counter(after.system_ms - before.system_ms, benchmark::Counter::kAvgIterations);
   state.counters["pages"] = pages;
   if (annotations) {
     state.counters["annotations"] =

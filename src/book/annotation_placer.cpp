@@ -1,6 +1,7 @@
 #include "book/annotation_placer.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <utility>
 
@@ -10,30 +11,30 @@ namespace soran {
 
 namespace {
 
-std::vector<FootSetTail> tails_of(const TextAnnotations& annotations) {
-  std::vector<FootSetTail> tails;
-  for (const TextAnnotation& a : annotations) {
-    if (a.kind == AnnotationKind::RaiseFromFoot && a.end > a.begin) {
-      tails.push_back({a.begin, a.end, a.style});
-    }
+// The bytes of the character that each byte begins: a lead byte takes its trail with it.
+constexpr std::array<uint8_t, 256> CHARACTER_BYTES = [] {
+  std::array<uint8_t, 256> bytes{};
+  for (int b = 0; b < 256; ++b) {
+    bytes[static_cast<size_t>(b)] = is_sjis_lead(static_cast<uint8_t>(b)) ? 2 : 1;
   }
-  return tails;
-}
+  return bytes;
+}();
 
 }  // namespace
 
 void split_reading_into(std::string_view reading, std::span<const int> bases,
-                        std::vector<std::string_view>& shares) {
-  // A lead byte takes its trail with it, except as the last byte.
-  auto length_at = [reading](size_t i) -> size_t {
-    return (is_sjis_lead(static_cast<uint8_t>(reading[i])) && i + 1 < reading.size()) ? 2 : 1;
-  };
+                        std::span<std::string_view> shares) {
+  // A lead byte takes its trail with it, except as the last byte: that one steps past the end,
+  // which ends the count, and is taken back where a share ends.
+  const uint8_t* const bytes = reinterpret_cast<const uint8_t*>(reading.data());
+  const size_t size = reading.size();
+  auto length_at = [bytes](size_t i) -> size_t { return CHARACTER_BYTES[bytes[i]]; };
   uint64_t characters = 0;
-  for (size_t i = 0; i < reading.size(); i += length_at(i)) ++characters;
+  for (size_t i = 0; i < size; i += length_at(i)) ++characters;
   uint64_t total = 0;
   for (int b : bases) total += static_cast<uint64_t>(std::max(b, 0));
-  shares.clear();
   uint64_t so_far = 0;
+  size_t part = 0;
   uint64_t walked = 0;  // the characters before byte `at`
   size_t at = 0;
   for (int b : bases) {
@@ -43,8 +44,15 @@ void split_reading_into(std::string_view reading, std::span<const int> bases,
     if (so_far == total) to = characters;
     size_t begin = at;
     for (; walked < to; ++walked) at += length_at(at);
-    shares.push_back(reading.substr(begin, at - begin));
+    at = std::min(at, size);
+    shares[part++] = reading.substr(begin, at - begin);
   }
+}
+
+void split_reading_into(std::string_view reading, std::span<const int> bases,
+                        std::vector<std::string_view>& shares) {
+  shares.resize(bases.size());
+  split_reading_into(reading, bases, std::span<std::string_view>(shares));
 }
 
 std::vector<std::string> split_reading(std::string_view reading, const std::vector<int>& bases) {
@@ -68,7 +76,7 @@ PlacedAnnotation placed_annotation(const PlacedPart& part) {
 
 AnnotationPlacer::AnnotationPlacer(TextAnnotations annotations, PlacedSink sink)
     : annotations_(std::move(annotations)), sink_(std::move(sink)), done_(DONE_ROOM) {
-  trace_.set_tails(tails_of(annotations_));
+  trace_.set_tails(annotations_);
 }
 
 void AnnotationPlacer::give_done() {
@@ -87,75 +95,99 @@ void AnnotationPlacer::add_done(const PlacedPart& part) {
   done_[done_count_++] = part;
 }
 
-namespace {
-
-PlacedPart part_of(const TextAnnotation& annotation, int page, const TracedCell& cell) {
-  return {annotation.kind, annotation.style, annotation.code, page,
-          cell.slot,       cell.row,         cell.row,        {}};
-}
-
-}  // namespace
-
-// The parts of `annotation` on the page composed last, from its cell `first_cell` on: one for
-// each column that holds cells of its span.
-void AnnotationPlacer::add_parts(const TextAnnotation& annotation, int page, size_t first_cell,
+// The parts of `annotation` on the page composed last, from run `from` on: one for each column
+// that holds cells of its span.
+void AnnotationPlacer::add_parts(const TextAnnotation& annotation, int page, const TracedRun* from,
                                  std::vector<PlacedPart>& parts) const {
-  std::span<const TracedCell> cells = trace_.cells();
-  for (size_t i = first_cell; i < cells.size() && cells[i].offset < annotation.end; ++i) {
-    if (!parts.empty() && parts.back().page == page && parts.back().slot == cells[i].slot) {
-      parts.back().last_row = cells[i].row;
+  const std::span<const TracedRun> runs = trace_.runs();
+  for (const TracedRun* run = from;
+       run != runs.data() + runs.size() && run->offset < annotation.end; ++run) {
+    const int first = run->cells_before(annotation.begin);
+    const int after = run->cells_before(annotation.end);
+    if (after <= first) continue;
+    if (!parts.empty() && parts.back().page == page && parts.back().slot == run->slot) {
+      parts.back().last_row = run->first_row + after - 1;
     } else {
-      parts.push_back(part_of(annotation, page, cells[i]));
+      parts.push_back({annotation.kind, annotation.style, annotation.code, page, run->slot,
+                       run->first_row + first, run->first_row + after - 1, {}});
     }
   }
 }
 
-void AnnotationPlacer::place_across(const TextAnnotation& annotation, int page,
-                                    const TracedCell* first) {
-  closed_.clear();
-  columns_.clear();
-  add_parts(annotation, page, static_cast<size_t>(first - trace_.cells().data()), columns_);
-  close(annotation, columns_);
+size_t AnnotationPlacer::place_across(const TextAnnotation& annotation, int page,
+                                      const TracedRun* first) {
+  // One part for each column that holds cells of the span.
+  const std::span<const TracedRun> runs = trace_.runs();
+  size_t count = 0;
+  for (const TracedRun* run = first;
+       run != runs.data() + runs.size() && run->offset < annotation.end; ++run) {
+    const int from = run->cells_before(annotation.begin);
+    const int to = run->cells_before(annotation.end);
+    if (to <= from) continue;
+    if (count > 0 && across_[count - 1].slot == run->slot) {
+      across_[count - 1].last_row = run->first_row + to - 1;
+    } else if (count < across_.size()) {
+      across_[count++] = {annotation.kind, annotation.style, annotation.code, page, run->slot,
+                          run->first_row + from, run->first_row + to - 1, {}};
+    }
+  }
+  return parts_to_give(annotation, std::span<PlacedPart>(across_.data(), count));
 }
 
-void AnnotationPlacer::close(const TextAnnotation& annotation, std::vector<PlacedPart>& parts) {
-  if (parts.empty()) return;  // nothing of it reached the page (a dropped tab, say)
+size_t AnnotationPlacer::parts_to_give(const TextAnnotation& annotation,
+                                       std::span<PlacedPart> parts) {
+  if (parts.empty()) return 0;  // nothing of it reached the page (a dropped tab, say)
   switch (annotation.kind) {
     case AnnotationKind::Ruby: {
-      bases_.clear();
-      for (const PlacedPart& p : parts) bases_.push_back(p.last_row - p.first_row + 1);
-      split_reading_into(annotation.text, bases_, shares_);
-      for (size_t i = 0; i < parts.size(); ++i) {
-        if (shares_[i].empty()) continue;
-        parts[i].text = shares_[i];
-        closed_.push_back(parts[i]);
+      // A page's parts in rooms of fixed size; those of a span over many pages in lists.
+      std::array<int, PAGE_COLUMNS> page_bases;
+      std::array<std::string_view, PAGE_COLUMNS> page_shares;
+      const bool few = parts.size() <= PAGE_COLUMNS;
+      if (!few) {
+        bases_.resize(parts.size());
+        shares_.resize(parts.size());
       }
-      return;
+      const std::span<int> bases =
+          few ? std::span<int>(page_bases.data(), parts.size()) : std::span<int>(bases_);
+      const std::span<std::string_view> shares =
+          few ? std::span<std::string_view>(page_shares.data(), parts.size())
+              : std::span<std::string_view>(shares_);
+      for (size_t i = 0; i < parts.size(); ++i) {
+        bases[i] = parts[i].last_row - parts[i].first_row + 1;
+      }
+      split_reading_into(annotation.text, bases, shares);
+      size_t kept = 0;
+      for (size_t i = 0; i < parts.size(); ++i) {
+        if (shares[i].empty()) continue;
+        parts[kept] = parts[i];
+        parts[kept++].text = shares[i];
+      }
+      return kept;
     }
     case AnnotationKind::Heading:
       // The contents want one entry for a heading: where it begins, with all its text.
       parts.front().text = annotation.text;
-      closed_.push_back(parts.front());
-      return;
+      return 1;
     case AnnotationKind::ExternalCharacter:
-      closed_.push_back(parts.front());
-      return;
+      return 1;
     default:
-      closed_.insert(closed_.end(), parts.begin(), parts.end());
-      return;
+      return parts.size();
   }
+}
+
+void AnnotationPlacer::close(const TextAnnotation& annotation, std::vector<PlacedPart>& parts) {
+  const size_t given = parts_to_give(annotation, parts);
+  closed_.insert(closed_.end(), parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(given));
 }
 
 void AnnotationPlacer::place_open(int page, uint64_t consumed) {
   closed_.clear();
-  std::span<const TracedCell> cells = trace_.cells();
   // Few: a span crosses a page end rarely. Those that end on this page are closed; the others
   // stay, in their order.
   size_t kept = 0;
   for (size_t i = 0; i < open_.size(); ++i) {
     const TextAnnotation& annotation = annotations_[open_[i].index];
-    const TracedCell* first = first_cell_at(cells.data(), cells.data() + cells.size(), annotation.begin);
-    add_parts(annotation, page, static_cast<size_t>(first - cells.data()), open_[i].parts);
+    add_parts(annotation, page, trace_.runs().data(), open_[i].parts);
     if (annotation.end <= consumed) {
       close(annotation, open_[i].parts);
     } else {
@@ -166,9 +198,9 @@ void AnnotationPlacer::place_open(int page, uint64_t consumed) {
   open_.resize(kept);
 }
 
-void AnnotationPlacer::open(size_t index, int page, const TracedCell* first) {
+void AnnotationPlacer::open(size_t index, int page, const TracedRun* first) {
   std::vector<PlacedPart> parts;
-  add_parts(annotations_[index], page, static_cast<size_t>(first - trace_.cells().data()), parts);
+  add_parts(annotations_[index], page, first, parts);
   open_.push_back({index, std::move(parts)});
 }
 

@@ -1,9 +1,11 @@
-// The places of a text's annotations in its book: the composer marks in a page trace where each
-// cell's character lies in the text, and the placer turns the annotations' spans of the text into
-// parts on the columns of the pages. A reading whose base the composer split across columns or
-// pages gets, in each part, the share of its characters that the part's base cells carry.
+// The places of a text's annotations in its book: the composer tells in a page trace where the
+// characters of its runs of cells lie in the text, and the placer turns the annotations' spans of
+// the text into parts on the columns of the pages. A reading whose base the composer split across
+// columns or pages gets, in each part, the share of its characters that the part's base cells
+// carry.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -74,17 +76,21 @@ class AnnotationPlacer {
     std::vector<PlacedPart> parts;
   };
 
-  void add_parts(const TextAnnotation& annotation, int page, size_t first_cell,
+  // Onto `parts`: those of `annotation` on the page composed last, from run `from` on.
+  void add_parts(const TextAnnotation& annotation, int page, const TracedRun* from,
                  std::vector<PlacedPart>& parts) const;
+  // Of the `parts` of an annotation done with, those to give: the first ones of `parts` when
+  // done, and how many (a reading's parts each with its share, a heading's first alone).
+  size_t parts_to_give(const TextAnnotation& annotation, std::span<PlacedPart> parts);
   // Into closed_: the parts to give of an annotation done with, from its `parts`.
   void close(const TextAnnotation& annotation, std::vector<PlacedPart>& parts);
   // The annotations open since earlier pages: their parts on the page composed last; those
   // that end on it are closed (into closed_).
   void place_open(int page, uint64_t consumed);
   // An annotation that begins and ends on the page composed last and runs over more than one
-  // column, from its cell `first` on; its parts go to closed_.
-  void place_across(const TextAnnotation& annotation, int page, const TracedCell* first);
-  void open(size_t index, int page, const TracedCell* first);
+  // column, from run `first` on: its parts to give, the first ones of across_, and how many.
+  size_t place_across(const TextAnnotation& annotation, int page, const TracedRun* first);
+  void open(size_t index, int page, const TracedRun* first);
   void add_done(const PlacedPart& part);
   void give_done();
 
@@ -99,32 +105,14 @@ class AnnotationPlacer {
   std::vector<PlacedPart> done_;
   size_t done_count_ = 0;
   PlacedAnnotations placed_;  // without a sink
-  // Room kept from one annotation to the next: the parts of those done with off the usual way
-  // (across columns or pages), the columns of one that spans several, the bases and shares of
-  // a reading split among them.
+  // Room kept from one annotation to the next: the parts of those done with across pages, of one
+  // that spans several columns of a page, the bases and shares of a reading split among them.
   std::vector<PlacedPart> closed_;
-  std::vector<PlacedPart> columns_;
+  // A page has that many columns, and a span on it at most a part on each.
+  std::array<PlacedPart, PAGE_COLUMNS> across_;
   std::vector<int> bases_;
   std::vector<std::string_view> shares_;
 };
-
-// The first of the cells [from, end) (in the order of the text) at or after `offset`. Most
-// characters take two bytes of the text, so half the distance in bytes is a close guess of the
-// distance in cells; a few steps back or on from the guess find the cell.
-inline const TracedCell* first_cell_at(const TracedCell* from, const TracedCell* end,
-                                       uint64_t offset) {
-  if (from == end || from->offset >= offset) return from;
-  const uint64_t guess = (offset - from->offset) / 2;
-  const uint64_t room = static_cast<uint64_t>(end - 1 - from);
-  const TracedCell* at = from + (guess < room ? guess : room);
-  if (at->offset < offset) {
-    while (++at != end && at->offset < offset) {
-    }
-    return at;
-  }
-  while (at[-1].offset >= offset) --at;  // `from` is before `offset`, which stops the steps back
-  return at;
-}
 
 template <typename Take>
 void AnnotationPlacer::place_parts(int page, uint64_t consumed, Take&& take) {
@@ -132,13 +120,11 @@ void AnnotationPlacer::place_parts(int page, uint64_t consumed, Take&& take) {
     place_open(page, consumed);
     for (const PlacedPart& part : closed_) take(part);
   }
-  // The annotations that begin on this page, in the order of the text as the cells are: the
-  // cells and the annotations are walked together once. Most lie in one column: their one part
-  // is made at once. (The walk keeps its place in locals: what `take` writes could otherwise be
-  // the members it reads.)
-  const std::span<const TracedCell> cells = trace_.cells();
-  const TracedCell* const end_cell = cells.data() + cells.size();
-  const TracedCell* cell = cells.data();
+  // The annotations that begin on this page, in the order of the text as the runs are: the runs
+  // and the annotations are walked together once. Most lie in one run: their one part is made
+  // at once. (The walk keeps its place in locals: what `take` writes could otherwise be the
+  // members it reads.)
+  const TracedRun* run = trace_.runs_before_end().data();
   const TextAnnotation* const all = annotations_.data();
   const TextAnnotation* const last = all + annotations_.size();
   const TextAnnotation* next = all + next_;
@@ -147,24 +133,37 @@ void AnnotationPlacer::place_parts(int page, uint64_t consumed, Take&& take) {
     if (annotation.kind == AnnotationKind::RaiseFromFoot || annotation.end <= annotation.begin) {
       continue;  // the composer's alone, or nothing to place
     }
-    cell = first_cell_at(cell, end_cell, annotation.begin);
+    // The first run with a cell at or after the span's begin (or the run past the end).
+    while (run->last < annotation.begin) ++run;
     if (annotation.end > consumed) [[unlikely]] {  // it runs on to the next page
-      open(static_cast<size_t>(next - all), page, cell);
+      open(static_cast<size_t>(next - all), page, run);
       continue;
     }
-    if (cell == end_cell || cell->offset >= annotation.end) continue;  // none of its cells here
-    const int slot = cell->slot;
-    const TracedCell* after = cell + 1;  // the first cell past the part
-    while (after != end_cell && after->offset < annotation.end && after->slot == slot) ++after;
-    if (after != end_cell && after->offset < annotation.end) [[unlikely]] {  // it runs on
-      place_across(annotation, page, cell);
-      for (const PlacedPart& part : closed_) take(part);
-      continue;
+    // The span's cells of the run (none in the run past the end): from its first at or after
+    // the begin ...
+    const uint64_t into = annotation.begin > run->offset ? annotation.begin - run->offset : 0;
+    const int first = static_cast<int>((into + run->shift) >> run->shift);
+    if (annotation.end <= run->offset + (static_cast<uint64_t>(first) << run->shift)) continue;
+    // ... to its last before the end, which in most spans lies in the same run.
+    int last_row;
+    if (annotation.end <= run->last) [[likely]] {
+      last_row = run->first_row +
+                 static_cast<int>((annotation.end - run->offset + run->shift) >> run->shift) - 1;
+    } else {
+      // It takes the rest of the run, and may go on over the next runs, of the same column or not.
+      const TracedRun* through = run;
+      while (through[1].offset < annotation.end && through[1].slot == run->slot) ++through;
+      if (through[1].offset < annotation.end) [[unlikely]] {
+        const size_t parts = place_across(annotation, page, run);  // it runs on to the next column
+        for (size_t i = 0; i < parts; ++i) take(across_[i]);
+        continue;
+      }
+      last_row = through->first_row + through->cells_before(annotation.end) - 1;
     }
     const bool has_text =
         annotation.kind == AnnotationKind::Ruby || annotation.kind == AnnotationKind::Heading;
-    take(PlacedPart{annotation.kind, annotation.style, annotation.code, page, slot, cell->row,
-                    after[-1].row,
+    take(PlacedPart{annotation.kind, annotation.style, annotation.code, page, run->slot,
+                    run->first_row + first, last_row,
                     has_text ? std::string_view(annotation.text) : std::string_view()});
   }
   next_ = static_cast<size_t>(next - all);
@@ -181,8 +180,10 @@ void AnnotationPlacer::finish_parts(Take&& take) {
 // Splits `reading` (Shift-JIS) among parts of `bases` base cells each, in proportion, never
 // inside a character: the share of each part, in order.
 std::vector<std::string> split_reading(std::string_view reading, const std::vector<int>& bases);
-// The same as views of `reading`, into `shares`.
+// The same as views of `reading`, into `shares`, or into the first bases.size() of `shares`.
 void split_reading_into(std::string_view reading, std::span<const int> bases,
                         std::vector<std::string_view>& shares);
+void split_reading_into(std::string_view reading, std::span<const int> bases,
+                        std::span<std::string_view> shares);
 
 }  // namespace soran

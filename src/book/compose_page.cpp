@@ -68,15 +68,30 @@ struct Cursor {
   }
 };
 
-// Where the characters of a piece lie in the text, for a traced page: the room left in the
-// page's trace, and `base`, the offset of the piece's first byte.
+// Where the characters of a piece lie in the text, for a traced page: the page's trace, and
+// `base`, the offset of the piece's first byte.
 struct Tracer {
-  TracedCell* next = nullptr;
-  TracedCell* end = nullptr;
+  PageTrace* trace = nullptr;
   uint64_t base = 0;
 
-  void mark(int row, int slot, size_t pos) {
-    if (next != end) *next++ = {base + pos, slot, row};
+  // `count` cells from `row` down column `slot`, of characters `width` bytes long from `pos` of
+  // the piece on.
+  void add(int row, int slot, size_t pos, int count, int width) const {
+    trace->add(row, slot, base + pos, count, width);
+  }
+};
+
+// The double-byte characters set one after another down the current column since `pos`, from
+// `row` on: a run of the trace that is told to it only when something else happens (another
+// kind of character, a break, the end of the piece), so that the usual character costs the
+// trace nothing.
+struct PendingRun {
+  size_t pos = 0;
+  int row = 0;
+
+  // Tells the run, up to byte `end` of the piece, in column `slot`.
+  void tell(const Tracer& tracer, size_t end, int slot) const {
+    if (end > pos) tracer.add(row, slot, pos, static_cast<int>((end - pos) / 2), 2);
   }
 };
 
@@ -261,12 +276,15 @@ uint16_t double_byte_cell(uint8_t lead, uint8_t trail) {
 // taken: the line's size when the line is finished, less when the page filled first.
 template <bool KanjiNumerals, bool Traced>
 size_t place_characters(PageGrid& grid, Cursor& cursor, const Rules& rules, const Line& line,
-                        size_t pos, Tracer& tracer) {
+                        size_t pos, const Tracer& tracer) {
   // Working on a copy lets the position live in registers: the grid's bytes could otherwise
-  // alias it, and every cell written would force it to be read again. The same for the trace.
+  // alias it, and every cell written would force it to be read again.
   Cursor at = cursor;
-  Tracer trace = tracer;
   const Rules r = rules;
+  const uint8_t* const bytes = line.bytes;
+  // For a traced page: the run of double-byte characters since the last thing that was not one,
+  // told before the column changes or another kind of cell is traced, and at the end.
+  [[maybe_unused]] PendingRun pending{pos, at.row};
   // The line's text ends at its line feed or at its end (a NUL, or the end of the piece).
   const size_t text_end =
       (line.end == line.size && line.size > 0 && line.bytes[line.size - 1] == '\n') ? line.size - 1
@@ -277,10 +295,9 @@ size_t place_characters(PageGrid& grid, Cursor& cursor, const Rules& rules, cons
     // end of the line, where no break rule can apply: place such a run in one tight loop.
     if (!at.page_full()) {
       size_t run_start = pos;
-      while (at.row < COLUMN_ROWS - 1 && pos + 2 < text_end && is_sjis_lead(line.bytes[pos])) {
-        if constexpr (Traced) trace.mark(at.row, at.column, pos);
+      while (at.row < COLUMN_ROWS - 1 && pos + 2 < text_end && is_sjis_lead(bytes[pos])) {
         grid.set_cell(at.row, at.column,
-                      double_byte_cell<KanjiNumerals>(line.bytes[pos], line.bytes[pos + 1]));
+                      double_byte_cell<KanjiNumerals>(bytes[pos], bytes[pos + 1]));
         ++at.row;
         pos += 2;
       }
@@ -295,15 +312,22 @@ size_t place_characters(PageGrid& grid, Cursor& cursor, const Rules& rules, cons
     if (at.row >= COLUMN_ROWS - 1 && pos < line.end) [[unlikely]] {
       if (at.row == HANG_ROW) {
         const int column = at.column;
+        if constexpr (Traced) pending.tell(tracer, pos, at.column);
         if (size_t taken = hang_below_full_column(grid, at, b, b1)) {
           if constexpr (Traced) {
-            if (*grid.cell(HANG_ROW, column) != ' ') trace.mark(HANG_ROW, column, pos);
+            if (*grid.cell(HANG_ROW, column) != ' ') {
+              tracer.add(HANG_ROW, column, pos, 1, static_cast<int>(taken));
+            }
           }
           pos += taken;
+          if constexpr (Traced) pending = {pos, at.row};
           continue;
         }
+        if constexpr (Traced) pending = {pos, at.row};
       } else if (is_opening_ascii(b) || (b == MARK_LEAD && is_opening_mark(b1))) {
+        if constexpr (Traced) pending.tell(tracer, pos, at.column);
         at.break_column();  // an opening mark never stands at the foot of a column
+        if constexpr (Traced) pending = {pos, at.row};
       }
     }
     if (at.page_full()) [[unlikely]] {
@@ -316,23 +340,37 @@ size_t place_characters(PageGrid& grid, Cursor& cursor, const Rules& rules, cons
     }
     if (!is_sjis_lead(b)) [[unlikely]] {
       if constexpr (Traced) {
-        if (b != '\t') trace.mark(at.row, at.column, pos);
+        pending.tell(tracer, pos, at.column);
+        const int row = at.row;
+        const int column = at.column;
+        const size_t taken = place_single_byte(grid, at, r, b, b1);
+        // A tab takes no cell.
+        if (b != '\t') tracer.add(row, column, pos, 1, static_cast<int>(taken));
+        pos += taken;
+        pending = {pos, at.row};
+      } else {
+        pos += place_single_byte(grid, at, r, b, b1);
       }
-      pos += place_single_byte(grid, at, r, b, b1);
       continue;
     }
     at.fresh_column = false;
-    if constexpr (Traced) trace.mark(at.row, at.column, pos);
     if (b1 == 0 || b1 == '\n') [[unlikely]] {
+      if constexpr (Traced) {
+        pending.tell(tracer, pos, at.column);
+        tracer.add(at.row, at.column, pos, 1, 1);
+      }
       grid.set_cell(at.row++, at.column, b, ' ');  // a lead byte with nothing after it
       pos += 1;
+      if constexpr (Traced) pending = {pos, at.row};
       continue;
     }
     grid.set_cell(at.row, at.column, double_byte_cell<KanjiNumerals>(b, b1));
     pos += 2;
     if (b == MARK_LEAD && is_line_end_mark(b1)) [[unlikely]] {
       if (r.rule_a && line.at(pos) == '\n') {
+        if constexpr (Traced) pending.tell(tracer, pos, at.column);
         at.break_column();  // rule A: a line ending in a closing mark ends the column
+        if constexpr (Traced) pending = {pos, at.row};
         if (at.page_full()) {
           result = pos;  // the line feed is pushed back
           break;
@@ -342,26 +380,23 @@ size_t place_characters(PageGrid& grid, Cursor& cursor, const Rules& rules, cons
     }
     ++at.row;
   }
+  if constexpr (Traced) pending.tell(tracer, pos, at.column);
   cursor = at;
-  if constexpr (Traced) tracer = trace;
   return result;
 }
 
 size_t place_characters(PageGrid& grid, Cursor& at, const Rules& rules, const Line& line,
                         size_t pos) {
-  Tracer none;
+  const Tracer none;
   return rules.kanji_numerals ? place_characters<true, false>(grid, at, rules, line, pos, none)
                               : place_characters<false, false>(grid, at, rules, line, pos, none);
 }
 
 size_t place_traced(PageGrid& grid, Cursor& at, const Rules& rules, const Line& line, size_t pos,
                     PageTrace& trace, uint64_t base) {
-  Tracer tracer{trace.room_begin(), trace.room_end(), base};
-  size_t taken = rules.kanji_numerals
-                     ? place_characters<true, true>(grid, at, rules, line, pos, tracer)
-                     : place_characters<false, true>(grid, at, rules, line, pos, tracer);
-  trace.filled_up_to(tracer.next);
-  return taken;
+  const Tracer tracer{&trace, base};
+  return rules.kanji_numerals ? place_characters<true, true>(grid, at, rules, line, pos, tracer)
+                              : place_characters<false, true>(grid, at, rules, line, pos, tracer);
 }
 
 // The cells that bytes [pos, end) of `line` take when placed: one for each character, none for
@@ -410,12 +445,15 @@ void end_tail(Cursor& at) {
 }
 
 // Places a piece of a text that has annotations: marks every cell's character in the trace, and
-// sets the tails of lines toward the foot. Returns what place_characters returns.
-size_t place_piece_traced(PageGrid& grid, Cursor& at, const Rules& rules, const Line& line,
-                          size_t pos, PageTrace& trace, uint64_t base) {
+// sets the tails of lines toward the foot. Returns what place_characters returns. Kept out of
+// compose_page, so that the traced composer takes none of the registers of the untraced one
+// there.
+[[gnu::noinline]] size_t place_piece_traced(PageGrid& grid, Cursor& at, const Rules& rules,
+                                            const Line& line, size_t pos, PageTrace& trace,
+                                            uint64_t base) {
   const std::string_view piece(reinterpret_cast<const char*>(line.bytes), line.size);
   for (;;) {
-    const FootSetTail* tail = trace.tail_after(base + pos);
+    const TextAnnotation* tail = trace.tail_after(base + pos);
     if (tail == nullptr || tail->begin >= base + line.size) {
       return place_traced(grid, at, rules, line, pos, trace, base);
     }
@@ -429,7 +467,7 @@ size_t place_piece_traced(PageGrid& grid, Cursor& at, const Rules& rules, const 
     }
     size_t tail_end = static_cast<size_t>(std::min<uint64_t>(tail->end - base, line.size));
     if (!trace.tail_begun()) {
-      raise_tail(at, count_cells(line, pos, tail_end, rules), tail->raise);
+      raise_tail(at, count_cells(line, pos, tail_end, rules), tail->style);
       if (at.page_full()) return pos;  // the tail begins the next page
       trace.begin_tail();
     }

@@ -296,21 +296,22 @@ struct PageDigits {
 // The front of a record, "R page slot ", made once for all the parts on one column of a page
 // (most columns hold more than one), with room for the longest numbers.
 struct RecordFront {
-  char letter = 0;  // none yet
+  static constexpr uint8_t NO_KIND = 0xFF;
+  uint8_t kind = NO_KIND;  // none yet
   int slot = 0;
   PageDigits page;
   size_t length = 0;
   char bytes[32];
 
-  bool is_for(char part_letter, int part_page, int part_slot) const {
-    return slot == part_slot && page.page == part_page && letter == part_letter;
+  bool is_for(AnnotationKind part_kind, int part_page, int part_slot) const {
+    return slot == part_slot && page.page == part_page && kind == static_cast<uint8_t>(part_kind);
   }
-  void set(char part_letter, int part_page, int part_slot) {
-    if (part_page != page.page || letter == 0) page.set(part_page);
-    letter = part_letter;
+  void set(AnnotationKind part_kind, int part_page, int part_slot) {
+    if (part_page != page.page || kind == NO_KIND) page.set(part_page);
+    kind = static_cast<uint8_t>(part_kind);
     slot = part_slot;
     char* at = bytes;
-    *at++ = letter;
+    *at++ = KIND_LETTERS[kind];
     *at++ = ' ';
     std::memcpy(at, page.digits, sizeof page.digits);
     at += page.length;
@@ -398,9 +399,8 @@ __attribute__((always_inline)) inline char* put_record(char* at, const RecordFro
   } else {
     at = put_other_field(at, part.kind, part.style, part.code, part.text);
   }
-  *at++ = '\r';
-  *at++ = '\n';
-  return at;
+  std::memcpy(at, "\r\n", 2);
+  return at + 2;
 }
 
 // Writes `bytes` as they are, a run of 64 KB at a time, as the file's buffer takes them.
@@ -426,10 +426,11 @@ void append_records_of(std::string& out, GiveParts&& give_parts) {
   // Made in place wherever it is called (the compilers would call it, as it is long), so that
   // a part goes into its record without being stored first.
   give_parts([&](const PlacedPart& part) __attribute__((always_inline)) {
-    const char letter = KIND_LETTERS[static_cast<uint8_t>(part.kind)];
-    if (source == PartSource::Elsewhere && letter == 0) return;  // the placer gives none such
-    if (!front.is_for(letter, part.page, part.slot)) [[unlikely]] {
-      front.set(letter, part.page, part.slot);
+    if (source == PartSource::Elsewhere && KIND_LETTERS[static_cast<uint8_t>(part.kind)] == 0) {
+      return;  // a kind with no record: the placer gives none such
+    }
+    if (!front.is_for(part.kind, part.page, part.slot)) [[unlikely]] {
+      front.set(part.kind, part.page, part.slot);
     }
     if (at > full) [[unlikely]] {
       out.append(buffer, static_cast<size_t>(at - buffer));

@@ -200,6 +200,8 @@ TEST(AnnotationPlacer, TheTraceChangesNothingOnThePageAndNamesEachCellsCharacter
   PageGrid grid;
   uint32_t progress = 0;
   int checked = 0;
+  size_t all_cells = 0;
+  size_t all_runs = 0;
   do {
     compose_page(*file, {}, progress, grid, &trace);
     // Every filled cell is traced once, in the order of the text.
@@ -207,20 +209,28 @@ TEST(AnnotationPlacer, TheTraceChangesNothingOnThePageAndNamesEachCellsCharacter
     for (int slot : COLUMN_SLOTS) {
       for (int row = 0; row < GRID_ROWS; ++row) filled += std::string(grid.cell(row, slot), 2) != "  ";
     }
-    EXPECT_GE(static_cast<int>(trace.cells().size()), filled);
+    int traced_cells = 0;
     uint64_t previous = 0;
-    for (const TracedCell& traced : trace.cells()) {
+    bool in_order = true;
+    trace.for_each_cell([&](const TracedCell& traced) {
+      ++traced_cells;
       ASSERT_LT(traced.offset, text.size());
-      ASSERT_TRUE(checked == 0 || traced.offset > previous);
+      in_order = in_order && (checked == 0 || traced.offset > previous);
       previous = traced.offset;
       std::string cell(grid.cell(traced.row, traced.slot), 2);
       if (static_cast<uint8_t>(cell[0]) >= 0x89 && static_cast<uint8_t>(cell[0]) < 0xA0) {
         ASSERT_EQ(text.substr(traced.offset, 2), cell) << "row " << traced.row << " slot " << traced.slot;
         ++checked;
       }
-    }
+    });
+    EXPECT_TRUE(in_order);
+    EXPECT_GE(traced_cells, filled);
+    all_cells += traced_cells;
+    all_runs += trace.runs().size();
   } while (!file->eof());
   EXPECT_GT(checked, 5000);
+  // The runs of kanji tell many cells each.
+  EXPECT_LT(all_runs * 2, all_cells);
 }
 
 TEST(AnnotationPlacer, BooksWithoutTailsAreTheSameWithAndWithoutThePlacer) {
