@@ -36,6 +36,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,17 @@ constexpr size_t MAX_HEADING_BYTES = 80;
 // itself, are always kept.
 constexpr size_t MAX_PAGE_ANNOTATIONS = 500'000;
 
+// A piece of a source and the signs of the notation in it (｜ ［ ］ 《 》, each on a character of
+// its own), found with those of the other pieces of a block in one search: the piece is `text`
+// from `first` on, and the signs are positions in `text`.
+struct NotationPiece {
+  std::string_view text;
+  size_t first = 0;
+  std::span<const size_t> signs;
+
+  std::string_view piece() const { return text.substr(first); }
+};
+
 class NotationFilter {
  public:
   NotationFilter();
@@ -76,14 +88,17 @@ class NotationFilter {
   // Filters the next piece of the text (bytes up to and including a line feed, or a piece of a
   // longer line that ends on a character boundary) and appends the plain text to `out`.
   void feed(std::string_view piece, std::string& out);
+  // The same, for a piece whose signs were found with those of other pieces in one search.
+  void feed(const NotationPiece& piece, std::string& out);
   // After the last piece: what is still held back (a legend that never closed) goes out as text.
   void finish(std::string& out);
 
  private:
   enum class Legend { Watching, AfterDashes, Inside, Done };
 
-  void feed_lines(std::string_view piece, std::string& out);
-  void filter_piece(std::string_view piece, std::string& out);
+  void feed_lines(std::string_view piece, const NotationPiece* found, std::string& out);
+  void filter_piece(std::string_view piece, std::string& out);  // searches the piece for its signs
+  void filter_piece(const NotationPiece& found, std::string& out);
   void release_head(bool above_legend, std::string& out);
   void release_held(std::string& out);
   // Text of the current line. Called between any two signs of a text, so kept inline.
@@ -165,7 +180,8 @@ class NotationFilter {
   // closing signs, 0 for none).
   static constexpr size_t NONE = SIZE_MAX;
   std::string_view piece_;
-  std::vector<size_t> signs_;
+  std::span<const size_t> signs_;
+  std::vector<size_t> found_signs_;  // the signs of a piece the filter searched itself
   size_t no_ruby_close_from_ = NONE;
   size_t unclosed_from_ = NONE;
   std::vector<size_t> open_at_, close_at_;
