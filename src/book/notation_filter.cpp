@@ -139,8 +139,11 @@ class PieceReader {
   explicit PieceReader(TextFile& source) : source_(source), block_(new char[CAPACITY]) {}
 
   // The next piece, valid until the next call, with its signs; false at the end of the source.
-  bool next(NotationPiece& piece) {
+  // With `join_plain_lines`, whole lines without signs that follow one another in the block
+  // come as one piece (of at most NOTATION_PIECE_BYTES).
+  bool next(NotationPiece& piece, bool join_plain_lines = false) {
     for (;;) {
+      if (join_plain_lines && take_plain_lines(piece)) return true;
       const size_t rest = size_ - at_;
       const size_t limit = at_ + std::min(rest, NOTATION_PIECE_BYTES);
       size_t end = 0;
@@ -174,9 +177,24 @@ class PieceReader {
   }
 
  private:
+  // The whole lines before the next sign, as one piece; false when there is none.
+  bool take_plain_lines(NotationPiece& piece) {
+    const size_t stop = next_sign_ < signs_.size() ? signs_[next_sign_] : size_;
+    size_t k = next_line_end_;
+    while (k < line_ends_.size() && line_ends_[k] < stop && line_ends_[k] + 1 - at_ <= NOTATION_PIECE_BYTES) ++k;
+    if (k == next_line_end_) return false;
+    const size_t end = line_ends_[k - 1] + 1;
+    next_line_end_ = k;
+    piece.text = std::string_view(block_.get(), end);
+    piece.first = at_;
+    piece.signs = {};
+    at_ = end;
+    return true;
+  }
+
   // The first block is small, as recognition mostly decides on the first lines; each next one
   // is twice as large, up to BLOCK_BYTES.
-  static constexpr size_t FIRST_BLOCK_BYTES = 4 * 1024;
+  static constexpr size_t FIRST_BLOCK_BYTES = 1024;
   static constexpr size_t BLOCK_BYTES = 64 * 1024;
   // Room for a block after the start of a line shorter than a piece.
   static constexpr size_t CAPACITY = BLOCK_BYTES + NOTATION_PIECE_BYTES;
@@ -337,7 +355,14 @@ void NotationFilter::feed(std::string_view piece, std::string& out) {
 void NotationFilter::feed(const NotationPiece& piece, std::string& out) {
   origin_ = produced_ - out.size();
   size_t before = out.size();
-  feed_lines(piece.piece(), &piece, out);
+  const std::string_view text = piece.piece();
+  if (piece.signs.empty() && takes_plain_lines() && !text.empty() && text.back() == '\n') {
+    // Whole lines without notation, outside any block the filter reshapes: they go as they
+    // stand (what the filter notes of a line, it forgets at the next).
+    out.append(text.data(), text.size());
+  } else {
+    feed_lines(text, &piece, out);
+  }
   produced_ += out.size() - before;
 }
 
@@ -900,7 +925,7 @@ TidiedSource tidy_notation(TextFile& source) {
   constexpr size_t WRITE_RUN_BYTES = 64 * 1024;
   out.reserve(WRITE_RUN_BYTES + NOTATION_PIECE_BYTES);
   bool written = true;
-  while (written && reader.next(piece)) {
+  while (written && reader.next(piece, filter.takes_plain_lines())) {
     filter.feed(piece, out);
     if (out.size() >= WRITE_RUN_BYTES) {
       written = scratch.write(out);

@@ -89,7 +89,13 @@ class NotationFilter {
   // longer line that ends on a character boundary) and appends the plain text to `out`.
   void feed(std::string_view piece, std::string& out);
   // The same, for a piece whose signs were found with those of other pieces in one search.
+  // While takes_plain_lines(), the piece may also be many whole lines without signs.
   void feed(const NotationPiece& piece, std::string& out);
+  // Whether lines without signs would go out as they stand: past the legend, at the start of a
+  // line, outside a block of indented or raised lines.
+  bool takes_plain_lines() const {
+    return legend_ == Legend::Done && line_start_ && block_indent_ == 0 && block_raise_ < 0;
+  }
   // After the last piece: what is still held back (a legend that never closed) goes out as text.
   void finish(std::string& out);
 
