@@ -391,13 +391,16 @@ TEST(NotationFilter, ReadsTheSourceInBlocksAsItReadsItLineByLine) {
   // Pieces of text, notation, characters whose bytes are both in the lead range (亜) or whose
   // trail is 81h (夷), ASCII, line ends and lone CRs, drawn at random into long and short lines.
   const std::string parts[] = {sj("語"), sj("《ご》"), sj("｜"), sj("［＃改ページ］"), sj("［＃傍点］"), sj("［＃傍点終わり］"),
-                               sj("※［＃「てへん＋劣」、第3水準1-84-77］"), sj("亜"), "\x88\x81", "a", "\r", sj("、")};
+                               sj("※［＃「てへん＋劣」、第3水準1-84-77］"), sj("亜"), "\x88\x81", "a", "\r", sj("、"),
+                               sj("［＃ここから２字下げ］"), sj("［＃ここで字下げ終わり］"), sj("［＃ここから地付き］"),
+                               sj("［＃ここで地付き終わり］"), "\r\n", "\r\n", "\r\n"};
   uint32_t seed = 12345;
   auto random = [&](uint32_t n) {
     seed = seed * 1103515245u + 12345u;
     return (seed >> 8) % n;
   };
-  std::string text;
+  // After a title and a legend, which go.
+  std::string text = sj("題\r\n" + DASHES + "\r\n【テキスト中に現れる記号について】\r\n《》：ルビ\r\n" + DASHES + "\r\n");
   while (text.size() < 600'000) {
     // Mostly short lines, some of a few blocks' length, some longer than a piece.
     size_t length = random(10) < 7 ? random(200) : random(3) < 2 ? random(70'000) : NOTATION_PIECE_BYTES + random(9000);
