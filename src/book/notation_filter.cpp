@@ -48,6 +48,14 @@ static_assert(std::all_of(SIGN_TRAILS.begin(), SIGN_TRAILS.end(), [](uint8_t t) 
 constexpr uint8_t FIRST_SIGN_TRAIL = *std::min_element(SIGN_TRAILS.begin(), SIGN_TRAILS.end());
 constexpr uint8_t SIGN_TRAIL_SPAN = *std::max_element(SIGN_TRAILS.begin(), SIGN_TRAILS.end()) - FIRST_SIGN_TRAIL + 1;
 
+// The lead range of Shift-JIS, 81h..9Fh and E0h..FCh, as is_sjis_lead has it.
+constexpr uint8_t LEAD_LOW_FIRST = 0x81, LEAD_LOW_SPAN = 0x9F - 0x81 + 1;
+constexpr uint8_t LEAD_HIGH_FIRST = 0xE0, LEAD_HIGH_SPAN = 0xFC - 0xE0 + 1;
+static_assert(is_sjis_lead(LEAD_LOW_FIRST) && is_sjis_lead(LEAD_LOW_FIRST + LEAD_LOW_SPAN - 1) &&
+              !is_sjis_lead(LEAD_LOW_FIRST - 1) && !is_sjis_lead(LEAD_LOW_FIRST + LEAD_LOW_SPAN) &&
+              is_sjis_lead(LEAD_HIGH_FIRST) && is_sjis_lead(LEAD_HIGH_FIRST + LEAD_HIGH_SPAN - 1) &&
+              !is_sjis_lead(LEAD_HIGH_FIRST - 1) && !is_sjis_lead(LEAD_HIGH_FIRST + LEAD_HIGH_SPAN));
+
 bool is_sign_trail(uint8_t b) {
   unsigned bit = static_cast<unsigned>(b) - 0x60;
   return bit < 32 && ((SIGN_TRAIL_BITS >> bit) & 1) != 0;
@@ -66,16 +74,34 @@ void find_signs(std::string_view piece, size_t end, std::vector<size_t>& signs, 
   if constexpr (LINE_ENDS) line_ends->clear();
   const auto* p = reinterpret_cast<const uint8_t*>(piece.data());
   size_t known = 0;  // a character boundary
-  auto take = [&](size_t j) {
-    if (j < known) return;
-    size_t k = j;
-    while (k > known && is_sjis_lead(p[k - 1])) --k;
-    if ((j - k) % 2 == 0) {
+  // The 81h at `j` after `run` lead-range bytes (back to `known` at most).
+  auto decide = [&](size_t j, size_t run) {
+    if (run % 2 == 0) {
       signs.push_back(j);
       known = j + 2;
     } else {
       known = j + 1;  // 81h was the trail byte of the character before it
     }
+  };
+  auto take = [&](size_t j) {
+    if (j < known) return;
+    size_t k = j;
+    while (k > known && is_sjis_lead(p[k - 1])) --k;
+    decide(j, j - k);
+  };
+  // The same for an 81h at byte `at` of the sixteen from `i`, whose lead-range bytes are the
+  // bits of `leads`: the run before it is told by the last bit clear below it, and only a run
+  // that reaches back past the sixteen is walked byte by byte.
+  auto take_at = [&](size_t i, unsigned at, uint32_t leads) {
+    size_t j = i + at;
+    if (j < known) return;
+    uint32_t others = ~leads & ((1u << at) - 1);
+    if (others == 0) {
+      take(j);
+      return;
+    }
+    size_t run = at - 1 - static_cast<unsigned>(31 - std::countl_zero(others));
+    decide(j, std::min(run, j - known));
   };
   // Sixteen pairs of bytes at a time: 81h, then a byte in the range of the signs' trails (with
   // a line feed, when asked, in the same mask), each candidate then told by its trail. Japanese
@@ -90,12 +116,15 @@ void find_signs(std::string_view piece, size_t end, std::vector<size_t>& signs, 
     Bytes16 in_range = (second - FIRST_SIGN_TRAIL) < SIGN_TRAIL_SPAN;
     Bytes16 candidates = (first == mark) & in_range;
     if constexpr (LINE_ENDS) candidates |= first == line_feed;
-    for (uint32_t bits = byte_mask(candidates); bits != 0; bits &= bits - 1) {
-      size_t j = i + static_cast<size_t>(std::countr_zero(bits));
-      if (LINE_ENDS && p[j] == '\n') {
-        line_ends->push_back(j);
-      } else if (is_sign_trail(p[j + 1])) {
-        take(j);
+    uint32_t bits = byte_mask(candidates);
+    if (bits == 0) continue;
+    uint32_t leads = byte_mask(((first - LEAD_LOW_FIRST) < LEAD_LOW_SPAN) | ((first - LEAD_HIGH_FIRST) < LEAD_HIGH_SPAN));
+    for (; bits != 0; bits &= bits - 1) {
+      unsigned at = static_cast<unsigned>(std::countr_zero(bits));
+      if (LINE_ENDS && p[i + at] == '\n') {
+        line_ends->push_back(i + at);
+      } else if (is_sign_trail(p[i + at + 1])) {
+        take_at(i, at, leads);
       }
     }
   }
