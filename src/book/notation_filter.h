@@ -210,8 +210,8 @@ bool is_notation_text(TextFile& source);
 constexpr size_t TIDIED_MEMORY_BYTES = 4 * 1024 * 1024;
 
 // A source turned into its plain text, in memory or in an unnamed temporary file that goes when
-// the TextFile is closed. Beyond TIDIED_MEMORY_BYTES of it, memory holds one line piece at a
-// time, whatever the size of the text.
+// the TextFile is closed. Beyond TIDIED_MEMORY_BYTES of it, memory holds one block of the source
+// (at most two pieces) at a time, whatever the size of the text.
 struct TidiedSource {
   enum class Failure { None, SourceUnreadable, ScratchUnwritable };
   std::unique_ptr<TextFile> file;  // open for reading at its start; null on failure
