@@ -148,7 +148,25 @@ TEST(TextFileTest, ReadsAcrossLinesGiveWhatReadingByteByByteGives) {
       EXPECT_TRUE(by_block->eof());
       EXPECT_FALSE(by_block->error());
     }
+    // A text kept in memory reads the same.
+    auto memory = TextFile::read_memory(ByteBuffer(disk.begin(), disk.end()));
+    std::string got, block(80, '\0');
+    for (size_t n; (n = memory->read_text(block.data(), block.size())) > 0;) got.append(block, 0, n);
+    auto by_byte = TextFile::open((dir / "f").string(), TextFile::Mode::Read);
+    std::string expected;
+    for (int c; (c = by_byte->getc()) >= 0;) expected.push_back(static_cast<char>(c));
+    EXPECT_TRUE(got == expected) << disk.size() << " bytes in memory";
   }
+  // A read that fails part-way gives what came before it, then nothing, with the error set.
+  write_file(dir / "f", "abc\r\ndef\r\n");
+  auto failing = TextFile::open((dir / "f").string(), TextFile::Mode::Read);
+  ASSERT_TRUE(failing);
+  failing->limit_reading(7);
+  char block[80];
+  EXPECT_EQ(failing->read_text(block, sizeof block), 6u);
+  EXPECT_EQ(std::string(block, 6), "abc\nde");
+  EXPECT_EQ(failing->read_text(block, sizeof block), 0u);
+  EXPECT_TRUE(failing->error());
 }
 
 TEST(TextFileTest, GetcDropsCrAndStopsAtEofByte) {
