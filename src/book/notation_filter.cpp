@@ -223,7 +223,7 @@ class PieceReader {
 
   // The first block is small, as recognition mostly decides on the first lines; each next one
   // is twice as large, up to BLOCK_BYTES.
-  static constexpr size_t FIRST_BLOCK_BYTES = 1024;
+  static constexpr size_t FIRST_BLOCK_BYTES = 256;
   static constexpr size_t BLOCK_BYTES = 64 * 1024;
   // Room for a block after the start of a line shorter than a piece.
   static constexpr size_t CAPACITY = BLOCK_BYTES + NOTATION_PIECE_BYTES;
