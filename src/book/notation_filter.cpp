@@ -8,6 +8,7 @@
 #include "book/compose_page.h"
 #include "book/external_character.h"
 #include "machine/scratch_file.h"
+#include "text/byte_mask.h"
 #include "text/sjis.h"
 #include "text/system_text.h"
 
@@ -43,56 +44,93 @@ constexpr uint32_t SIGN_TRAIL_BITS = [] {
 }();
 static_assert(std::all_of(SIGN_TRAILS.begin(), SIGN_TRAILS.end(), [](uint8_t t) { return t >= 0x60 && t < 0x80; }));
 
+// The trails of the signs lie in FIRST_SIGN_TRAIL .. FIRST_SIGN_TRAIL + SIGN_TRAIL_SPAN - 1.
+constexpr uint8_t FIRST_SIGN_TRAIL = *std::min_element(SIGN_TRAILS.begin(), SIGN_TRAILS.end());
+constexpr uint8_t SIGN_TRAIL_SPAN = *std::max_element(SIGN_TRAILS.begin(), SIGN_TRAILS.end()) - FIRST_SIGN_TRAIL + 1;
+
+// The lead range of Shift-JIS, 81h..9Fh and E0h..FCh, as is_sjis_lead has it.
+constexpr uint8_t LEAD_LOW_FIRST = 0x81, LEAD_LOW_SPAN = 0x9F - 0x81 + 1;
+constexpr uint8_t LEAD_HIGH_FIRST = 0xE0, LEAD_HIGH_SPAN = 0xFC - 0xE0 + 1;
+static_assert(is_sjis_lead(LEAD_LOW_FIRST) && is_sjis_lead(LEAD_LOW_FIRST + LEAD_LOW_SPAN - 1) &&
+              !is_sjis_lead(LEAD_LOW_FIRST - 1) && !is_sjis_lead(LEAD_LOW_FIRST + LEAD_LOW_SPAN) &&
+              is_sjis_lead(LEAD_HIGH_FIRST) && is_sjis_lead(LEAD_HIGH_FIRST + LEAD_HIGH_SPAN - 1) &&
+              !is_sjis_lead(LEAD_HIGH_FIRST - 1) && !is_sjis_lead(LEAD_HIGH_FIRST + LEAD_HIGH_SPAN));
+
 bool is_sign_trail(uint8_t b) {
   unsigned bit = static_cast<unsigned>(b) - 0x60;
   return bit < 32 && ((SIGN_TRAIL_BITS >> bit) & 1) != 0;
 }
 
 // The positions of the signs of the notation (｜ ［ ］ 《 》: 81h and one of SIGN_TRAILS) in the
-// first `end` bytes of `piece`, in order, each standing on a character of its own. A byte 81h
-// begins a character when an even number of lead-range bytes stands between it and the last
+// first `end` bytes of `piece`, in order, each standing on a character of its own; with
+// LINE_ENDS, also those of its line feeds, so that a block of many lines is read once. A byte
+// 81h begins a character when an even number of lead-range bytes stands between it and the last
 // known boundary (the start, the byte after a sign, or the byte after one outside the lead
-// range, which always ends a character); otherwise it is the trail byte of the character before
-// it. Each byte is looked at a bounded number of times.
-void find_signs(std::string_view piece, size_t end, std::vector<size_t>& signs) {
+// range, which always ends a character: a line feed does); otherwise it is the trail byte of the
+// character before it. Each byte is looked at a bounded number of times.
+template <bool LINE_ENDS = false>
+void find_signs(std::string_view piece, size_t end, std::vector<size_t>& signs, std::vector<size_t>* line_ends = nullptr) {
   signs.clear();
+  if constexpr (LINE_ENDS) line_ends->clear();
   const auto* p = reinterpret_cast<const uint8_t*>(piece.data());
   size_t known = 0;  // a character boundary
-  auto take = [&](size_t j) {
-    if (j < known) return;
-    size_t k = j;
-    while (k > known && is_sjis_lead(p[k - 1])) --k;
-    if ((j - k) % 2 == 0) {
+  // The 81h at `j` after `run` lead-range bytes (back to `known` at most).
+  auto decide = [&](size_t j, size_t run) {
+    if (run % 2 == 0) {
       signs.push_back(j);
       known = j + 2;
     } else {
       known = j + 1;  // 81h was the trail byte of the character before it
     }
   };
+  auto take = [&](size_t j) {
+    if (j < known) return;
+    size_t k = j;
+    while (k > known && is_sjis_lead(p[k - 1])) --k;
+    decide(j, j - k);
+  };
+  // The same for an 81h at byte `at` of the sixteen from `i`, whose lead-range bytes are the
+  // bits of `leads`: the run before it is told by the last bit clear below it, and only a run
+  // that reaches back past the sixteen is walked byte by byte.
+  auto take_at = [&](size_t i, unsigned at, uint32_t leads) {
+    size_t j = i + at;
+    if (j < known) return;
+    uint32_t others = ~leads & ((1u << at) - 1);
+    if (others == 0) {
+      take(j);
+      return;
+    }
+    size_t run = at - 1 - static_cast<unsigned>(31 - std::countl_zero(others));
+    decide(j, std::min(run, j - known));
+  };
+  // Sixteen pairs of bytes at a time: 81h, then a byte in the range of the signs' trails (with
+  // a line feed, when asked, in the same mask), each candidate then told by its trail. Japanese
+  // text has an 81h every few characters (its punctuation), so a search for 81h alone would
+  // stop too often, and one test of the range costs less than a test of each trail.
+  static_assert(FIRST_SIGN_TRAIL == BASE_START && FIRST_SIGN_TRAIL + SIGN_TRAIL_SPAN - 1 == RUBY_CLOSE);
+  const Bytes16 mark = Bytes16{} + MARK;
+  const Bytes16 line_feed = Bytes16{} + static_cast<unsigned char>('\n');
   size_t i = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    // Sixteen pairs of bytes at a time: 81h, then the trail of a sign. Japanese text has an 81h
-    // every few characters (its punctuation), so a search for 81h alone would stop too often.
-    using Bytes = unsigned char __attribute__((vector_size(16)));
-    for (; i + 17 <= end; i += 16) {
-      Bytes first, second;
-      std::memcpy(&first, p + i, sizeof first);
-      std::memcpy(&second, p + i + 1, sizeof second);
-      auto trail = (second == BASE_START) | (second == BRACKET_OPEN) | (second == BRACKET_CLOSE) |
-                   (second == RUBY_OPEN) | (second == RUBY_CLOSE);
-      auto hits = (first == MARK) & trail;
-      uint64_t halves[2];
-      std::memcpy(halves, &hits, sizeof halves);
-      if ((halves[0] | halves[1]) == 0) continue;
-      // Each byte of a half is 00h or FFh: gathered into one bit each, byte k to bit k.
-      constexpr uint64_t LOW_BITS = 0x0101010101010101, GATHER = 0x0102040810204080;
-      uint32_t bits = static_cast<uint32_t>(((halves[0] & LOW_BITS) * GATHER) >> 56) |
-                      static_cast<uint32_t>(((halves[1] & LOW_BITS) * GATHER) >> 56) << 8;
-      for (; bits != 0; bits &= bits - 1) take(i + static_cast<size_t>(std::countr_zero(bits)));
+  for (; i + 17 <= end; i += 16) {
+    Bytes16 first = load_bytes16(p + i), second = load_bytes16(p + i + 1);
+    Bytes16 in_range = (second - FIRST_SIGN_TRAIL) < SIGN_TRAIL_SPAN;
+    Bytes16 candidates = (first == mark) & in_range;
+    if constexpr (LINE_ENDS) candidates |= first == line_feed;
+    uint32_t bits = byte_mask(candidates);
+    if (bits == 0) continue;
+    uint32_t leads = byte_mask(((first - LEAD_LOW_FIRST) < LEAD_LOW_SPAN) | ((first - LEAD_HIGH_FIRST) < LEAD_HIGH_SPAN));
+    for (; bits != 0; bits &= bits - 1) {
+      unsigned at = static_cast<unsigned>(std::countr_zero(bits));
+      if (LINE_ENDS && p[i + at] == '\n') {
+        line_ends->push_back(i + at);
+      } else if (is_sign_trail(p[i + at + 1])) {
+        take_at(i, at, leads);
+      }
     }
   }
-  for (; i + 1 < end; ++i) {
-    if (p[i] == MARK && is_sign_trail(p[i + 1])) take(i);
+  for (; i < end; ++i) {
+    if (LINE_ENDS && p[i] == '\n') line_ends->push_back(i);
+    if (i + 1 < end && p[i] == MARK && is_sign_trail(p[i + 1])) take(i);
   }
 }
 
@@ -120,15 +158,100 @@ bool ends_inside_character(std::string_view piece) {
   return run % 2 == 1;
 }
 
-// The next piece of the source for the filter: at most NOTATION_PIECE_BYTES, never splitting a
-// character. False at the end of the source.
-bool read_piece(TextFile& source, std::string& piece) {
-  if (!source.gets(piece, NOTATION_PIECE_BYTES)) return false;
-  if (piece.size() == NOTATION_PIECE_BYTES && piece.back() != '\n' && ends_inside_character(piece)) {
-    if (source.seek(source.tell() - 1)) piece.pop_back();
+// The source in the pieces the filter takes: each line with its line end, a longer line in
+// pieces of NOTATION_PIECE_BYTES that never split a character, each with the signs of the
+// notation it holds. The text is read a block at a time (CRs dropped, ending at a 1Ah byte, as
+// a line read sees it) and each block is searched once for its signs and line ends, so that a
+// text of many short lines costs one read and one search per block, not one per line.
+class PieceReader {
+ public:
+  explicit PieceReader(TextFile& source) : source_(source), block_(new char[CAPACITY]) {}
+
+  // The next piece, valid until the next call, with its signs; false at the end of the source.
+  // With `join_plain_lines`, whole lines without signs that follow one another in the block
+  // come as one piece (of at most NOTATION_PIECE_BYTES).
+  bool next(NotationPiece& piece, bool join_plain_lines = false) {
+    for (;;) {
+      if (join_plain_lines && take_plain_lines(piece)) return true;
+      const size_t rest = size_ - at_;
+      const size_t limit = at_ + std::min(rest, NOTATION_PIECE_BYTES);
+      size_t end = 0;
+      bool cut = false;  // a piece of a longer line
+      if (next_line_end_ < line_ends_.size() && line_ends_[next_line_end_] < limit) {
+        end = line_ends_[next_line_end_++] + 1;
+      } else if (rest >= NOTATION_PIECE_BYTES || (ended_ && rest > 0)) {
+        end = limit;
+        cut = true;
+        if (end - at_ == NOTATION_PIECE_BYTES && ends_inside_character(std::string_view(block_.get() + at_, end - at_))) {
+          --end;
+        }
+      } else if (ended_) {
+        return false;
+      } else {
+        refill();
+        continue;
+      }
+      size_t first_sign = next_sign_;
+      while (next_sign_ < signs_.size() && signs_[next_sign_] < end) ++next_sign_;
+      size_t last_sign = next_sign_;
+      // A sign is a whole character, so none straddles the cut of a longer line; were one found
+      // there, it would belong to neither piece.
+      if (cut && last_sign > first_sign && signs_[last_sign - 1] + 1 >= end) --last_sign;
+      piece.text = std::string_view(block_.get(), end);
+      piece.first = at_;
+      piece.signs = std::span<const size_t>(signs_.data() + first_sign, last_sign - first_sign);
+      at_ = end;
+      return true;
+    }
   }
-  return true;
-}
+
+ private:
+  // The whole lines before the next sign, as one piece; false when there is none.
+  bool take_plain_lines(NotationPiece& piece) {
+    const size_t stop = next_sign_ < signs_.size() ? signs_[next_sign_] : size_;
+    size_t k = next_line_end_;
+    while (k < line_ends_.size() && line_ends_[k] < stop && line_ends_[k] + 1 - at_ <= NOTATION_PIECE_BYTES) ++k;
+    if (k == next_line_end_) return false;
+    const size_t end = line_ends_[k - 1] + 1;
+    next_line_end_ = k;
+    piece.text = std::string_view(block_.get(), end);
+    piece.first = at_;
+    piece.signs = {};
+    at_ = end;
+    return true;
+  }
+
+  // The first block is small, as recognition mostly decides on the first lines; each next one
+  // is twice as large, up to BLOCK_BYTES.
+  static constexpr size_t FIRST_BLOCK_BYTES = 256;
+  static constexpr size_t BLOCK_BYTES = 64 * 1024;
+  // Room for a block after the start of a line shorter than a piece.
+  static constexpr size_t CAPACITY = BLOCK_BYTES + NOTATION_PIECE_BYTES;
+
+  // The line goes on past the block: its start moves to the front, and the next block follows;
+  // the whole is searched again (the start of the line is shorter than a piece).
+  void refill() {
+    size_ -= at_;
+    std::memmove(block_.get(), block_.get() + at_, size_);
+    at_ = 0;
+    size_t got = source_.read_text(block_.get() + size_, block_bytes_);
+    size_ += got;
+    ended_ = got == 0;
+    block_bytes_ = std::min(2 * block_bytes_, BLOCK_BYTES);
+    find_signs<true>(std::string_view(block_.get(), size_), size_, signs_, &line_ends_);
+    next_sign_ = next_line_end_ = 0;
+  }
+
+  TextFile& source_;
+  std::unique_ptr<char[]> block_;
+  size_t size_ = 0;     // the bytes of `block_` read
+  size_t at_ = 0;       // the first of them not yet handed out
+  size_t block_bytes_ = FIRST_BLOCK_BYTES;
+  bool ended_ = false;  // the source has no more bytes
+  // The signs and line ends of the block, and the first of each not yet handed out.
+  std::vector<size_t> signs_, line_ends_;
+  size_t next_sign_ = 0, next_line_end_ = 0;
+};
 
 // Calls `take` with each line of `text`, its line end included.
 template <typename Take>
@@ -254,11 +377,25 @@ NotationFilter::NotationFilter()
 void NotationFilter::feed(std::string_view piece, std::string& out) {
   origin_ = produced_ - out.size();
   size_t before = out.size();
-  feed_lines(piece, out);
+  feed_lines(piece, nullptr, out);
   produced_ += out.size() - before;
 }
 
-void NotationFilter::feed_lines(std::string_view piece, std::string& out) {
+void NotationFilter::feed(const NotationPiece& piece, std::string& out) {
+  origin_ = produced_ - out.size();
+  size_t before = out.size();
+  const std::string_view text = piece.piece();
+  if (piece.signs.empty() && takes_plain_lines() && !text.empty() && text.back() == '\n') {
+    // Whole lines without notation, outside any block the filter reshapes: they go as they
+    // stand (what the filter notes of a line, it forgets at the next).
+    out.append(text.data(), text.size());
+  } else {
+    feed_lines(text, &piece, out);
+  }
+  produced_ += out.size() - before;
+}
+
+void NotationFilter::feed_lines(std::string_view piece, const NotationPiece* found, std::string& out) {
   bool whole_line = line_start_ && !piece.empty() && piece.back() == '\n';
   if (line_start_) ++lines_seen_;
   switch (legend_) {
@@ -317,7 +454,11 @@ void NotationFilter::feed_lines(std::string_view piece, std::string& out) {
     case Legend::Done:
       break;
   }
-  filter_piece(piece, out);
+  if (found != nullptr) {
+    filter_piece(*found, out);
+  } else {
+    filter_piece(piece, out);
+  }
 }
 
 void NotationFilter::finish(std::string& out) {
@@ -383,6 +524,12 @@ size_t NotationFilter::line_floor(const std::string& out) const {
 }
 
 void NotationFilter::filter_piece(std::string_view piece, std::string& out) {
+  const size_t end = !piece.empty() && piece.back() == '\n' ? piece.size() - 1 : piece.size();
+  find_signs(piece, end, found_signs_);
+  filter_piece({piece, 0, found_signs_}, out);
+}
+
+void NotationFilter::filter_piece(const NotationPiece& found, std::string& out) {
   if (line_start_) {
     emitted_ = false;
     removed_ = false;
@@ -394,18 +541,20 @@ void NotationFilter::filter_piece(std::string_view piece, std::string& out) {
   }
   no_ruby_close_from_ = NONE;
   unclosed_from_ = NONE;
-  const bool ends_line = !piece.empty() && piece.back() == '\n';
+  // Positions count from the start of found.text, where the piece begins at found.first.
+  const std::string_view piece = found.text;
+  const bool ends_line = piece.size() > found.first && piece.back() == '\n';
   const size_t end = ends_line ? piece.size() - 1 : piece.size();
   piece_ = piece;
-  find_signs(piece, end, signs_);
+  signs_ = found.signs;
 
-  size_t run = 0;  // the start of the text not yet sent out
+  size_t run = found.first;  // the start of the text not yet sent out
   for (size_t m = 0; m < signs_.size();) {
     size_t i = signs_[m];
     uint8_t trail = byte_at(piece, i + 1);
     std::string_view before = piece.substr(run, i - run);
     size_t close = NONE;  // the last sign of the notation that starts at sign m
-    size_t found = 0;
+    size_t note_end = 0;
     size_t emphasis = 0, reading = 0;  // the sign that closes 《《word》》, or a reading
     if (trail == RUBY_OPEN) {
       // Most signs of a text of the convention open a reading that the next sign closes: that
@@ -441,8 +590,8 @@ void NotationFilter::filter_piece(std::string_view piece, std::string& out) {
       emit(before, out);
       bar_begin_ = text_at(out);
       close = m;
-    } else if (trail == BRACKET_OPEN && is_mark(piece, i + 2, end, NOTE_SIGN) && (found = note_close(m)) != 0) {
-      close = found;
+    } else if (trail == BRACKET_OPEN && is_mark(piece, i + 2, end, NOTE_SIGN) && (note_end = note_close(m)) != 0) {
+      close = note_end;
       emit(before, out);
       bool after_reference_mark =
           before.size() >= 2 && before.ends_with(reference_mark_) && is_boundary(before, 0, before.size() - 2);
@@ -737,20 +886,22 @@ std::string tidy_notation_text(std::string_view text, TextAnnotations* annotatio
 
 namespace {
 
-// Whether a note in ［＃…］ opens at sign `s` of `signs` in `piece` and is of one of the library's
-// own forms. Brackets may nest inside it; a note longer than a few dozen signs is not looked at.
-bool opens_library_note(const NotationNotes& notes, std::string_view piece, const std::vector<size_t>& signs, size_t s) {
+// Whether a note in ［＃…］ opens at sign `s` of `piece` and is of one of the library's own
+// forms. Brackets may nest inside it; a note longer than a few dozen signs is not looked at.
+bool opens_library_note(const NotationNotes& notes, const NotationPiece& piece, size_t s) {
   constexpr size_t MOST_SIGNS = 64;
+  const std::string_view text = piece.text;
+  const std::span<const size_t> signs = piece.signs;
   size_t at = signs[s];
-  if (!is_mark(piece, at, piece.size(), BRACKET_OPEN) || !is_mark(piece, at + 2, piece.size(), NOTE_SIGN)) return false;
+  if (!is_mark(text, at, text.size(), BRACKET_OPEN) || !is_mark(text, at + 2, text.size(), NOTE_SIGN)) return false;
   int depth = 0;
   for (size_t c = s; c < signs.size() && c < s + MOST_SIGNS; ++c) {
-    uint8_t trail = byte_at(piece, signs[c] + 1);
+    uint8_t trail = byte_at(text, signs[c] + 1);
     if (trail == BRACKET_OPEN) ++depth;
     if (trail == BRACKET_CLOSE && --depth == 0) {
-      bool after_mark = at >= 2 && is_mark(piece, at - 2, piece.size(), REFERENCE_MARK);
+      bool after_mark = at >= piece.first + 2 && is_mark(text, at - 2, text.size(), REFERENCE_MARK);
       // A kanbun mark (［＃一］) is too short a note to tell the library's texts from others.
-      NoteMeaning::What what = notes.read(piece.substr(at + 4, signs[c] - (at + 4)), after_mark).what;
+      NoteMeaning::What what = notes.read(text.substr(at + 4, signs[c] - (at + 4)), after_mark).what;
       return what != NoteMeaning::What::Unknown && what != NoteMeaning::What::Inline;
     }
   }
@@ -765,12 +916,13 @@ bool is_notation_text(TextFile& source) {
   const std::string& explained_ruby = sj("《》：");
   const std::string& explained_note = sj("［＃］：");
   const NotationNotes& notes = NotationNotes::shared();
-  std::string piece;
-  std::vector<size_t> signs;
+  PieceReader reader(source);
+  NotationPiece next;
   bool after_dashes = false, found = false;
   int lines = 0, colophon_line = -1;
   bool line_start = true;
-  while (!found && read_piece(source, piece)) {
+  while (!found && reader.next(next)) {
+    std::string_view piece = next.piece();
     if (line_start) {
       ++lines;
       if (lines <= 2 * LEGEND_HEAD_LINES) {
@@ -781,8 +933,7 @@ bool is_notation_text(TextFile& source) {
       if (piece.starts_with(colophon)) colophon_line = lines;
     }
     line_start = piece.back() == '\n';
-    find_signs(piece, piece.size(), signs);
-    for (size_t s = 0; s < signs.size() && !found; ++s) found = opens_library_note(notes, piece, signs, s);
+    for (size_t s = 0; s < next.signs.size() && !found; ++s) found = opens_library_note(notes, next, s);
   }
   found = found || (colophon_line > 0 && lines - colophon_line < COLOPHON_LAST_LINES);
   source.seek(0);
@@ -795,13 +946,15 @@ TidiedSource tidy_notation(TextFile& source) {
   NotationFilter filter;
   filter.set_annotations(&tidied.annotations);
   reserve_annotations(tidied.annotations, source.size());
-  std::string piece, out;
+  PieceReader reader(source);
+  NotationPiece piece;
+  std::string out;
   // The plain text goes to the scratch file in runs of many lines, made in room taken once: a
   // run and the piece that ends it.
   constexpr size_t WRITE_RUN_BYTES = 64 * 1024;
   out.reserve(WRITE_RUN_BYTES + NOTATION_PIECE_BYTES);
   bool written = true;
-  while (written && read_piece(source, piece)) {
+  while (written && reader.next(piece, filter.takes_plain_lines())) {
     filter.feed(piece, out);
     if (out.size() >= WRITE_RUN_BYTES) {
       written = scratch.write(out);

@@ -36,6 +36,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,17 @@ constexpr size_t MAX_HEADING_BYTES = 80;
 // itself, are always kept.
 constexpr size_t MAX_PAGE_ANNOTATIONS = 500'000;
 
+// A piece of a source and the signs of the notation in it (｜ ［ ］ 《 》, each on a character of
+// its own), found with those of the other pieces of a block in one search: the piece is `text`
+// from `first` on, and the signs are positions in `text`.
+struct NotationPiece {
+  std::string_view text;
+  size_t first = 0;
+  std::span<const size_t> signs;
+
+  std::string_view piece() const { return text.substr(first); }
+};
+
 class NotationFilter {
  public:
   NotationFilter();
@@ -76,14 +88,23 @@ class NotationFilter {
   // Filters the next piece of the text (bytes up to and including a line feed, or a piece of a
   // longer line that ends on a character boundary) and appends the plain text to `out`.
   void feed(std::string_view piece, std::string& out);
+  // The same, for a piece whose signs were found with those of other pieces in one search.
+  // While takes_plain_lines(), the piece may also be many whole lines without signs.
+  void feed(const NotationPiece& piece, std::string& out);
+  // Whether lines without signs would go out as they stand: past the legend, at the start of a
+  // line, outside a block of indented or raised lines.
+  bool takes_plain_lines() const {
+    return legend_ == Legend::Done && line_start_ && block_indent_ == 0 && block_raise_ < 0;
+  }
   // After the last piece: what is still held back (a legend that never closed) goes out as text.
   void finish(std::string& out);
 
  private:
   enum class Legend { Watching, AfterDashes, Inside, Done };
 
-  void feed_lines(std::string_view piece, std::string& out);
-  void filter_piece(std::string_view piece, std::string& out);
+  void feed_lines(std::string_view piece, const NotationPiece* found, std::string& out);
+  void filter_piece(std::string_view piece, std::string& out);  // searches the piece for its signs
+  void filter_piece(const NotationPiece& found, std::string& out);
   void release_head(bool above_legend, std::string& out);
   void release_held(std::string& out);
   // Text of the current line. Called between any two signs of a text, so kept inline.
@@ -165,7 +186,8 @@ class NotationFilter {
   // closing signs, 0 for none).
   static constexpr size_t NONE = SIZE_MAX;
   std::string_view piece_;
-  std::vector<size_t> signs_;
+  std::span<const size_t> signs_;
+  std::vector<size_t> found_signs_;  // the signs of a piece the filter searched itself
   size_t no_ruby_close_from_ = NONE;
   size_t unclosed_from_ = NONE;
   std::vector<size_t> open_at_, close_at_;
@@ -188,8 +210,8 @@ bool is_notation_text(TextFile& source);
 constexpr size_t TIDIED_MEMORY_BYTES = 4 * 1024 * 1024;
 
 // A source turned into its plain text, in memory or in an unnamed temporary file that goes when
-// the TextFile is closed. Beyond TIDIED_MEMORY_BYTES of it, memory holds one line piece at a
-// time, whatever the size of the text.
+// the TextFile is closed. Beyond TIDIED_MEMORY_BYTES of it, memory holds one block of the source
+// (at most two pieces) at a time, whatever the size of the text.
 struct TidiedSource {
   enum class Failure { None, SourceUnreadable, ScratchUnwritable };
   std::unique_ptr<TextFile> file;  // open for reading at its start; null on failure

@@ -172,6 +172,12 @@ NoteMeaning NotationNotes::read(std::string_view note, bool after_reference_mark
       return meaning;
     }
   }
+  // A note that opens with 「 names a text or a figure's caption; no other form opens so, and
+  // such notes are the most common of all.
+  if (note.starts_with(quote_open_)) {
+    if (!read_quoted(note, meaning)) read_figure(note, meaning);
+    return meaning;
+  }
   if (read_indent(note, meaning) || read_raise(note, meaning) || read_quoted(note, meaning) ||
       read_range(note, meaning) || read_figure(note, meaning) || read_inline(note, meaning)) {
     return meaning;

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "text/byte_mask.h"
+
 namespace soran {
 
 namespace {
@@ -46,6 +48,29 @@ const char* find_line_stop(const char* begin, const char* end) {
     if (*p == '\n' || *p == '\r' || *p == END_OF_TEXT) return p;
   }
   return end;
+}
+
+// Copies the bytes of [begin, end) before the first CR or 1Ah to `out`, which has room for all
+// of them, and moves `out` past them; returns the stop, or `end`. Sixteen bytes at a time: each
+// sixteen are stored whole, and `out` moves only past those before a stop, so that a text of
+// short lines (a CR every few dozen bytes) costs no call per line.
+const char* copy_to_text_stop(const char* begin, const char* end, char*& out_at) {
+  const Bytes16 cr = Bytes16{} + static_cast<unsigned char>('\r');
+  const Bytes16 eot = Bytes16{} + static_cast<unsigned char>(END_OF_TEXT);
+  const char* p = begin;
+  char* out = out_at;
+  for (; end - p >= 16; p += 16, out += 16) {
+    Bytes16 v = load_bytes16(p);
+    std::memcpy(out, &v, sizeof v);
+    if (uint32_t stops = byte_mask((v == cr) | (v == eot))) {
+      auto k = std::countr_zero(stops);
+      out_at = out + k;
+      return p + k;
+    }
+  }
+  for (; p < end && *p != '\r' && *p != END_OF_TEXT; ++p) *out++ = *p;
+  out_at = out;
+  return p;
 }
 
 }  // namespace
@@ -238,6 +263,30 @@ bool TextFile::gets(std::string& line, size_t max_bytes) {
     }
   }
   return !line.empty();
+}
+
+size_t TextFile::read_text(char* into, size_t max_bytes) {
+  if (mode_ != Mode::Read) return 0;
+  char* out = into;
+  char* const out_end = into + max_bytes;
+  while (out < out_end) {
+    if (read_pos_ >= buffer_.size() && !fill()) {
+      eof_ = true;
+      break;
+    }
+    const char* begin = buffer_.data() + read_pos_;
+    const char* end = begin + std::min(buffer_.size() - read_pos_, static_cast<size_t>(out_end - out));
+    const char* p = copy_to_text_stop(begin, end, out);
+    read_pos_ += static_cast<size_t>(p - begin);
+    if (p == end) continue;
+    if (*p == END_OF_TEXT) {
+      ended_ = true;
+      eof_ = true;
+      break;
+    }
+    ++read_pos_;  // a CR is dropped
+  }
+  return static_cast<size_t>(out - into);
 }
 
 bool TextFile::read_bytes(std::string& bytes, size_t max_bytes) {

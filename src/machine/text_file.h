@@ -58,6 +58,11 @@ class TextFile {
   // sets the end-of-file flag; a read that meets the end after some bytes sets it too.
   bool gets(std::string& line, size_t max_bytes);
   int getc();  // the next byte (CRs dropped), or -1 at the end of the text
+  // Copies the next bytes of the text into `into`, at most `max_bytes` of them, as `gets` reads
+  // them but across line ends (for a reader that splits lines itself): CRs dropped and not
+  // counted, the text ending at a 1Ah byte. Returns how many it copied, 0 when no byte could be
+  // read; the end-of-file flag is set as by `gets`.
+  size_t read_text(char* into, size_t max_bytes);
   // The next bytes as they lie on the disk, at most `max_bytes`: CRs kept, and a 1Ah byte is a
   // byte like any other, so that what follows the end of the text can be read too. False, with
   // `bytes` empty, at the end of the data or on a read error.

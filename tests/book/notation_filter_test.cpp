@@ -3,6 +3,7 @@
 
 #include "book/notation_filter.h"
 #include "support/test_support.h"
+#include "text/sjis.h"
 #include "text/system_text.h"
 
 namespace soran {
@@ -380,6 +381,71 @@ TEST(NotationFilter, TidiesAFileInMemoryOrIntoAScratchFileOfItsOwn) {
   EXPECT_EQ(whole_plain.size(), whole.size);
   EXPECT_TRUE(whole_plain.starts_with(sj("語") + "\n" + sj("語を") + "aaa"));
   EXPECT_TRUE(whole_plain.ends_with("aaa\n"));
+}
+
+// The filter takes the source a block at a time; what it makes is what it makes of the source
+// read a line at a time (CRs dropped, the text ending at a 1Ah byte, a line longer than a piece
+// in pieces that never split a character), wherever the lines, the CRs and the signs fall
+// against the blocks.
+TEST(NotationFilter, ReadsTheSourceInBlocksAsItReadsItLineByLine) {
+  // Pieces of text, notation, characters whose bytes are both in the lead range (亜) or whose
+  // trail is 81h (夷), ASCII, line ends and lone CRs, drawn at random into long and short lines.
+  const std::string parts[] = {sj("語"), sj("《ご》"), sj("｜"), sj("［＃改ページ］"), sj("［＃傍点］"), sj("［＃傍点終わり］"),
+                               sj("※［＃「てへん＋劣」、第3水準1-84-77］"), sj("亜"), "\x88\x81", "a", "\r", sj("、"),
+                               sj("［＃ここから２字下げ］"), sj("［＃ここで字下げ終わり］"), sj("［＃ここから地付き］"),
+                               sj("［＃ここで地付き終わり］"), "\r\n", "\r\n", "\r\n"};
+  uint32_t seed = 12345;
+  auto random = [&](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  // After a title and a legend, which go.
+  std::string text = sj("題\r\n" + DASHES + "\r\n【テキスト中に現れる記号について】\r\n《》：ルビ\r\n" + DASHES + "\r\n");
+  while (text.size() < 600'000) {
+    // Mostly short lines, some of a few blocks' length, some longer than a piece.
+    size_t length = random(10) < 7 ? random(200) : random(3) < 2 ? random(70'000) : NOTATION_PIECE_BYTES + random(9000);
+    size_t line_start = text.size();
+    while (text.size() - line_start < length) text += parts[random(std::size(parts))];
+    text += random(4) == 0 ? "\n" : "\r\n";
+  }
+  const std::string endings[] = {"", sj("末《すえ》"), "\x1A" + sj("後《あと》") + "\r\n"};
+  TempDir dir;
+  for (const std::string& ending : endings) {
+    write_file(dir / "S.TXT", text + ending);
+    // What the filter made of the source read a line at a time.
+    auto lines = TextFile::open((dir / "S.TXT").string(), TextFile::Mode::Read);
+    ASSERT_TRUE(lines);
+    NotationFilter filter;
+    TextAnnotations expected_annotations;
+    filter.set_annotations(&expected_annotations);
+    std::string expected, piece;
+    while (lines->gets(piece, NOTATION_PIECE_BYTES)) {
+      size_t lead_run = 0;
+      for (size_t k = piece.size(); k > 0 && is_sjis_lead(static_cast<uint8_t>(piece[k - 1])); --k) ++lead_run;
+      if (piece.size() == NOTATION_PIECE_BYTES && piece.back() != '\n' && lead_run % 2 == 1) {
+        ASSERT_TRUE(lines->seek(lines->tell() - 1));
+        piece.pop_back();
+      }
+      filter.feed(piece, expected);
+    }
+    filter.finish(expected);
+
+    auto source = TextFile::open((dir / "S.TXT").string(), TextFile::Mode::Read);
+    ASSERT_TRUE(source);
+    TidiedSource tidied = tidy_notation(*source);
+    ASSERT_TRUE(tidied.file);
+    std::string plain, line;
+    while (tidied.file->gets(line, 1 << 20)) plain += line;
+    EXPECT_TRUE(plain == expected) << "ending " << sjis_to_utf8(ending) << ": " << plain.size() << " bytes against "
+                                   << expected.size();
+    ASSERT_EQ(tidied.annotations.size(), expected_annotations.size());
+    for (size_t k = 0; k < expected_annotations.size(); ++k) {
+      const TextAnnotation &a = tidied.annotations[k], &b = expected_annotations[k];
+      ASSERT_TRUE(a.kind == b.kind && a.style == b.style && a.begin == b.begin && a.end == b.end && a.code == b.code &&
+                  a.text == b.text)
+          << "annotation " << k;
+    }
+  }
 }
 
 TEST(NotationFilter, AReadingAfterAWholePieceOfKanjiBelongsToThem) {

@@ -121,6 +121,54 @@ TEST(TextFileTest, LineReadsFindEachStopWhereverItStands) {
   }
 }
 
+// Reads across lines give the bytes that reading byte by byte gives, whatever the bound and
+// wherever a CR or a 1Ah stands: within or across the blocks of sixteen bytes it copies at
+// once, and across the 64 KiB read chunks (a CR LF straddling one, lone CRs in a row).
+TEST(TextFileTest, ReadsAcrossLinesGiveWhatReadingByteByByteGives) {
+  TempDir dir;
+  std::vector<std::string> disks;
+  for (char stop : {'\r', '\x1A'}) {
+    for (size_t at = 0; at < 40; ++at) disks.push_back(std::string(at, 'a') + stop + std::string(at % 7, 'b') + "\r\nc");
+  }
+  disks.push_back(std::string(65535, 'x') + "\r\n" + std::string(70000, 'y') + "\r\r\r\n" + std::string(9, 'z'));
+  disks.push_back("");
+  for (const std::string& disk : disks) {
+    write_file(dir / "f", disk);
+    for (size_t bound : {size_t{1}, size_t{5}, size_t{16}, size_t{17}, size_t{80}, size_t{1} << 16}) {
+      auto by_block = TextFile::open((dir / "f").string(), TextFile::Mode::Read);
+      auto by_byte = TextFile::open((dir / "f").string(), TextFile::Mode::Read);
+      ASSERT_TRUE(by_block && by_byte);
+      std::string expected, got, block(bound, '\0');
+      for (int c; (c = by_byte->getc()) >= 0;) expected.push_back(static_cast<char>(c));
+      for (size_t n; (n = by_block->read_text(block.data(), bound)) > 0;) {
+        ASSERT_LE(n, bound);
+        got.append(block, 0, n);
+      }
+      ASSERT_TRUE(got == expected) << disk.size() << " bytes on disk, bound " << bound;
+      EXPECT_TRUE(by_block->eof());
+      EXPECT_FALSE(by_block->error());
+    }
+    // A text kept in memory reads the same.
+    auto memory = TextFile::read_memory(ByteBuffer(disk.begin(), disk.end()));
+    std::string got, block(80, '\0');
+    for (size_t n; (n = memory->read_text(block.data(), block.size())) > 0;) got.append(block, 0, n);
+    auto by_byte = TextFile::open((dir / "f").string(), TextFile::Mode::Read);
+    std::string expected;
+    for (int c; (c = by_byte->getc()) >= 0;) expected.push_back(static_cast<char>(c));
+    EXPECT_TRUE(got == expected) << disk.size() << " bytes in memory";
+  }
+  // A read that fails part-way gives what came before it, then nothing, with the error set.
+  write_file(dir / "f", "abc\r\ndef\r\n");
+  auto failing = TextFile::open((dir / "f").string(), TextFile::Mode::Read);
+  ASSERT_TRUE(failing);
+  failing->limit_reading(7);
+  char block[80];
+  EXPECT_EQ(failing->read_text(block, sizeof block), 6u);
+  EXPECT_EQ(std::string(block, 6), "abc\nde");
+  EXPECT_EQ(failing->read_text(block, sizeof block), 0u);
+  EXPECT_TRUE(failing->error());
+}
+
 TEST(TextFileTest, GetcDropsCrAndStopsAtEofByte) {
   TempDir dir;
   write_file(dir / "f",
