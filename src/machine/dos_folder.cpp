@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "machine/dos_names.h"
@@ -35,7 +36,16 @@ bool for_each_host_name(const std::string& host_folder, Take take) {
 }
 
 bool is_ascii(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+  // Eight bytes at a time: the names of a folder are looked at for every lookup in it.
+  size_t i = 0;
+  uint64_t high = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    high |= word;
+  }
+  for (; i < s.size(); ++i) high |= static_cast<uint8_t>(s[i]);
+  return (high & 0x8080808080808080ull) == 0;
 }
 
 // The 8.3 name that `host_name` asks for as its own (its Shift-JIS form in capitals, when every
@@ -50,27 +60,59 @@ bool own_dos_name(std::string_view host_name, std::string& own) {
 // Whether `host_name` asks for the 8.3 name `target` (an 8.3 name in capitals) as its own. Most
 // names of a folder differ from it in length, which settles them without converting anything.
 bool asks_for(std::string_view host_name, std::string_view target, std::string& scratch) {
+  // A Shift-JIS form is never longer than the UTF-8 (or raw) bytes it comes from, and a name in
+  // ASCII is its own Shift-JIS form.
+  if (host_name.size() < target.size()) return false;
   if (is_ascii(host_name)) return equal_ignoring_ascii_case(host_name, target) && is_ascii(target);
-  // A Shift-JIS form is never longer than the UTF-8 (or raw) bytes it comes from.
-  if (target.size() > host_name.size()) return false;
   return own_dos_name(host_name, scratch) && scratch == target;
 }
 
 // One 8.3 name looked for in a pass over a folder: the first name in byte order that asks for
-// it as its own (that entry holds it), and whether another entry may hold it as an alias.
+// it as its own (that entry holds it), and the few entries that may hold it as an alias.
 struct TargetScan {
+  static constexpr size_t MAX_CANDIDATES = 8;
   std::string target;
   std::optional<std::string> holder;
-  bool maybe_alias = false;
+  std::vector<std::string> alias_candidates;
+  bool too_many_candidates = false;
 
   void see(std::string_view host_name, std::string& scratch) {
     if (asks_for(host_name, target, scratch)) {
       if (!holder || host_name < *holder) holder = std::string(host_name);
-    } else if (!maybe_alias) {
-      maybe_alias = may_be_alias_of(host_name, target);
+    } else if (!too_many_candidates && may_be_alias_of(host_name, target)) {
+      if (alias_candidates.size() == MAX_CANDIDATES) {
+        too_many_candidates = true;
+      } else {
+        alias_candidates.emplace_back(host_name);
+      }
     }
   }
 };
+
+// Who holds a target that no entry asks for as its own, as an alias: settled, with the holder or
+// none, or not settled without the whole listing.
+struct AliasHolder {
+  bool settled = false;
+  std::optional<std::string> holder;
+};
+
+// Aliases are given in byte order, each entry its first alias unless that is taken, and a first
+// alias holds no '~' (a counter's place). So a target without '~' that nobody asks for is held
+// by the first candidate whose first alias it is, provided every candidate is among the aliases
+// for certain: one that asks for a name of its own may be, or may not.
+AliasHolder alias_holder(const TargetScan& scan) {
+  if (scan.alias_candidates.empty() && !scan.too_many_candidates) return {true, std::nullopt};
+  if (scan.too_many_candidates || scan.target.find('~') != std::string::npos) return {};
+  AliasHolder found{true, std::nullopt};
+  std::string own;
+  for (const std::string& candidate : scan.alias_candidates) {
+    if (own_dos_name(candidate, own)) return {};
+    if (dos_alias(candidate, 1) == scan.target && (!found.holder || candidate < *found.holder)) {
+      found.holder = candidate;
+    }
+  }
+  return found;
+}
 
 FolderLookup look_up_in_listing(const std::string& host_folder, std::string_view name, bool exact) {
   auto entries = list_host_folder(host_folder);
@@ -97,8 +139,8 @@ FolderLookup look_up_in_host_folder(const std::string& host_folder, std::string_
   if (!is_dos_name(upper) || (cut && !is_dos_name(*cut))) return look_up_in_listing(host_folder, name, exact);
 
   std::string host = sjis_to_utf8(name);
-  TargetScan as_given{upper, std::nullopt, false};
-  TargetScan as_cut{cut.value_or(std::string()), std::nullopt, false};
+  TargetScan as_given{upper, std::nullopt, {}, false};
+  TargetScan as_cut{cut.value_or(std::string()), std::nullopt, {}, false};
   bool host_name_matches = false;
   std::string scratch;
   bool read = for_each_host_name(host_folder, [&](std::string_view host_name) {
@@ -110,10 +152,15 @@ FolderLookup look_up_in_host_folder(const std::string& host_folder, std::string_
   });
   if (!read) return {};
   if (as_given.holder) return {true, FolderEntry{*as_given.holder, upper}};
-  if (as_given.maybe_alias || host_name_matches) return look_up_in_listing(host_folder, name, exact);
+  AliasHolder alias = alias_holder(as_given);
+  if (!alias.settled) return look_up_in_listing(host_folder, name, exact);
+  if (alias.holder) return {true, FolderEntry{*alias.holder, upper}};
+  if (host_name_matches) return look_up_in_listing(host_folder, name, exact);
   if (!cut) return {true, std::nullopt};
   if (as_cut.holder) return {true, FolderEntry{*as_cut.holder, *cut}};
-  if (as_cut.maybe_alias) return look_up_in_listing(host_folder, name, exact);
+  AliasHolder cut_alias = alias_holder(as_cut);
+  if (!cut_alias.settled) return look_up_in_listing(host_folder, name, exact);
+  if (cut_alias.holder) return {true, FolderEntry{*cut_alias.holder, *cut}};
   return {true, std::nullopt};
 }
 
@@ -134,6 +181,22 @@ std::optional<std::string> dos_name_in_host_folder(const std::string& host_folde
     });
     if (!read || !present) return std::nullopt;
     if (!asked_before) return own;
+  } else {
+    // An entry without a name of its own holds its first alias unless an entry asks for that
+    // name or may have taken it as an alias before it.
+    std::string alias = dos_alias(host_name, 1);
+    bool present = false;
+    bool maybe_taken = false;
+    std::string scratch;
+    bool read = for_each_host_name(host_folder, [&](std::string_view other) {
+      if (other == host_name) {
+        present = true;
+      } else if (!maybe_taken) {
+        maybe_taken = asks_for(other, alias, scratch) || (other < host_name && may_be_alias_of(other, alias));
+      }
+    });
+    if (!read || !present) return std::nullopt;
+    if (!maybe_taken) return alias;
   }
   auto entries = list_host_folder(host_folder);
   if (!entries) return std::nullopt;

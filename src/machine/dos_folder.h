@@ -40,13 +40,15 @@ struct FolderLookup {
 
 // The entry of `host_folder` that `name` stands for, exactly as find_exact_folder_entry (when
 // `exact`) or find_folder_entry finds it in the folder's listing. A name that an entry holds as
-// its own 8.3 name, and a name that no entry can stand for, are settled in one pass over the
-// folder's names without giving every entry its 8.3 name, which in a folder of thousands of
-// long names costs far more than the pass; other names take the whole listing.
+// its own 8.3 name or as its first alias, and a name that no entry can stand for, are settled in
+// one pass over the folder's names without giving every entry its 8.3 name, which in a folder of
+// thousands of long names costs far more than the pass; other names (an alias with a counter, a
+// long name typed in full) take the whole listing.
 FolderLookup look_up_in_host_folder(const std::string& host_folder, std::string_view name, bool exact);
 
 // The 8.3 name of the entry `host_name` of `host_folder`, as the folder's listing gives it; a
-// name that is its own 8.3 name and that no entry before it shares is settled in one pass.
+// name that is its own 8.3 name, or that holds its first alias for certain, is settled in one
+// pass.
 // Nothing when the folder cannot be read or has no such entry.
 std::optional<std::string> dos_name_in_host_folder(const std::string& host_folder,
                                                    const std::string& host_name);

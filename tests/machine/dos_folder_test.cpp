@@ -29,13 +29,17 @@ std::optional<FolderEntry> listed(const std::vector<FolderEntry>& entries, std::
 }
 
 // Folders whose names meet every rule of the 8.3 names: case variants that ask for one name,
-// long names that share their first characters, Japanese names, names with '~' or with a
-// character that has no Shift-JIS form, bytes that are no UTF-8, dots and spaces.
+// long names that share their first characters or their first alias, Japanese names, names with
+// '~' or with a character that has no Shift-JIS form, bytes that are no UTF-8, dots and spaces.
 const std::vector<std::vector<std::string>> FOLDERS = {
     {"readme.txt", "README.TXT", "Readme.txt", "notes", "NOVEL.SRN", "novel.txt"},
     {"kaidan_no_hanashi_1.txt", "kaidan_no_hanashi_2.txt", "kaidan_n.txt", "KAIDAN~1.TXT", "kaidan"},
     {"坊っちゃん.txt", "こころ.TXT", "こころ.txt", "ｶﾀｶﾅ.txt", "吾輩は猫である.txt", "漢字名前.srn"},
     {"\xff\xfe.txt", "😀.txt", "a.b.c", ".hidden", "my book.txt", "abc~1.txt", "ABC~1.TXT", "x"},
+    // Two long names whose first aliases meet (KAL5HPPT.TXT): the later takes a counter; and
+    // again with a name that asks for that alias as its own, which leaves it to neither.
+    {"kaidan_16844.txt", "kaidan_37873.txt", "kaidan_1.txt"},
+    {"kaidan_16844.txt", "kaidan_37873.txt", "kal5hppt.txt"},
     {},
 };
 
