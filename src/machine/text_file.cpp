@@ -186,6 +186,9 @@ bool TextFile::fill() {
     return false;
   }
   if (ended_ || fd_ < 0) return false;
+  // Room for the kept bytes and a chunk, taken once: a buffer of uncleared room that grows by
+  // resizing alone would still make its new bytes one by one.
+  if (buffer_.capacity() < KEPT_BYTES + READ_CHUNK) buffer_.reserve(KEPT_BYTES + READ_CHUNK);
   const size_t keep = std::min(buffer_.size(), KEPT_BYTES);
   buffer_start_ += static_cast<int64_t>(buffer_.size() - keep);
   if (keep > 0) std::memmove(buffer_.data(), buffer_.data() + buffer_.size() - keep, keep);
