@@ -166,38 +166,28 @@ FolderLookup look_up_in_host_folder(const std::string& host_folder, std::string_
 
 std::optional<std::string> dos_name_in_host_folder(const std::string& host_folder,
                                                    const std::string& host_name) {
+  // An entry holds the name it asks for as its own unless a name before it in byte order asks
+  // for it too; an entry without one holds its first alias unless an entry asks for that name or
+  // may have taken it as an alias before it. One pass tells whether anything stands in the way.
+  std::string scratch;
   std::string own;
-  if (own_dos_name(host_name, own)) {
-    // The entry holds the name it asks for unless a name before it in byte order asks for it too.
-    bool present = false;
-    bool asked_before = false;
-    std::string scratch;
-    bool read = for_each_host_name(host_folder, [&](std::string_view other) {
-      if (other == host_name) {
-        present = true;
-      } else if (!asked_before && other < host_name) {
-        asked_before = asks_for(other, own, scratch);
-      }
-    });
-    if (!read || !present) return std::nullopt;
-    if (!asked_before) return own;
-  } else {
-    // An entry without a name of its own holds its first alias unless an entry asks for that
-    // name or may have taken it as an alias before it.
-    std::string alias = dos_alias(host_name, 1);
-    bool present = false;
-    bool maybe_taken = false;
-    std::string scratch;
-    bool read = for_each_host_name(host_folder, [&](std::string_view other) {
-      if (other == host_name) {
-        present = true;
-      } else if (!maybe_taken) {
-        maybe_taken = asks_for(other, alias, scratch) || (other < host_name && may_be_alias_of(other, alias));
-      }
-    });
-    if (!read || !present) return std::nullopt;
-    if (!maybe_taken) return alias;
-  }
+  const bool has_own = own_dos_name(host_name, own);
+  const std::string name = has_own ? own : dos_alias(host_name, 1);
+  auto stands_in_the_way = [&](std::string_view other) {
+    if (has_own) return other < host_name && asks_for(other, name, scratch);
+    return asks_for(other, name, scratch) || (other < host_name && may_be_alias_of(other, name));
+  };
+  bool present = false;
+  bool in_the_way = false;
+  bool read = for_each_host_name(host_folder, [&](std::string_view other) {
+    if (other == host_name) {
+      present = true;
+    } else if (!in_the_way) {
+      in_the_way = stands_in_the_way(other);
+    }
+  });
+  if (!read || !present) return std::nullopt;
+  if (!in_the_way) return name;
   auto entries = list_host_folder(host_folder);
   if (!entries) return std::nullopt;
   for (const FolderEntry& e : *entries) {
