@@ -247,6 +247,7 @@ void convert_tidied_to_disk(benchmark::State& state, bool annotations) {
     soran::TidiedSource tidied = soran::tidy_notation(*source);
     soran::DosServices::NewScratch scratch = dos.create_scratch_beside("A:\\BOOK.SRN");
     std::unique_ptr<soran::TextFile> book = std::move(scratch.file);
+    book->write_back_as_written();
     uint32_t progress = 0;
     if (!tidied.file) state.SkipWithError("the text could not be tidied");
     std::optional<soran::AnnotationRecordPlacer> placer;

@@ -386,6 +386,9 @@ int convert_one(const Options& options, const std::string& source_path, const fs
   BookWriteResult result;
   std::string records;
   bool written = false;
+  // Where no book of the name stands, the new one surely takes it, and goes to the disk as it is
+  // written.
+  if (book && !fs::exists(fs::symlink_status(book_path, ec))) book->write_back_as_written();
   if (book) {
     uint32_t progress = 0;
     PageGrid grid;
@@ -399,8 +402,8 @@ int convert_one(const Options& options, const std::string& source_path, const fs
     result = write_book(*source, *book, options.conversion, progress, grid, {},
                         placer ? &*placer : nullptr);
     if (placer) placer->finish();
-    // Put on the disk only once it is known to take the book's name (below): a book that the
-    // text gives again byte for byte is not written to the disk for nothing.
+    // Put on the disk whole only once it is known to take the book's name (below): a book that
+    // the text gives again byte for byte is not written to the disk for nothing.
     written = result.ok && book->flush();
   }
   int saved_errno = errno;

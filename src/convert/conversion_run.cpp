@@ -141,6 +141,8 @@ ScratchBook convert_to_scratch(Program& program, SourceText& source, bool tidy, 
     report(false);
     return {};
   }
+  // A book that is to take its name goes to the disk as it is written; a quiet run's never does.
+  if (!quiet) book->write_back_as_written();
   state.progress_count = 0;
   con.print_at(PROGRESS_COLUMN, 12, "%s", sj("只今横縦変換中　　"));
   con.print_at(PROGRESS_COLUMN, 14, "%10lu", size);

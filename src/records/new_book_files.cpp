@@ -10,6 +10,7 @@ std::optional<std::string> write_annotation_scratch(DosServices& dos, std::strin
                                                     std::string_view records) {
   DosServices::NewScratch made = dos.create_scratch_beside(annotation_path);
   if (!made.file) return std::nullopt;
+  made.file->write_back_as_written();
   bool whole = write_annotation_contents(*made.file, records) && made.file->close();
   made.file.reset();
   if (!whole) {
