@@ -264,19 +264,27 @@ struct BookFolder {
   DosServices dos;
 };
 
-std::optional<BookFolder> book_folder_of(const fs::path& book_path) {
+// The whole host path of a book (which need not exist yet), with no "." or ".." in it.
+std::optional<fs::path> whole_path_of(const fs::path& book_path) {
   std::error_code ec;
-  fs::path book = fs::absolute(book_path, ec);
+  fs::path book = fs::weakly_canonical(fs::absolute(book_path, ec), ec);
   if (ec) return std::nullopt;
+  return book;
+}
+
+std::optional<BookFolder> book_folder_of(const fs::path& book_path) {
+  std::optional<fs::path> whole = whole_path_of(book_path);
+  if (!whole) return std::nullopt;
+  const fs::path& book = *whole;
   std::string folder = book.parent_path().string();
   return BookFolder{book.parent_path(), DosServices(folder, {}, folder)};
 }
 
 // The DOS path of the annotation file of the book at `book_path` (which need not exist yet).
 std::optional<std::string> annotation_path_of(const BookFolder& place, const fs::path& book_path) {
-  std::error_code ec;
-  std::optional<std::string> dos_book = place.dos.dos_path_of(fs::absolute(book_path, ec).string());
-  if (ec || !dos_book) return std::nullopt;
+  std::optional<fs::path> whole = whole_path_of(book_path);
+  std::optional<std::string> dos_book = whole ? place.dos.dos_path_of(whole->string()) : std::nullopt;
+  if (!dos_book) return std::nullopt;
   return annotation_file_path(*dos_book);
 }
 
@@ -288,9 +296,8 @@ std::string annotation_host_name(const BookFolder& place, const std::string& ann
 // none). A message when that fails.
 std::optional<std::string> write_annotations(const fs::path& book_path, std::string_view records) {
   std::optional<BookFolder> place = book_folder_of(book_path);
-  std::error_code ec;
-  std::optional<std::string> dos_book =
-      place ? place->dos.dos_path_of(fs::absolute(book_path, ec).string()) : std::nullopt;
+  std::optional<fs::path> whole = whole_path_of(book_path);
+  std::optional<std::string> dos_book = place && whole ? place->dos.dos_path_of(whole->string()) : std::nullopt;
   if (!dos_book) return "its folder cannot be reached";
   if (!write_annotation_records(place->dos, *dos_book, records)) {
     return "cannot write " + in_quotes(annotation_host_name(*place, annotation_file_path(*dos_book)));

@@ -100,6 +100,10 @@ grep -q "FOLD.SRN' is made, but its readings and marks are not" err.txt || fail 
 cmp -s FOLD.SRN TIDY.SRN || fail "the new book did not take its name beside a folder at its annotation file"
 [ -d FOLD.RBY ] || fail "the folder at the annotation file was touched"
 rm -rf FOLD.SRN FOLD.RBY
+# A book named through . and .. has its annotation file beside it all the same.
+"$tool" --tidy-notation NOTE.TXT ./sub/../DOT.SRN >/dev/null 2>err.txt || fail "a book named through . and .. failed: $(cat err.txt)"
+cmp -s DOT.RBY TIDY.RBY || fail "no annotation file beside a book named through . and .."
+rm -f DOT.SRN DOT.RBY
 # On the page 《 and ［ stand in their vertical forms ︽ and ﹇.
 "$tool" --show-page 1 TIDY.SRN | grep -q '︽\|﹇\|記' && fail "notation is left in the tidied book"
 "$tool" --show-page 1 KEEP.SRN | grep -q '︽' || fail "the readings are not in the kept book"
