@@ -264,12 +264,15 @@ struct BookFolder {
   DosServices dos;
 };
 
-// The whole host path of a book (which need not exist yet), with no "." or ".." in it.
+// The whole host path of a book (which need not exist yet), its folder with no "." or ".." in
+// it; a link at the book's own name is not followed, as the book replaces the link.
 std::optional<fs::path> whole_path_of(const fs::path& book_path) {
   std::error_code ec;
-  fs::path book = fs::weakly_canonical(fs::absolute(book_path, ec), ec);
+  fs::path book = fs::absolute(book_path, ec);
   if (ec) return std::nullopt;
-  return book;
+  fs::path folder = fs::weakly_canonical(book.parent_path(), ec);
+  if (ec) return std::nullopt;
+  return folder / book.filename();
 }
 
 std::optional<BookFolder> book_folder_of(const fs::path& book_path) {
