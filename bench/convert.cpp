@@ -31,6 +31,7 @@
 #include "book/source_encoding.h"
 #include "machine/dos_services.h"
 #include "records/annotation_file.h"
+#include "records/new_book_files.h"
 #include "text/system_text.h"
 
 namespace {
@@ -223,11 +224,10 @@ void BM_ConvertTidiedBook(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertTidiedBook)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// The tidied conversion as the program makes it, its book put on the disk before it is closed;
-// with `annotations`, also the annotations placed page by page and their file written beside
-// the book (through its scratch file, which is put on the disk too). The book's flush belongs in
-// the comparison: the program makes it, and the annotation file's flush would otherwise take
-// the book's unwritten blocks to the disk along with its own.
+// The tidied conversion as the program makes it: the book written to its scratch file beside
+// its name; with `annotations`, also the annotations placed page by page and their file written
+// to a scratch file of its own; then both put on the disk together and renamed into place
+// (place_new_book), as the program does, with or without annotations.
 void convert_tidied_to_disk(benchmark::State& state, bool annotations) {
   if (!std::filesystem::exists(SOURCE)) {
     state.SkipWithError("the corpus is absent");
@@ -245,7 +245,9 @@ void convert_tidied_to_disk(benchmark::State& state, bool annotations) {
     auto source = soran::TextFile::open(SOURCE.string(), soran::TextFile::Mode::Read);
     benchmark::DoNotOptimize(soran::is_notation_text(*source));
     soran::TidiedSource tidied = soran::tidy_notation(*source);
-    auto book = soran::TextFile::open((folder / "BOOK.SRN").string(), soran::TextFile::Mode::Write);
+    soran::DosServices::NewScratch scratch = dos.create_scratch_beside("A:\\BOOK.SRN");
+    std::unique_ptr<soran::TextFile> book = std::move(scratch.file);
+    book->write_back_as_written();
     uint32_t progress = 0;
     if (!tidied.file) state.SkipWithError("the text could not be tidied");
     std::optional<soran::AnnotationRecordPlacer> placer;
@@ -257,11 +259,12 @@ void convert_tidied_to_disk(benchmark::State& state, bool annotations) {
     soran::BookWriteResult result = soran::write_book(*tidied.file, *book, settings, progress, grid,
                                                       {}, placer ? &*placer : nullptr);
     if (placer) placer->finish();
-    if (!result.ok || !book->flush(true) || !book->close()) {
+    if (!result.ok || !book->flush() || !book->close()) {
       state.SkipWithError("the book could not be written");
     }
-    if (annotations && !soran::write_annotation_records(dos, "A:\\BOOK.SRN", records)) {
-      state.SkipWithError("the annotation file could not be written");
+    book.reset();
+    if (soran::place_new_book(dos, scratch.path, "A:\\BOOK.SRN", records) != soran::NewBookPlaced::Whole) {
+      state.SkipWithError("the book or its annotation file could not be put in place");
     }
     pages = result.pages;
     last_records = std::move(records);

@@ -32,10 +32,12 @@
 #include "machine/dos_paths.h"
 #include "machine/dos_services.h"
 #include "machine/file_rewrite.h"
+#include "machine/paired_rename.h"
 #include "machine/text_file.h"
 #include "records/annotation_file.h"
 #include "records/book_record.h"
 #include "records/companion_files.h"
+#include "records/new_book_files.h"
 #include "text/printable.h"
 #include "text/sjis.h"
 #include "text/system_text.h"
@@ -185,10 +187,14 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
 // path only while that file is this run's own.
 constexpr size_t SCRATCH_SLOTS = 64;
 char scratch_to_remove[SCRATCH_SLOTS][4096];
+char annotation_scratch_to_remove[SCRATCH_SLOTS][4096];  // the book's annotation file's
 thread_local size_t scratch_slot = 0;  // the slot of the conversion this thread runs
 
 extern "C" void remove_scratch_and_end(int signal_number) {
   for (const char* path : scratch_to_remove) {
+    if (path[0] != '\0') unlink(path);
+  }
+  for (const char* path : annotation_scratch_to_remove) {
     if (path[0] != '\0') unlink(path);
   }
   // Ended by the signal as it would have been without the handler.
@@ -220,15 +226,9 @@ std::optional<std::string> create_scratch(const fs::path& book, std::unique_ptr<
   return std::nullopt;
 }
 
-void forget_scratch() { scratch_to_remove[scratch_slot][0] = '\0'; }
-
-// Puts the rename of the book on the disk too.
-void sync_folder_of(const fs::path& book) {
-  fs::path folder = book.parent_path().empty() ? fs::path(".") : book.parent_path();
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+void forget_scratch() {
+  scratch_to_remove[scratch_slot][0] = '\0';
+  annotation_scratch_to_remove[scratch_slot][0] = '\0';
 }
 
 // Puts the plain text of the source in its place when the notation is to be tidied. A message
@@ -256,19 +256,54 @@ std::optional<std::string> tidy_if_asked(const Options& options, const std::stri
   return std::nullopt;
 }
 
-// Writes the annotation file beside the book (or removes an old one when there are none), named
+// The program's view of the book's folder, as its drive A:, where the annotation file is named
 // as the program names it: after the book's name as the program sees it, so that a book of a
-// long name finds its annotations under the same short name. A message when that fails.
-std::optional<std::string> write_annotations(const fs::path& book_path, std::string_view records) {
+// long name finds its annotations under the same short name.
+struct BookFolder {
+  fs::path folder;
+  DosServices dos;
+};
+
+// The whole host path of a book (which need not exist yet), its folder with no "." or ".." in
+// it; a link at the book's own name is not followed, as the book replaces the link.
+std::optional<fs::path> whole_path_of(const fs::path& book_path) {
   std::error_code ec;
   fs::path book = fs::absolute(book_path, ec);
-  if (ec) return "its folder cannot be reached";
+  if (ec) return std::nullopt;
+  fs::path folder = fs::weakly_canonical(book.parent_path(), ec);
+  if (ec) return std::nullopt;
+  return folder / book.filename();
+}
+
+std::optional<BookFolder> book_folder_of(const fs::path& book_path) {
+  std::optional<fs::path> whole = whole_path_of(book_path);
+  if (!whole) return std::nullopt;
+  const fs::path& book = *whole;
   std::string folder = book.parent_path().string();
-  DosServices dos(folder, {}, folder);
-  std::optional<std::string> dos_book = dos.dos_path_of(book.string());
+  return BookFolder{book.parent_path(), DosServices(folder, {}, folder)};
+}
+
+// The DOS path of the annotation file of the book at `book_path` (which need not exist yet).
+std::optional<std::string> annotation_path_of(const BookFolder& place, const fs::path& book_path) {
+  std::optional<fs::path> whole = whole_path_of(book_path);
+  std::optional<std::string> dos_book = whole ? place.dos.dos_path_of(whole->string()) : std::nullopt;
+  if (!dos_book) return std::nullopt;
+  return annotation_file_path(*dos_book);
+}
+
+std::string annotation_host_name(const BookFolder& place, const std::string& annotation_path) {
+  return (place.folder / annotation_path.substr(3)).string();
+}
+
+// Writes the annotation file beside a book that stays (or removes an old one when there are
+// none). A message when that fails.
+std::optional<std::string> write_annotations(const fs::path& book_path, std::string_view records) {
+  std::optional<BookFolder> place = book_folder_of(book_path);
+  std::optional<fs::path> whole = whole_path_of(book_path);
+  std::optional<std::string> dos_book = place && whole ? place->dos.dos_path_of(whole->string()) : std::nullopt;
   if (!dos_book) return "its folder cannot be reached";
-  if (!write_annotation_records(dos, *dos_book, records)) {
-    return "cannot write " + in_quotes((book.parent_path() / annotation_file_path(*dos_book).substr(3)).string());
+  if (!write_annotation_records(place->dos, *dos_book, records)) {
+    return "cannot write " + in_quotes(annotation_host_name(*place, annotation_file_path(*dos_book)));
   }
   return std::nullopt;
 }
@@ -361,6 +396,9 @@ int convert_one(const Options& options, const std::string& source_path, const fs
   BookWriteResult result;
   std::string records;
   bool written = false;
+  // Where no book of the name stands, the new one surely takes it, and goes to the disk as it is
+  // written.
+  if (book && !fs::exists(fs::symlink_status(book_path, ec))) book->write_back_as_written();
   if (book) {
     uint32_t progress = 0;
     PageGrid grid;
@@ -374,8 +412,8 @@ int convert_one(const Options& options, const std::string& source_path, const fs
     result = write_book(*source, *book, options.conversion, progress, grid, {},
                         placer ? &*placer : nullptr);
     if (placer) placer->finish();
-    // Put on the disk only once it is known to take the book's name (below): a book that the
-    // text gives again byte for byte is not written to the disk for nothing.
+    // Put on the disk whole only once it is known to take the book's name (below): a book that
+    // the text gives again byte for byte is not written to the disk for nothing.
     written = result.ok && book->flush();
   }
   int saved_errno = errno;
@@ -414,24 +452,46 @@ int convert_one(const Options& options, const std::string& source_path, const fs
     std::fprintf(stderr, "soran-convert: %s: the new book is %s\n", kept.c_str(), in_quotes(other->string()).c_str());
     target = *other;
   }
-  // On the disk before it takes the book's name, so that a power cut cannot leave the name on a
-  // book whose blocks were never written.
-  if (written && !(book->flush(true) && book->close())) {
+  if (written && !book->close()) {
     written = false;
     saved_errno = errno;
   }
-  if (!written || std::rename(scratch.c_str(), target.c_str()) != 0) {
-    if (written) saved_errno = errno;
+  book.reset();
+  auto cannot_write = [&](int error) {
     fs::remove(scratch, ec);
     forget_scratch();
+    return fail("cannot write " + in_quotes(target.string()) + (error != 0 ? std::string(": ") + std::strerror(error) : ""));
+  };
+  if (!written) return cannot_write(saved_errno);
+  // The annotation file is written whole before the book takes its name, and both go on the disk
+  // together; an old one goes first, so that the new book never stands beside it
+  // (machine/paired_rename.h).
+  std::optional<BookFolder> place = book_folder_of(target);
+  std::optional<std::string> annotation_path = place ? annotation_path_of(*place, target) : std::nullopt;
+  if (!annotation_path) return cannot_write(0);
+  PairedRename pair{scratch, target.string(), {}, annotation_host_name(*place, *annotation_path)};
+  bool annotations_lost = false;
+  if (!records.empty()) {
+    std::optional<std::string> made = write_annotation_scratch(place->dos, *annotation_path, records);
+    annotations_lost = !made;
+    if (made) {
+      pair.companion_scratch = annotation_host_name(*place, *made);
+      std::snprintf(annotation_scratch_to_remove[scratch_slot], sizeof annotation_scratch_to_remove[scratch_slot],
+                    "%s", pair.companion_scratch.c_str());
+    }
+  }
+  errno = 0;
+  PairPlaced placed = rename_pair_into_place(pair);
+  saved_errno = errno;
+  forget_scratch();
+  if (placed == PairPlaced::Neither) {
     return fail("cannot write " + in_quotes(target.string()) +
                 (saved_errno != 0 ? std::string(": ") + std::strerror(saved_errno) : ""));
   }
-  forget_scratch();
-  sync_folder_of(target);
   summary(target);
-  if (auto problem = write_annotations(target, records)) {
-    return fail("the book " + in_quotes(target.string()) + " is made, but its readings and marks are not: " + *problem);
+  if (annotations_lost || placed == PairPlaced::FileOnly) {
+    return fail("the book " + in_quotes(target.string()) + " is made, but its readings and marks are not: cannot write " +
+                in_quotes(pair.companion_target));
   }
   return 0;
 }

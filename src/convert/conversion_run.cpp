@@ -29,6 +29,7 @@
 #include "records/book_record.h"
 #include "records/companion_files.h"
 #include "records/history_file.h"
+#include "records/new_book_files.h"
 #include "text/system_text.h"
 
 namespace soran {
@@ -140,6 +141,8 @@ ScratchBook convert_to_scratch(Program& program, SourceText& source, bool tidy, 
     report(false);
     return {};
   }
+  // A book that is to take its name goes to the disk as it is written; a quiet run's never does.
+  if (!quiet) book->write_back_as_written();
   state.progress_count = 0;
   con.print_at(PROGRESS_COLUMN, 12, "%s", sj("只今横縦変換中　　"));
   con.print_at(PROGRESS_COLUMN, 14, "%10lu", size);
@@ -158,10 +161,10 @@ ScratchBook convert_to_scratch(Program& program, SourceText& source, bool tidy, 
                  placer ? &*placer : nullptr);
   if (placer) placer->finish();
   bool source_failed = text->error();
-  // On the disk before it takes the book's name: after a power cut the name holds either the
-  // old book or the new one, never a file whose blocks were not written yet. A quiet run, only
-  // compared with the book there and then removed, never takes a name and needs no disk.
-  bool whole = written.ok && book->flush(!quiet) && book->close();
+  // Put on the disk only when it takes the book's name, together with its annotation file
+  // (place_new_book). A quiet run, only compared with the book there and then removed, never
+  // takes a name and needs no disk.
+  bool whole = written.ok && book->flush() && book->close();
   book.reset();
   // A source that failed while it was read would leave a book that stops short; a book that
   // did not reach the disk whole (a full disk, a failing drive) is no book.
@@ -303,19 +306,17 @@ int convert_book(Program& program, TitleEntry title_entry) {
     return 0;
   }
   clear_notice(con);
-  if (!dos.replace_file(scratch, *target)) {
-    dos.remove_file(scratch);
+  // The places of the annotations go with the new book; an old book's, of other pages, go before
+  // the new book takes its name, so that the two never stand together.
+  NewBookPlaced placed = place_new_book(dos, scratch, *target, converted.records);
+  if (placed == NewBookPlaced::NotPlaced) {
     clear_panel(con);
     report_unwritable(program);
     return 0;
   }
   state.book_path = *target;
   state.total_pages = converted.pages;
-  // The places of the annotations go with the new book; an old book's, of other pages, go.
-  if (!write_annotation_records(dos, state.book_path, converted.records)) {
-    dos.remove_file(annotation_file_path(state.book_path));
-    report_annotations_not_written(con);
-  }
+  if (placed == NewBookPlaced::AnnotationsNotWritten) report_annotations_not_written(con);
   // Without its record the book can still be read now; the message says it will not be listed.
   if (!record_reading(dos, state, 1)) report_history_not_written(con);
   return run_reader(program, 1);

@@ -187,6 +187,27 @@ bool DosServices::replace_file(std::string_view from, std::string_view to) {
   return move_file(from, to, true);
 }
 
+std::optional<std::string> DosServices::host_path_to_rename_to(std::string_view path) {
+  if (has_wildcard(path.substr(dos_last_name_start(path)))) {
+    fail(DosError::PathNotFound);
+    return std::nullopt;
+  }
+  auto where = locate(path, true);
+  if (!where) return std::nullopt;
+  if (where->name.empty()) {
+    fail(DosError::AccessDenied);
+    return std::nullopt;
+  }
+  if (where->entry) return where->entry_path();
+  auto made = new_entry_path(*where);
+  if (!made) return std::nullopt;
+  if (host_entry_exists(*made)) {  // another file's name
+    fail(DosError::AccessDenied);
+    return std::nullopt;
+  }
+  return made;
+}
+
 std::optional<DosServices::RewritePlace> DosServices::rewrite_place(std::string_view path) {
   if (has_wildcard(path.substr(dos_last_name_start(path)))) {
     fail(DosError::PathNotFound);

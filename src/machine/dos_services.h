@@ -127,6 +127,10 @@ class DosServices {
 
   // The host path of an existing file or folder, for diagnostics and tests.
   std::optional<std::string> host_path(std::string_view path);
+  // The host path that the exact name `path` stands for when a file is renamed to it: that of
+  // the entry there (a link itself, not what it leads to), or the one a new file of that name
+  // takes. Nothing when the folder is missing or the name, as DOS cuts it, is another file's.
+  std::optional<std::string> host_path_to_rename_to(std::string_view path);
   // The full DOS path ("A:\HOME\NOVEL.TXT", 8.3 names as a listing shows them) of a host file
   // or folder, on the drive whose folder holds it most closely; nothing when no drive does.
   std::optional<std::string> dos_path_of(const std::string& host_path) const;

@@ -406,8 +406,19 @@ bool TextFile::flush(bool to_disk) {
   }
   if (growth_left_ >= 0) growth_left_ -= static_cast<int64_t>(done);
   buffer_.clear();
+  if (write_back_ && done > 0) start_write_back();
   if (to_disk && !error_ && ::fsync(fd_) != 0) error_ = true;
   return !error_;
+}
+
+void TextFile::start_write_back() {
+#ifdef SYNC_FILE_RANGE_WRITE
+  off_t end = ::lseek(fd_, 0, SEEK_CUR);
+  if (end < 0) return;
+  if (end - write_back_start_ < WRITE_BACK_BYTES) return;
+  ::sync_file_range(fd_, write_back_start_, end - write_back_start_, SYNC_FILE_RANGE_WRITE);
+  write_back_start_ = end;
+#endif
 }
 
 bool TextFile::close() {

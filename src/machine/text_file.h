@@ -91,6 +91,13 @@ class TextFile {
   // writer whose append failed part-way can leave the file as it found it.
   bool truncate(int64_t size);
 
+  // From now on, the writes of a file open for writing are also started on their way to the disk
+  // as they are made, a run of WRITE_BACK_BYTES at a time, without waiting for them: a file that
+  // is flushed to the disk once complete then has most of it there already, written while the
+  // program went on making the rest.
+  static constexpr int64_t WRITE_BACK_BYTES = 512 * 1024;
+  void write_back_as_written() { write_back_ = true; }
+
   // The file may grow by at most `bytes` more bytes from now on, as on a disk with that much
   // room left: a write beyond it puts what fits and fails.
   void limit_growth(uint64_t bytes) { growth_left_ = static_cast<int64_t>(bytes); }
@@ -103,6 +110,7 @@ class TextFile {
   TextFile(int fd, Mode mode) : fd_(fd), mode_(mode) {}
   bool fill();  // refills the read buffer; false at the end of the data
   void make_write_room();
+  void start_write_back();  // write_back_as_written: the run written since the last one
   void append_to_buffer(const char* bytes, size_t size);
 
   int fd_;
@@ -115,6 +123,8 @@ class TextFile {
   bool error_ = false;
   int64_t growth_left_ = -1;  // bytes the file may still grow by; -1 without a limit
   int64_t reading_left_ = -1; // bytes that can still be read from the disk; -1 without a limit
+  bool write_back_ = false;       // write_back_as_written
+  int64_t write_back_start_ = 0;  // where the writes not yet started to the disk begin
   bool in_memory_ = false;    // the whole text is in buffer_, with no file behind it
   bool memory_cut_ = false;   // a reading limit cut it: its end is a read error
   int64_t memory_size_ = 0;

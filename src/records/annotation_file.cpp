@@ -525,6 +525,10 @@ std::optional<PlacedAnnotation> parse_annotation_record(std::string_view line) {
   return placed;
 }
 
+bool write_annotation_contents(TextFile& out, std::string_view records) {
+  return write_in_runs(out, ANNOTATION_FILE_HEADER) && write_in_runs(out, records);
+}
+
 bool write_annotation_records(DosServices& dos, std::string_view book_path,
                               std::string_view records) {
   std::string path = annotation_file_path(book_path);
@@ -532,9 +536,7 @@ bool write_annotation_records(DosServices& dos, std::string_view book_path,
     if (dos.entry_kind(path) == DosServices::EntryKind::Missing) return true;
     return dos.remove_file(path);
   }
-  return rewrite_through_scratch(dos, path, [&](TextFile& out) {
-    return write_in_runs(out, ANNOTATION_FILE_HEADER) && write_in_runs(out, records);
-  });
+  return rewrite_through_scratch(dos, path, [&](TextFile& out) { return write_annotation_contents(out, records); });
 }
 
 bool write_annotation_file(DosServices& dos, std::string_view book_path,

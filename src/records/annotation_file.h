@@ -59,6 +59,10 @@ class AnnotationRecordPlacer : public AnnotationPlacer {
 // line is not a record or names a place off the page.
 std::optional<PlacedAnnotation> parse_annotation_record(std::string_view line);
 
+// The whole content of an annotation file, its header and `records`, into `out`; false when a
+// write failed.
+bool write_annotation_contents(TextFile& out, std::string_view records);
+
 // Writes the annotation file of the book at `book_path` through a scratch file, whole; with no
 // annotations, removes an old one instead. False when it could not be written (or an old one
 // could not go).

@@ -92,6 +92,18 @@ cp TIDY.RBY AGAIN.RBY
 "$tool" --keep-notation NOTE.TXT AGAIN.SRN >/dev/null 2>&1 || fail "converting again failed"
 [ -e AGAIN.RBY ] && fail "the old annotation file stayed with a book made without annotations"
 rm -f AGAIN.SRN
+# An annotation file that cannot take its name (a folder stands there): the new book takes its
+# own all the same, the old book's annotations are gone, and the run says what is missing.
+printf 'old book\r\n' >FOLD.SRN && mkdir FOLD.RBY
+expect_failure "a folder at the annotation file" --tidy-notation NOTE.TXT FOLD.SRN
+grep -q "FOLD.SRN' is made, but its readings and marks are not" err.txt || fail "the missing annotations are not told: $(cat err.txt)"
+cmp -s FOLD.SRN TIDY.SRN || fail "the new book did not take its name beside a folder at its annotation file"
+[ -d FOLD.RBY ] || fail "the folder at the annotation file was touched"
+rm -rf FOLD.SRN FOLD.RBY
+# A book named through . and .. has its annotation file beside it all the same.
+"$tool" --tidy-notation NOTE.TXT ./sub/../DOT.SRN >/dev/null 2>err.txt || fail "a book named through . and .. failed: $(cat err.txt)"
+cmp -s DOT.RBY TIDY.RBY || fail "no annotation file beside a book named through . and .."
+rm -f DOT.SRN DOT.RBY
 # On the page 《 and ［ stand in their vertical forms ︽ and ﹇.
 "$tool" --show-page 1 TIDY.SRN | grep -q '︽\|﹇\|記' && fail "notation is left in the tidied book"
 "$tool" --show-page 1 KEEP.SRN | grep -q '︽' || fail "the readings are not in the kept book"
