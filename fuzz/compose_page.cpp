@@ -79,17 +79,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(f);
 
   std::optional<PageTrace> trace;
+  TextAnnotations tails;  // outlives the trace's use
   if ((data[0] >> 4) & 1) {
-    std::vector<FootSetTail> tails;
-    const int raise = (data[0] >> 5) * 3;
+    const auto raise = static_cast<uint8_t>((data[0] >> 5) * 3);
     std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     for (size_t start = 0; start < text.size();) {
       size_t end = std::min(text.find('\n', start), text.size());
-      if (end - start >= 2) tails.push_back({start + (end - start) / 2, end, raise});
+      if (end - start >= 2) tails.push_back({AnnotationKind::RaiseFromFoot, raise, start + (end - start) / 2, end, 0, {}});
       start = end + 1;
     }
     trace.emplace();
-    trace->set_tails(std::move(tails));
+    trace->set_tails(tails);
   }
 
   auto source = TextFile::open(path, TextFile::Mode::Read);
@@ -104,13 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     compose_page(*source, settings, progress, grid, trace ? &*trace : nullptr);
     check_grid(grid);
     if (trace) {
-      for (const TracedCell& cell : trace->cells()) {
+      trace->for_each_cell([&](const TracedCell& cell) {
         require(cell.offset < size - 1, "a traced cell lies in the text");
         require(!any_cell || cell.offset > last_offset, "traced cells in the order of the text");
         require(cell.row >= 0 && cell.row <= HANG_ROW, "a traced cell's row");
         last_offset = cell.offset;
         any_cell = true;
-      }
+      });
     }
     require(progress <= size, "the progress count stays within the source");
     if (source->eof()) break;
