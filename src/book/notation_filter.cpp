@@ -192,7 +192,7 @@ class PieceReader {
         continue;
       }
       size_t first_sign = next_sign_;
-      while (next_sign_ < signs_.size() && signs_[next_sign_] < end) ++next_sign_;
+      next_sign_ = first_sign_from(next_sign_, end);
       size_t last_sign = next_sign_;
       // A sign is a whole character, so none straddles the cut of a longer line; were one found
       // there, it would belong to neither piece.
@@ -219,6 +219,21 @@ class PieceReader {
     piece.signs = {};
     at_ = end;
     return true;
+  }
+
+  // The first of the signs from `from` on that stands at `end` or after. A paragraph of a novel
+  // is one line of a hundred signs and more, so the signs are skipped by steps that double, then
+  // halve, instead of one by one; a short line with a sign or two costs a step or two.
+  size_t first_sign_from(size_t from, size_t end) const {
+    size_t step = 1, below = from;  // signs_[below - 1] < end, when below > from
+    while (below + step <= signs_.size() && signs_[below + step - 1] < end) {
+      below += step;
+      step *= 2;
+    }
+    for (; step > 0; step /= 2) {
+      if (below + step <= signs_.size() && signs_[below + step - 1] < end) below += step;
+    }
+    return below;
   }
 
   // The first block is small, as recognition mostly decides on the first lines; each next one
@@ -826,8 +841,9 @@ void NotationFilter::annotate(TextAnnotation annotation) {
 
 void NotationFilter::annotate_ruby(uint64_t begin, uint64_t end, std::string_view reading) {
   if (TextAnnotation* made = new_annotation(AnnotationKind::Ruby, begin, end)) {
-    std::string_view kept = cut_at_character(reading, MAX_READING_BYTES);
-    made->text.append(kept.data(), kept.size());
+    // Readings are a few kana: the cut is only looked for in a longer one.
+    if (reading.size() > MAX_READING_BYTES) reading = cut_at_character(reading, MAX_READING_BYTES);
+    made->text.append(reading.data(), reading.size());
   }
 }
 
