@@ -387,7 +387,10 @@ void reserve_annotations(TextAnnotations& annotations, int64_t source_bytes) {
 }  // namespace
 
 NotationFilter::NotationFilter()
-    : legend_heading_(sj("【テキスト中に現れる記号について】")), reference_mark_(sj("※")), ruby_open_(sj("《")) {}
+    : legend_heading_(sj("【テキスト中に現れる記号について】")),
+      reference_mark_(sj("※")),
+      ruby_open_(sj("《")),
+      notes_quote_open_(sj("「")) {}
 
 void NotationFilter::feed(std::string_view piece, std::string& out) {
   origin_ = produced_ - out.size();
@@ -718,7 +721,7 @@ void NotationFilter::apply_note(std::string_view note, bool after_reference_mark
   static const std::string& paren_open = sj("（");
   static const std::string& paren_close = sj("）");
   using What = NoteMeaning::What;
-  NoteMeaning meaning = notes_.read(note, after_reference_mark);
+  const NoteMeaning& meaning = read_note(note, after_reference_mark);
   switch (meaning.what) {
     case What::PageBreak:
       if (emitted_) out += '\n';  // the text before the break ends its line
@@ -784,6 +787,31 @@ void NotationFilter::apply_note(std::string_view note, bool after_reference_mark
     case What::Unknown:
       return;
   }
+}
+
+// What `note` says: as it was the last time the same note came, or as the vocabulary reads it.
+// A note that names a text (「…」に傍点 and the like) is seldom said twice and is not kept.
+const NoteMeaning& NotationFilter::read_note(std::string_view note, bool after_reference_mark) {
+  if (note.empty() || note.starts_with(notes_quote_open_)) {
+    last_note_ = notes_.read(note, after_reference_mark);
+    return last_note_;
+  }
+  uint64_t head = 0, tail = 0;
+  std::memcpy(&head, note.data(), std::min<size_t>(note.size(), sizeof head));
+  std::memcpy(&tail, note.data() + note.size() - std::min<size_t>(note.size(), sizeof tail),
+              std::min<size_t>(note.size(), sizeof tail));
+  uint64_t hash = (head * 0x9E3779B97F4A7C15u) ^ (tail + note.size() * 0x100000001B3u);
+  KnownNote& known = known_notes_[(hash >> 40) % KNOWN_NOTES];
+  if (known.after_reference_mark == after_reference_mark && known.note == note) return known.meaning;
+  NoteMeaning meaning = notes_.read(note, after_reference_mark);
+  if (!meaning.text.empty() || !meaning.reading.empty()) {
+    last_note_ = meaning;
+    return last_note_;
+  }
+  known.note.assign(note.data(), note.size());
+  known.after_reference_mark = after_reference_mark;
+  known.meaning = meaning;
+  return known.meaning;
 }
 
 // The ※ just sent out becomes the character the note names when CP932 has it, else the geta
