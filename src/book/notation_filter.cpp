@@ -329,7 +329,7 @@ size_t reading_base_start_by_windows(std::string_view s) {
 // back two bytes at a time; when its start is a character boundary every pair of it is a
 // character (each begins with a lead byte), otherwise the pairs straddled characters and the
 // search is made again with the boundaries known.
-size_t reading_base_start(std::string_view s) {
+[[gnu::always_inline]] inline size_t reading_base_start(std::string_view s) {
   // Whether a lead byte begins base characters whatever its trail (a yes or a no), or only with
   // some trails: the answer of is_reading_base_character by one look-up for most kanji.
   enum Lead : uint8_t { NEVER, ALWAYS, BY_TRAIL };
