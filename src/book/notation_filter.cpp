@@ -867,7 +867,8 @@ void NotationFilter::annotate(TextAnnotation annotation) {
   }
 }
 
-void NotationFilter::annotate_ruby(uint64_t begin, uint64_t end, std::string_view reading) {
+// Made in place: a text dense with readings records one every few characters.
+[[gnu::always_inline]] inline void NotationFilter::annotate_ruby(uint64_t begin, uint64_t end, std::string_view reading) {
   if (TextAnnotation* made = new_annotation(AnnotationKind::Ruby, begin, end)) {
     // Readings are a few kana: the cut is only looked for in a longer one.
     if (reading.size() > MAX_READING_BYTES) reading = cut_at_character(reading, MAX_READING_BYTES);
