@@ -192,7 +192,7 @@ class PieceReader {
         continue;
       }
       size_t first_sign = next_sign_;
-      while (next_sign_ < signs_.size() && signs_[next_sign_] < end) ++next_sign_;
+      next_sign_ = first_sign_from(next_sign_, end);
       size_t last_sign = next_sign_;
       // A sign is a whole character, so none straddles the cut of a longer line; were one found
       // there, it would belong to neither piece.
@@ -219,6 +219,21 @@ class PieceReader {
     piece.signs = {};
     at_ = end;
     return true;
+  }
+
+  // The first of the signs from `from` on that stands at `end` or after. A paragraph of a novel
+  // is one line of a hundred signs and more, so the signs are skipped by steps that double, then
+  // halve, instead of one by one; a short line with a sign or two costs a step or two.
+  size_t first_sign_from(size_t from, size_t end) const {
+    size_t step = 1, below = from;  // signs_[below - 1] < end, when below > from
+    while (below + step <= signs_.size() && signs_[below + step - 1] < end) {
+      below += step;
+      step *= 2;
+    }
+    for (; step > 0; step /= 2) {
+      if (below + step <= signs_.size() && signs_[below + step - 1] < end) below += step;
+    }
+    return below;
   }
 
   // The first block is small, as recognition mostly decides on the first lines; each next one
@@ -314,7 +329,7 @@ size_t reading_base_start_by_windows(std::string_view s) {
 // back two bytes at a time; when its start is a character boundary every pair of it is a
 // character (each begins with a lead byte), otherwise the pairs straddled characters and the
 // search is made again with the boundaries known.
-size_t reading_base_start(std::string_view s) {
+[[gnu::always_inline]] inline size_t reading_base_start(std::string_view s) {
   // Whether a lead byte begins base characters whatever its trail (a yes or a no), or only with
   // some trails: the answer of is_reading_base_character by one look-up for most kanji.
   enum Lead : uint8_t { NEVER, ALWAYS, BY_TRAIL };
@@ -372,7 +387,10 @@ void reserve_annotations(TextAnnotations& annotations, int64_t source_bytes) {
 }  // namespace
 
 NotationFilter::NotationFilter()
-    : legend_heading_(sj("【テキスト中に現れる記号について】")), reference_mark_(sj("※")), ruby_open_(sj("《")) {}
+    : legend_heading_(sj("【テキスト中に現れる記号について】")),
+      reference_mark_(sj("※")),
+      ruby_open_(sj("《")),
+      notes_quote_open_(sj("「")) {}
 
 void NotationFilter::feed(std::string_view piece, std::string& out) {
   origin_ = produced_ - out.size();
@@ -703,7 +721,7 @@ void NotationFilter::apply_note(std::string_view note, bool after_reference_mark
   static const std::string& paren_open = sj("（");
   static const std::string& paren_close = sj("）");
   using What = NoteMeaning::What;
-  NoteMeaning meaning = notes_.read(note, after_reference_mark);
+  const NoteMeaning& meaning = read_note(note, after_reference_mark);
   switch (meaning.what) {
     case What::PageBreak:
       if (emitted_) out += '\n';  // the text before the break ends its line
@@ -771,6 +789,31 @@ void NotationFilter::apply_note(std::string_view note, bool after_reference_mark
   }
 }
 
+// What `note` says: as it was the last time the same note came, or as the vocabulary reads it.
+// A note that names a text (「…」に傍点 and the like) is seldom said twice and is not kept.
+const NoteMeaning& NotationFilter::read_note(std::string_view note, bool after_reference_mark) {
+  if (note.empty() || note.starts_with(notes_quote_open_)) {
+    last_note_ = notes_.read(note, after_reference_mark);
+    return last_note_;
+  }
+  uint64_t head = 0, tail = 0;
+  std::memcpy(&head, note.data(), std::min<size_t>(note.size(), sizeof head));
+  std::memcpy(&tail, note.data() + note.size() - std::min<size_t>(note.size(), sizeof tail),
+              std::min<size_t>(note.size(), sizeof tail));
+  uint64_t hash = (head * 0x9E3779B97F4A7C15u) ^ (tail + note.size() * 0x100000001B3u);
+  KnownNote& known = known_notes_[(hash >> 40) % KNOWN_NOTES];
+  if (known.after_reference_mark == after_reference_mark && known.note == note) return known.meaning;
+  NoteMeaning meaning = notes_.read(note, after_reference_mark);
+  if (!meaning.text.empty() || !meaning.reading.empty()) {
+    last_note_ = meaning;
+    return last_note_;
+  }
+  known.note.assign(note.data(), note.size());
+  known.after_reference_mark = after_reference_mark;
+  known.meaning = meaning;
+  return known.meaning;
+}
+
 // The ※ just sent out becomes the character the note names when CP932 has it, else the geta
 // mark 〓, whose annotation names the character for the page to draw.
 void NotationFilter::set_external_character(const NoteMeaning& meaning, std::string& out) {
@@ -824,10 +867,12 @@ void NotationFilter::annotate(TextAnnotation annotation) {
   }
 }
 
-void NotationFilter::annotate_ruby(uint64_t begin, uint64_t end, std::string_view reading) {
+// Made in place: a text dense with readings records one every few characters.
+[[gnu::always_inline]] inline void NotationFilter::annotate_ruby(uint64_t begin, uint64_t end, std::string_view reading) {
   if (TextAnnotation* made = new_annotation(AnnotationKind::Ruby, begin, end)) {
-    std::string_view kept = cut_at_character(reading, MAX_READING_BYTES);
-    made->text.append(kept.data(), kept.size());
+    // Readings are a few kana: the cut is only looked for in a longer one.
+    if (reading.size() > MAX_READING_BYTES) reading = cut_at_character(reading, MAX_READING_BYTES);
+    made->text.append(reading.data(), reading.size());
   }
 }
 

@@ -34,6 +34,7 @@
 // a bounded number of times, and holds at most one line piece, the title lines and the legend.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -138,10 +139,24 @@ class NotationFilter {
   void annotate_quoted(const NoteMeaning& meaning, const std::string& out);
   void annotate_range_close(const NoteMeaning& meaning, const std::string& out);
 
+  const NoteMeaning& read_note(std::string_view note, bool after_reference_mark);
+
   const NotationNotes& notes_ = NotationNotes::shared();
+  // The meanings of the notes read last, by a hash of their text: a text says the same few
+  // notes (an indentation, a page break, an external character) again and again. Only meanings
+  // that hold no part of the note are kept.
+  struct KnownNote {
+    std::string note;
+    bool after_reference_mark = false;
+    NoteMeaning meaning;
+  };
+  static constexpr size_t KNOWN_NOTES = 32;
+  std::array<KnownNote, KNOWN_NOTES> known_notes_;
+  NoteMeaning last_note_;
   std::string legend_heading_;
   std::string reference_mark_;  // ※
   std::string ruby_open_;       // 《
+  std::string notes_quote_open_;  // 「
 
   Legend legend_ = Legend::Watching;
   int lines_seen_ = 0;

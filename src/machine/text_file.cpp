@@ -51,14 +51,28 @@ const char* find_line_stop(const char* begin, const char* end) {
 }
 
 // Copies the bytes of [begin, end) before the first CR or 1Ah to `out`, which has room for all
-// of them, and moves `out` past them; returns the stop, or `end`. Sixteen bytes at a time: each
-// sixteen are stored whole, and `out` moves only past those before a stop, so that a text of
+// of them, and moves `out` past them; returns the stop, or `end`. Many bytes at a time: each
+// block is stored whole, and `out` moves only past those before a stop, so that a text of
 // short lines (a CR every few dozen bytes) costs no call per line.
 const char* copy_to_text_stop(const char* begin, const char* end, char*& out_at) {
   const Bytes16 cr = Bytes16{} + static_cast<unsigned char>('\r');
   const Bytes16 eot = Bytes16{} + static_cast<unsigned char>(END_OF_TEXT);
   const char* p = begin;
   char* out = out_at;
+  // Thirty-two bytes a step where they are there: CRs come once a line, so most steps find
+  // none, and one test serves two sixteens.
+  for (; end - p >= 32; p += 32, out += 32) {
+    Bytes16 low = load_bytes16(p), high = load_bytes16(p + 16);
+    std::memcpy(out, &low, sizeof low);
+    std::memcpy(out + 16, &high, sizeof high);
+    auto low_stops = (low == cr) | (low == eot), high_stops = (high == cr) | (high == eot);
+    if (uint32_t stops = byte_mask(low_stops | high_stops)) {
+      stops = byte_mask(low_stops) | (byte_mask(high_stops) << 16);
+      auto k = std::countr_zero(stops);
+      out_at = out + k;
+      return p + k;
+    }
+  }
   for (; end - p >= 16; p += 16, out += 16) {
     Bytes16 v = load_bytes16(p);
     std::memcpy(out, &v, sizeof v);

@@ -122,7 +122,7 @@ TEST(TextFileTest, LineReadsFindEachStopWhereverItStands) {
 }
 
 // Reads across lines give the bytes that reading byte by byte gives, whatever the bound and
-// wherever a CR or a 1Ah stands: within or across the blocks of sixteen bytes it copies at
+// wherever a CR or a 1Ah stands: within or across the blocks of 32 and 16 bytes it copies at
 // once, and across the 64 KiB read chunks (a CR LF straddling one, lone CRs in a row).
 TEST(TextFileTest, ReadsAcrossLinesGiveWhatReadingByteByByteGives) {
   TempDir dir;
