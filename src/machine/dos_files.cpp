@@ -187,7 +187,7 @@ bool DosServices::replace_file(std::string_view from, std::string_view to) {
   return move_file(from, to, true);
 }
 
-std::optional<std::string> DosServices::host_path_to_rename_to(std::string_view path) {
+std::optional<DosServices::Location> DosServices::locate_file_to_write(std::string_view path) {
   if (has_wildcard(path.substr(dos_last_name_start(path)))) {
     fail(DosError::PathNotFound);
     return std::nullopt;
@@ -198,6 +198,12 @@ std::optional<std::string> DosServices::host_path_to_rename_to(std::string_view 
     fail(DosError::AccessDenied);
     return std::nullopt;
   }
+  return where;
+}
+
+std::optional<std::string> DosServices::host_path_to_rename_to(std::string_view path) {
+  auto where = locate_file_to_write(path);
+  if (!where) return std::nullopt;
   if (where->entry) return where->entry_path();
   auto made = new_entry_path(*where);
   if (!made) return std::nullopt;
@@ -209,16 +215,8 @@ std::optional<std::string> DosServices::host_path_to_rename_to(std::string_view 
 }
 
 std::optional<DosServices::RewritePlace> DosServices::rewrite_place(std::string_view path) {
-  if (has_wildcard(path.substr(dos_last_name_start(path)))) {
-    fail(DosError::PathNotFound);
-    return std::nullopt;
-  }
-  auto where = locate(path, true);
+  auto where = locate_file_to_write(path);
   if (!where) return std::nullopt;
-  if (where->name.empty()) {
-    fail(DosError::AccessDenied);
-    return std::nullopt;
-  }
   RewritePlace place;
   place.drive = where->drive;
   if (!where->entry) {

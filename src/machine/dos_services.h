@@ -157,6 +157,9 @@ class DosServices {
 
   // Where `path` leads; with `exact`, every name of it is found only by its exact name.
   std::optional<Location> locate(std::string_view path, bool exact = false);
+  // Where a file named exactly by `path` is to be written: no wildcard in its name, and a name
+  // rather than a folder.
+  std::optional<Location> locate_file_to_write(std::string_view path);
   // The host folders from the drive's root through the first `count` names of `path`, all of
   // which must be folders; sets `drive`.
   std::optional<std::vector<std::string>> walk(const DosPath& path, size_t count, int& drive,
