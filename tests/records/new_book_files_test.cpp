@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -122,11 +123,17 @@ int version_in(const std::string& bytes, const std::string& prefix) {
 }
 
 TEST_F(NewBookFiles, AKillAtAnyMomentNeverLeavesANewBookBesideTheOldAnnotations) {
+  // The kills come at random moments over a few placements' time, however long a placement
+  // takes on this build and disk, so that many rounds see a new book placed.
+  const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(place_new_book(dos, scratch_book(dos, 1, 200'000), BOOK, records_of(1, 2000)), NewBookPlaced::Whole);
+  const auto placing_us =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
   std::mt19937 random(1357);
-  std::uniform_int_distribution<int> delay_us(0, 30000);
+  std::uniform_int_distribution<int> delay_us(0, static_cast<int>(std::max<int64_t>(30000, 5 * placing_us)));
   int last = 1, changes = 0;
-  for (int round = 0; round < 40; ++round) {
+  // Forty rounds, and more while fewer than five saw a new book (a disk that is slow for a while).
+  for (int round = 0; round < 40 || (changes < 5 && round < 400); ++round) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) place_for_ever(dos, last);
