@@ -370,33 +370,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
+    print_ratio("conversion of the book with its notation tidied first", "BM_ConvertTidiedBook",
+                "the plain conversion", "BM_ConvertBook");
+    print_ratio("the corpus sample converted with the notation of the library's texts tidied first",
+                "BM_ConvertTidiedSample", "their plain conversion", "BM_ConvertSample");
+    print_ratio("the tidied conversion with its annotations placed and their file written",
+                "BM_ConvertTidiedBookWithAnnotations",
+                "the tidied conversion without (both books put on the disk)", "BM_ConvertTidiedBookToDisk");
     auto convert = times_.find("BM_ConvertBook");
-    auto tidied = times_.find("BM_ConvertTidiedBook");
-    if (convert != times_.end() && tidied != times_.end()) {
-      std::printf(
-          "\nconversion of the book with its notation tidied first: %.2f ms; ratio to the plain "
-          "conversion %.2f (target at most 1.2)\n",
-          tidied->second, tidied->second / convert->second);
-    }
-    auto sample = times_.find("BM_ConvertSample");
-    auto tidied_sample = times_.find("BM_ConvertTidiedSample");
-    if (sample != times_.end() && tidied_sample != times_.end()) {
-      std::printf(
-          "\nthe corpus sample converted with the notation of the library's texts tidied first: %.2f "
-          "ms; ratio to their plain conversion %.2f (target at most 1.2)\n",
-          tidied_sample->second, tidied_sample->second / sample->second);
-    }
-    auto placed = times_.find("BM_ConvertTidiedBookWithAnnotations");
-    auto on_disk = times_.find("BM_ConvertTidiedBookToDisk");
-    if (on_disk != times_.end() && placed != times_.end()) {
-      const std::string& with = placed->first;
-      const std::string& without = on_disk->first;
-      std::printf(
-          "\nthe tidied conversion with its annotations placed and their file written: %.2f ms; "
-          "ratio to the tidied conversion without %.2f (target at most 1.2), processor time %.2f "
-          "(both books put on the disk)\n",
-          placed->second, placed->second / on_disk->second, cpu_times_[with] / cpu_times_[without]);
-    }
     auto iconv = times_.find("BM_IconvCp932ToUtf8");
     if (convert == times_.end() || iconv == times_.end()) return;
     std::printf(
@@ -406,6 +387,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  // `what` (the benchmark `with`) against `anchor` (the benchmark `without`): its time and the
+  // ratios of real and processor time, when both ran.
+  void print_ratio(const char* what, const std::string& with, const char* anchor, const std::string& without) {
+    if (!times_.contains(with) || !times_.contains(without)) return;
+    std::printf("\n%s: %.2f ms; ratio to %s %.2f (target at most 1.2), processor time %.2f\n", what,
+                times_[with], anchor, times_[with] / times_[without], cpu_times_[with] / cpu_times_[without]);
+  }
+
   std::map<std::string, double> times_;
   std::map<std::string, double> cpu_times_;
   std::set<std::string> medians_;

@@ -58,7 +58,14 @@ std::optional<std::string> DosServices::new_entry_path(const Location& where) {
     fail(DosError::PathNotFound);
     return std::nullopt;
   }
-  return join_host_path(where.folders.back(), host_name);
+  std::string path = join_host_path(where.folders.back(), host_name);
+  // The name as DOS cuts it is another file's (LONGNAME1.SRN is cut to LONGNAME.SRN): that file
+  // is not the one named, and is left alone.
+  if (host_entry_exists(path)) {
+    fail(DosError::AccessDenied);
+    return std::nullopt;
+  }
+  return path;
 }
 
 void DosServices::apply_simulations(int drive, TextFile& file, TextFile::Mode mode) const {
@@ -103,12 +110,6 @@ std::unique_ptr<TextFile> DosServices::open_text(std::string_view path, TextFile
   } else {
     auto made = new_entry_path(*where);
     if (!made) return nullptr;
-    // The name as DOS cuts it is another file's (LONGNAME1.SRN is cut to LONGNAME.SRN): that
-    // file is not the one named, and is left alone.
-    if (host_entry_exists(*made)) {
-      fail(DosError::AccessDenied);
-      return nullptr;
-    }
     host = std::move(*made);
   }
   auto file = TextFile::open(host, mode);
@@ -168,7 +169,6 @@ bool DosServices::move_file(std::string_view from, std::string_view to, bool ove
   } else {
     auto made = new_entry_path(*target);
     if (!made) return false;
-    if (host_entry_exists(*made)) return fail(DosError::AccessDenied);  // another file's name
     target_path = std::move(*made);
   }
   if (std::rename(source_path.c_str(), target_path.c_str()) != 0) {
@@ -205,13 +205,7 @@ std::optional<std::string> DosServices::host_path_to_rename_to(std::string_view 
   auto where = locate_file_to_write(path);
   if (!where) return std::nullopt;
   if (where->entry) return where->entry_path();
-  auto made = new_entry_path(*where);
-  if (!made) return std::nullopt;
-  if (host_entry_exists(*made)) {  // another file's name
-    fail(DosError::AccessDenied);
-    return std::nullopt;
-  }
-  return made;
+  return new_entry_path(*where);
 }
 
 std::optional<DosServices::RewritePlace> DosServices::rewrite_place(std::string_view path) {
@@ -222,11 +216,6 @@ std::optional<DosServices::RewritePlace> DosServices::rewrite_place(std::string_
   if (!where->entry) {
     auto made = new_entry_path(*where);
     if (!made) return std::nullopt;
-    // The name as DOS cuts it is another file's: that file is not the one named.
-    if (host_entry_exists(*made)) {
-      fail(DosError::AccessDenied);
-      return std::nullopt;
-    }
     place.host_file = std::move(*made);
     place.host_folder = where->folders.back();
     return place;

@@ -167,6 +167,8 @@ class DosServices {
   bool check_drive(int drive);
   std::optional<uint64_t> free_space_of_host_folder(const std::string& folder);
   bool fail(DosError error);
+  // The host path a new file of `where`'s name takes; nothing when the name has no host form or
+  // when that path is another file's.
   std::optional<std::string> new_entry_path(const Location& where);
   bool move_file(std::string_view from, std::string_view to, bool over_existing);
 

@@ -22,6 +22,13 @@ std::string spaces(int n) {
 
 std::string tidy(std::string_view utf8) { return sjis_to_utf8(tidy_notation_text(sj(utf8))); }
 
+// The whole text of a tidied source, read back as the composer reads it.
+std::string plain_text_of(TextFile& tidied) {
+  std::string plain, line;
+  while (tidied.gets(line, 1 << 20)) plain += line;
+  return plain;
+}
+
 struct FilterCase {
   const char* what;
   std::string source;  // UTF-8
@@ -326,8 +333,7 @@ TEST(NotationFilter, TidiesAFileInMemoryOrIntoAScratchFileOfItsOwn) {
   TidiedSource tidied = tidy_notation(*source);
   ASSERT_TRUE(tidied.file);
   EXPECT_EQ(tidied.failure, TidiedSource::Failure::None);
-  std::string plain, line;
-  while (tidied.file->gets(line, 1 << 20)) plain += line;
+  std::string plain = plain_text_of(*tidied.file);
   EXPECT_EQ(tidied.size, plain.size());
   // Everything but the few readings a piece boundary cut is tidied.
   EXPECT_TRUE(plain.starts_with(sj("題\n$$$$$\n語を") + "a"));
@@ -360,9 +366,7 @@ TEST(NotationFilter, TidiesAFileInMemoryOrIntoAScratchFileOfItsOwn) {
   TidiedSource kept;
   test::with_file_size_limit(4096, [&] { kept = tidy_notation(*again); });
   ASSERT_TRUE(kept.file);
-  std::string kept_plain;
-  while (kept.file->gets(line, 1 << 20)) kept_plain += line;
-  EXPECT_EQ(kept_plain, plain);
+  EXPECT_EQ(plain_text_of(*kept.file), plain);
 
   // A larger one goes to a scratch file, and one that cannot take the whole text gives no text
   // either, whichever write of it fails.
@@ -380,8 +384,7 @@ TEST(NotationFilter, TidiesAFileInMemoryOrIntoAScratchFileOfItsOwn) {
   TidiedSource whole = tidy_notation(*larger);
   ASSERT_TRUE(whole.file);
   EXPECT_GT(whole.size, TIDIED_MEMORY_BYTES);
-  std::string whole_plain;
-  while (whole.file->gets(line, 1 << 20)) whole_plain += line;
+  std::string whole_plain = plain_text_of(*whole.file);
   EXPECT_EQ(whole_plain.size(), whole.size);
   EXPECT_TRUE(whole_plain.starts_with(sj("語") + "\n" + sj("語を") + "aaa"));
   EXPECT_TRUE(whole_plain.ends_with("aaa\n"));
@@ -438,8 +441,7 @@ TEST(NotationFilter, ReadsTheSourceInBlocksAsItReadsItLineByLine) {
     ASSERT_TRUE(source);
     TidiedSource tidied = tidy_notation(*source);
     ASSERT_TRUE(tidied.file);
-    std::string plain, line;
-    while (tidied.file->gets(line, 1 << 20)) plain += line;
+    std::string plain = plain_text_of(*tidied.file);
     EXPECT_TRUE(plain == expected) << "ending " << sjis_to_utf8(ending) << ": " << plain.size() << " bytes against "
                                    << expected.size();
     ASSERT_EQ(tidied.annotations.size(), expected_annotations.size());
@@ -462,8 +464,7 @@ TEST(NotationFilter, AReadingAfterAWholePieceOfKanjiBelongsToThem) {
   ASSERT_TRUE(source);
   TidiedSource tidied = tidy_notation(*source);
   ASSERT_TRUE(tidied.file);
-  std::string plain, line;
-  while (tidied.file->gets(line, 1 << 20)) plain += line;
+  std::string plain = plain_text_of(*tidied.file);
   EXPECT_EQ(plain, kanji + "\n" + sj("次") + "\n");
   ASSERT_EQ(tidied.annotations.size(), 1u);
   EXPECT_EQ(tidied.annotations[0].begin, 0u);

@@ -48,59 +48,39 @@ check_signal() {
 }
 
 # A stop from the shell's job control (kill -TSTP, as a stop key would send) gives the shell its
-# terminal back as it was, and fg gives the program its screen again, drawn anew.
+# terminal back as it was, and fg gives the program its screen again, drawn anew. In a terminal
+# of WIDTH x HEIGHT the program first shows FIRST_WORDS; one too small for it is stopped while the
+# program waits for a larger one, made large enough while stopped, and after fg the program looks
+# at the size again.
+#   check_stop NAME WIDTH HEIGHT FIRST_WORDS
 check_stop() {
-  new_terminal stop 80 25 "cd '$work/start' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER PS1='prompt> ' bash --norc --noprofile -i"
-  wait_until 10 shows stop "prompt>" || { fail "stop: no shell"; return; }
-  t send-keys -t stop "stty -g >'$work/stop.before'; '$soran'" Enter
+  local name=$1 width=$2 height=$3 first_words=$4
+  new_terminal "$name" "$width" "$height" "cd '$work/start' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER PS1='prompt> ' bash --norc --noprofile -i"
+  wait_until 10 shows "$name" "prompt>" || { fail "$name: no shell"; return; }
+  t send-keys -t "$name" "stty -g >'$work/$name.before'; '$soran'" Enter
   local pane_pid soran_pid=
-  pane_pid=$(t display -p -t stop '#{pane_pid}')
+  pane_pid=$(t display -p -t "$name" '#{pane_pid}')
   wait_until 10 eval 'soran_pid=$(pgrep -P "$pane_pid" -x soran | head -n 1); [ -n "$soran_pid" ]' ||
-    { fail "stop: the program did not start"; return; }
-  wait_until 20 shows stop "新規ファイル読書" || { fail "stop: no main menu"; return; }
+    { fail "$name: the program did not start"; return; }
+  wait_until 20 shows "$name" "$first_words" || { fail "$name: no \"$first_words\""; return; }
   kill -s TSTP "$soran_pid"
-  wait_until 10 eval '[ "$(flags stop)" = "0 0 1 0 0" ]' ||
-    fail "stop: alternate screen, mouse, cursor shown, keypad modes are '$(flags stop)' while stopped"
-  wait_until 10 eval '[ "$(ps -o stat= -p "$soran_pid" | cut -c1)" = T ]' || fail "stop: the program did not stop"
-  t send-keys -t stop "stty -g >'$work/stop.after'" Enter
-  wait_until 10 test -s "$work/stop.after" || { fail "stop: the shell did not get its terminal back"; return; }
-  cmp -s "$work/stop.before" "$work/stop.after" || fail "stop: the terminal's modes were not the shell's while stopped"
-  t send-keys -t stop "clear; fg" Enter
-  wait_until 20 shows stop "新規ファイル読書" || fail "stop: fg did not draw the main menu again"
-  [ "$(flags stop | cut -d' ' -f1-2)" = "1 1" ] || fail "stop: after fg the program's screen and mouse are '$(flags stop)'"
+  wait_until 10 eval '[ "$(ps -o stat= -p "$soran_pid" | cut -c1)" = T ]' || { fail "$name: the program did not stop"; return; }
+  wait_until 10 eval '[ "$(flags "$name")" = "0 0 1 0 0" ]' ||
+    fail "$name: alternate screen, mouse, cursor shown, keypad modes are '$(flags "$name")' while stopped"
+  t send-keys -t "$name" "stty -g >'$work/$name.after'" Enter
+  wait_until 10 test -s "$work/$name.after" || { fail "$name: the shell did not get its terminal back"; return; }
+  cmp -s "$work/$name.before" "$work/$name.after" || fail "$name: the terminal's modes were not the shell's while stopped"
+  [ "$width" -lt 80 ] && t resize-window -t "$name" -x 80 -y 25
+  t send-keys -t "$name" "clear; fg" Enter
+  wait_until 20 shows "$name" "新規ファイル読書" || fail "$name: fg did not draw the main menu"
+  [ "$(flags "$name" | cut -d' ' -f1-2)" = "1 1" ] || fail "$name: after fg the program's screen and mouse are '$(flags "$name")'"
   kill -s TERM "$soran_pid"
-  wait_until 10 eval '! kill -0 "$soran_pid" 2>/dev/null' || fail "stop: the program did not end after fg"
-  t kill-session -t stop
+  wait_until 10 eval '! kill -0 "$soran_pid" 2>/dev/null' || fail "$name: the program did not end after fg"
+  t kill-session -t "$name"
 }
 
-# Stopped while it waits for a terminal large enough, the program gives the terminal back too,
-# and after fg looks at the size again: the terminal was made large enough meanwhile.
-check_stop_while_too_small() {
-  new_terminal small 60 20 "cd '$work/start' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER PS1='prompt> ' bash --norc --noprofile -i"
-  wait_until 10 shows small "prompt>" || { fail "small: no shell"; return; }
-  t send-keys -t small "stty -g >'$work/small.before'; '$soran'" Enter
-  local pane_pid soran_pid=
-  pane_pid=$(t display -p -t small '#{pane_pid}')
-  wait_until 10 eval 'soran_pid=$(pgrep -P "$pane_pid" -x soran | head -n 1); [ -n "$soran_pid" ]' ||
-    { fail "small: the program did not start"; return; }
-  wait_until 20 shows small "make it at least" || { fail "small: no word of the terminal's size"; return; }
-  kill -s TSTP "$soran_pid"
-  wait_until 10 eval '[ "$(ps -o stat= -p "$soran_pid" | cut -c1)" = T ]' || { fail "small: the program did not stop"; return; }
-  wait_until 10 eval '[ "$(flags small)" = "0 0 1 0 0" ]' ||
-    fail "small: alternate screen, mouse, cursor shown, keypad modes are '$(flags small)' while stopped"
-  t send-keys -t small "stty -g >'$work/small.after'" Enter
-  wait_until 10 test -s "$work/small.after" || { fail "small: the shell did not get its terminal back"; return; }
-  cmp -s "$work/small.before" "$work/small.after" || fail "small: the terminal's modes were not the shell's while stopped"
-  t resize-window -t small -x 80 -y 25
-  t send-keys -t small "clear; fg" Enter
-  wait_until 20 shows small "新規ファイル読書" || fail "small: fg in a terminal now large enough did not show the main menu"
-  kill -s TERM "$soran_pid"
-  wait_until 10 eval '! kill -0 "$soran_pid" 2>/dev/null' || fail "small: the program did not end after fg"
-  t kill-session -t small
-}
-
-check_stop
-check_stop_while_too_small
+check_stop stop 80 25 "新規ファイル読書"
+check_stop small 60 20 "make it at least"
 for name in INT TERM HUP; do check_signal "$name" 0; done
 for name in QUIT ABRT SEGV BUS FPE ILL PIPE ALRM USR1 USR2 XCPU; do
   check_signal "$name" $((128 + $(kill -l "$name")))
