@@ -5,8 +5,13 @@
 // pages of the book.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace soran {
@@ -39,17 +44,88 @@ enum class SideLineStyle : uint8_t { Solid, Double, Chain, Dashed, Dotted, Wavy 
 // Heading levels (AnnotationKind::Heading).
 enum class HeadingLevel : uint8_t { Large = 1, Medium = 2, Small = 3 };
 
+// An annotation of a text. A text dense with readings has one every few characters, so an
+// annotation is kept small: its text (a reading, a heading) lies in the pool of the
+// TextAnnotations that holds it, where TextAnnotations::text finds it.
 struct TextAnnotation {
-  AnnotationKind kind = AnnotationKind::Ruby;
-  uint8_t style = 0;   // the mark, the line, the heading level or the characters above the foot
   uint64_t begin = 0;  // the span, as byte offsets in the tidied text: first byte ...
   uint64_t end = 0;    // ... and one past the last; a span never crosses a line end
   uint32_t code = 0;   // ExternalCharacter: JIS X 0213 plane << 16 | row << 8 | cell
-  std::string text;    // Ruby: the reading; Heading: the heading's text (Shift-JIS)
+  AnnotationKind kind = AnnotationKind::Ruby;
+  uint8_t style = 0;   // the mark, the line, the heading level or the characters above the foot
+  uint16_t text_size = 0;  // Ruby: the reading; Heading: the heading's text (Shift-JIS) ...
+  uint32_t text_at = 0;    // ... at this offset of the pool
 };
 
-// Annotations of a text in the order of their `begin`.
-using TextAnnotations = std::vector<TextAnnotation>;
+// Annotations of a text in the order of their `begin`, and the pool of their texts.
+class TextAnnotations {
+ public:
+  // The longest text an annotation keeps.
+  static constexpr size_t MAX_TEXT_BYTES = UINT16_MAX;
+
+  TextAnnotations() = default;
+  // Annotations made one by one (tests, small texts): each with its text.
+  struct Made {
+    TextAnnotation annotation;
+    std::string text;
+  };
+  TextAnnotations(std::initializer_list<Made> made) {
+    for (const Made& m : made) add(m.annotation, m.text);
+  }
+
+  size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  const TextAnnotation* data() const { return items_.data(); }
+  TextAnnotation* data() { return items_.data(); }
+  const TextAnnotation* begin() const { return items_.data(); }
+  const TextAnnotation* end() const { return items_.data() + items_.size(); }
+  TextAnnotation* begin() { return items_.data(); }
+  TextAnnotation* end() { return items_.data() + items_.size(); }
+  const TextAnnotation& operator[](size_t i) const { return items_[i]; }
+  TextAnnotation& operator[](size_t i) { return items_[i]; }
+  const TextAnnotation& back() const { return items_.back(); }
+  operator std::span<const TextAnnotation>() const { return items_; }
+
+  // The bytes of the texts in the pool.
+  size_t text_bytes() const { return texts_.size(); }
+  // Room for `count` annotations and `text_bytes` of their texts.
+  void reserve(size_t count, size_t text_bytes = 0) {
+    items_.reserve(count);
+    texts_.reserve(text_bytes);
+  }
+  void clear() {
+    items_.clear();
+    texts_.clear();
+  }
+
+  // A new annotation at the end, or before the annotation at `index`, all of it zero.
+  TextAnnotation& emplace_back() { return items_.emplace_back(); }
+  TextAnnotation& emplace_at(size_t index) { return *items_.emplace(items_.begin() + static_cast<std::ptrdiff_t>(index)); }
+  TextAnnotation& add(const Made& made) { return add(made.annotation, made.text); }
+  // `annotation` at the end, with `text`.
+  TextAnnotation& add(const TextAnnotation& annotation, std::string_view text = {}) {
+    TextAnnotation& added = items_.emplace_back(annotation);
+    set_text(added, text);
+    return added;
+  }
+
+  // The text of one of these annotations; `text` for it (cut to MAX_TEXT_BYTES; the caller cuts
+  // it at a character).
+  std::string_view text(const TextAnnotation& annotation) const {
+    return std::string_view(texts_.data() + annotation.text_at, annotation.text_size);
+  }
+  void set_text(TextAnnotation& annotation, std::string_view text) {
+    size_t size = std::min(text.size(), MAX_TEXT_BYTES);
+    if (texts_.size() + size > UINT32_MAX) size = 0;  // the pool is full: the text goes
+    annotation.text_at = static_cast<uint32_t>(texts_.size());
+    annotation.text_size = static_cast<uint16_t>(size);
+    texts_.append(text.data(), size);
+  }
+
+ private:
+  std::vector<TextAnnotation> items_;
+  std::string texts_;
+};
 
 // An annotation as the composer placed it: one part of it on one column of one page. A span
 // that the composer split across columns or pages gives one part for each; a reading's share of
