@@ -7,12 +7,15 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
 
 namespace soran {
 
@@ -64,6 +67,19 @@ class TextAnnotations {
   static constexpr size_t MAX_TEXT_BYTES = UINT16_MAX;
 
   TextAnnotations() = default;
+  TextAnnotations(TextAnnotations&&) = default;
+  TextAnnotations& operator=(TextAnnotations&&) = default;
+  TextAnnotations(const TextAnnotations& other) : items_(other.items_) {
+    if (other.text_bytes_ > 0) {
+      grow_texts(other.text_bytes_);
+      std::memcpy(texts_.get(), other.texts_.get(), other.text_bytes_);
+      text_bytes_ = other.text_bytes_;
+    }
+  }
+  TextAnnotations& operator=(const TextAnnotations& other) {
+    if (this != &other) *this = TextAnnotations(other);
+    return *this;
+  }
   // Annotations made one by one (tests, small texts): each with its text.
   struct Made {
     TextAnnotation annotation;
@@ -87,15 +103,15 @@ class TextAnnotations {
   operator std::span<const TextAnnotation>() const { return items_; }
 
   // The bytes of the texts in the pool.
-  size_t text_bytes() const { return texts_.size(); }
+  size_t text_bytes() const { return text_bytes_; }
   // Room for `count` annotations and `text_bytes` of their texts.
   void reserve(size_t count, size_t text_bytes = 0) {
     items_.reserve(count);
-    texts_.reserve(text_bytes);
+    if (text_bytes > text_room_) grow_texts(text_bytes);
   }
   void clear() {
     items_.clear();
-    texts_.clear();
+    text_bytes_ = 0;
   }
 
   // A new annotation at the end, or before the annotation at `index`, all of it zero.
@@ -112,19 +128,35 @@ class TextAnnotations {
   // The text of one of these annotations; `text` for it (cut to MAX_TEXT_BYTES; the caller cuts
   // it at a character).
   std::string_view text(const TextAnnotation& annotation) const {
-    return std::string_view(texts_.data() + annotation.text_at, annotation.text_size);
+    return std::string_view(texts_.get() + annotation.text_at, annotation.text_size);
   }
-  void set_text(TextAnnotation& annotation, std::string_view text) {
+  // Made in place where it is called: a text dense with readings sets one every few characters.
+  [[gnu::always_inline]] void set_text(TextAnnotation& annotation, std::string_view text) {
     size_t size = std::min(text.size(), MAX_TEXT_BYTES);
-    if (texts_.size() + size > UINT32_MAX) size = 0;  // the pool is full: the text goes
-    annotation.text_at = static_cast<uint32_t>(texts_.size());
+    if (text_bytes_ + size > UINT32_MAX) size = 0;  // the pool is full: the text goes
+    if (text_bytes_ + size > text_room_) [[unlikely]] grow_texts(text_bytes_ + size);
+    annotation.text_at = static_cast<uint32_t>(text_bytes_);
     annotation.text_size = static_cast<uint16_t>(size);
-    texts_.append(text.data(), size);
+    if (size > 0) std::memcpy(texts_.get() + text_bytes_, text.data(), size);
+    text_bytes_ += size;
   }
 
  private:
+  // Room for at least `bytes` of texts, the pool at least doubled.
+  void grow_texts(size_t bytes) {
+    size_t room = std::max(bytes, 2 * text_room_);
+    std::unique_ptr<char[]> grown(new char[room]);
+    if (text_bytes_ > 0) std::memcpy(grown.get(), texts_.get(), text_bytes_);
+    texts_ = std::move(grown);
+    text_room_ = room;
+  }
+
   std::vector<TextAnnotation> items_;
-  std::string texts_;
+  // The texts one after another, in room that grows by doubling; what lies past text_bytes_ is
+  // not cleared.
+  std::unique_ptr<char[]> texts_;
+  size_t text_bytes_ = 0;
+  size_t text_room_ = 0;
 };
 
 // An annotation as the composer placed it: one part of it on one column of one page. A span
