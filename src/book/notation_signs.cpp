@@ -1,0 +1,138 @@
+#include "book/notation_signs.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <iterator>
+
+#include "text/byte_mask.h"
+#include "text/sjis.h"
+
+namespace soran {
+
+namespace {
+
+// The text is searched 64 bytes at a time, each byte's class one bit of a mask.
+constexpr size_t BLOCK_BYTES = 64;
+
+// The lead range of Shift-JIS, 81h..9Fh and E0h..FCh, as is_sjis_lead has it.
+constexpr uint8_t LEAD_LOW_FIRST = 0x81, LEAD_LOW_SPAN = 0x9F - 0x81 + 1;
+constexpr uint8_t LEAD_HIGH_FIRST = 0xE0, LEAD_HIGH_SPAN = 0xFC - 0xE0 + 1;
+static_assert(is_sjis_lead(LEAD_LOW_FIRST) && is_sjis_lead(LEAD_LOW_FIRST + LEAD_LOW_SPAN - 1) &&
+              !is_sjis_lead(LEAD_LOW_FIRST - 1) && !is_sjis_lead(LEAD_LOW_FIRST + LEAD_LOW_SPAN) &&
+              is_sjis_lead(LEAD_HIGH_FIRST) && is_sjis_lead(LEAD_HIGH_FIRST + LEAD_HIGH_SPAN - 1) &&
+              !is_sjis_lead(LEAD_HIGH_FIRST - 1) && !is_sjis_lead(LEAD_HIGH_FIRST + LEAD_HIGH_SPAN));
+static_assert(is_sjis_lead(SIGN_LEAD));
+
+// The classes of the bytes of a block, bit k for byte k.
+struct BlockMasks {
+  uint64_t signs = 0;       // 81h followed by a sign's trail, wherever it stands
+  uint64_t leads = 0;       // bytes in the lead range
+  uint64_t line_feeds = 0;  // when asked for
+};
+
+// The masks of the 64 bytes at `p`; the byte after them is read too, for the trail of a sign at
+// the last.
+template <bool LINE_ENDS>
+BlockMasks block_masks(const uint8_t* p) {
+  const Bytes16 sign_lead = Bytes16{} + SIGN_LEAD;
+  const Bytes16 line_feed = Bytes16{} + static_cast<unsigned char>('\n');
+  BlockMasks masks;
+#pragma GCC unroll 4
+  for (unsigned k = 0; k < BLOCK_BYTES / 16; ++k) {
+    const Bytes16 first = load_bytes16(p + 16 * k), second = load_bytes16(p + 16 * k + 1);
+    auto trail = second == (Bytes16{} + SIGN_TRAILS[0]);
+    for (size_t t = 1; t < std::size(SIGN_TRAILS); ++t) trail |= second == (Bytes16{} + SIGN_TRAILS[t]);
+    const unsigned shift = 16 * k;
+    masks.signs |= uint64_t{byte_mask((first == sign_lead) & trail)} << shift;
+    masks.leads |= uint64_t{byte_mask(((first - LEAD_LOW_FIRST) < LEAD_LOW_SPAN) |
+                                      ((first - LEAD_HIGH_FIRST) < LEAD_HIGH_SPAN))}
+                   << shift;
+    if constexpr (LINE_ENDS) masks.line_feeds |= uint64_t{byte_mask(first == line_feed)} << shift;
+  }
+  return masks;
+}
+
+// The bytes of `leads` that begin a character. A byte outside the lead range always ends a
+// character (a single byte or a trail), so each run of lead-range bytes after one is pairs of a
+// lead and its trail: the bytes at an even distance from the run's start begin characters. A
+// run that goes on from the block before starts there; `first_is_trail` (0 or 1) tells whether
+// its first byte here is the trail of a lead at the end of that block.
+uint64_t character_starts(uint64_t leads, uint64_t first_is_trail) {
+  constexpr uint64_t EVEN_BITS = 0x5555'5555'5555'5555;
+  const uint64_t run_starts = leads & ~((leads << 1) | first_is_trail);
+  // Adding a run's start to the run carries through it and clears it: what is cleared is the
+  // runs that start on an even bit. A run going on with a trail has no start, so counts as odd.
+  const uint64_t even_runs = leads & ~(leads + (run_starts & EVEN_BITS));
+  // Even bits begin characters in the runs that start on one, odd bits in the others.
+  return leads & ~(even_runs ^ EVEN_BITS);
+}
+
+// The number of set bits of `bits`, by halves, quarters and so on: the x86-64 baseline has no
+// instruction for it, and a call for each block would cost more than this.
+size_t count_bits(uint64_t bits) {
+  bits -= (bits >> 1) & 0x5555'5555'5555'5555;
+  bits = (bits & 0x3333'3333'3333'3333) + ((bits >> 2) & 0x3333'3333'3333'3333);
+  bits = (bits + (bits >> 4)) & 0x0F0F'0F0F'0F0F'0F0F;
+  return static_cast<size_t>((bits * 0x0101'0101'0101'0101) >> 56);
+}
+
+// Writes `base` plus the place of each set bit of `bits` at `out`, in order, and returns how
+// many there were. They are written eight at a time whether there are eight or not, so that
+// their number steers a branch only for each eight; the room past them up to eight places is
+// written over.
+[[gnu::always_inline]] inline size_t write_positions(uint64_t bits, size_t base, size_t* out) {
+  constexpr uint64_t LAST_BIT = uint64_t{1} << 63;  // keeps the count of zeros in range
+  const size_t count = count_bits(bits);
+  size_t written = 0;
+  do {
+#pragma GCC unroll 8
+    for (size_t k = 0; k < 8; ++k) {
+      out[written + k] = base + static_cast<unsigned>(std::countr_zero(bits | LAST_BIT));
+      bits &= bits - 1;
+    }
+    written += 8;
+  } while (written < count);
+  return count;
+}
+
+template <bool LINE_ENDS>
+FoundSigns find_all(const uint8_t* p, size_t end, size_t* signs, size_t* line_ends) {
+  size_t sign_count = 0, line_end_count = 0;
+  uint64_t first_is_trail = 0;  // the text begins on a character
+  // The last bytes, followed by zeros, which are neither signs, trails, leads nor line feeds.
+  uint8_t rest[BLOCK_BYTES + 16] = {};
+  for (size_t at = 0; at < end; at += BLOCK_BYTES) {
+    const uint8_t* block = p + at;
+    if (end - at < BLOCK_BYTES + 1) {
+      std::memcpy(rest, block, end - at);
+      block = rest;
+    }
+    const BlockMasks masks = block_masks<LINE_ENDS>(block);
+    const uint64_t starts = character_starts(masks.leads, first_is_trail);
+    first_is_trail = starts >> 63;
+    sign_count += write_positions(masks.signs & starts, at, signs + sign_count);
+    // Most blocks of most texts hold no line feed.
+    if (LINE_ENDS && masks.line_feeds != 0) {
+      line_end_count += write_positions(masks.line_feeds, at, line_ends + line_end_count);
+    }
+  }
+  return {std::span<const size_t>(signs, sign_count), std::span<const size_t>(line_ends, line_end_count)};
+}
+
+}  // namespace
+
+FoundSigns SignSearch::find(std::string_view text, size_t end, bool line_ends) {
+  if (end > room_) {
+    // Twice what was asked, so that a text that grows a little at a time is not set up anew.
+    room_ = std::max(end, 2 * room_);
+    // A sign takes two bytes, a line feed one; the writing runs up to eight places past them.
+    signs_.reset(new size_t[room_ / 2 + 8]);
+    line_ends_.reset(new size_t[room_ + 8]);
+  }
+  const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  if (!line_ends) return find_all<false>(p, end, signs_.get(), nullptr);
+  return find_all<true>(p, end, signs_.get(), line_ends_.get());
+}
+
+}  // namespace soran
