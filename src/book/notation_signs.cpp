@@ -15,13 +15,19 @@ namespace {
 // The text is searched 64 bytes at a time, each byte's class one bit of a mask.
 constexpr size_t BLOCK_BYTES = 64;
 
-// The lead range of Shift-JIS, 81h..9Fh and E0h..FCh, as is_sjis_lead has it.
-constexpr uint8_t LEAD_LOW_FIRST = 0x81, LEAD_LOW_SPAN = 0x9F - 0x81 + 1;
-constexpr uint8_t LEAD_HIGH_FIRST = 0xE0, LEAD_HIGH_SPAN = 0xFC - 0xE0 + 1;
-static_assert(is_sjis_lead(LEAD_LOW_FIRST) && is_sjis_lead(LEAD_LOW_FIRST + LEAD_LOW_SPAN - 1) &&
-              !is_sjis_lead(LEAD_LOW_FIRST - 1) && !is_sjis_lead(LEAD_LOW_FIRST + LEAD_LOW_SPAN) &&
-              is_sjis_lead(LEAD_HIGH_FIRST) && is_sjis_lead(LEAD_HIGH_FIRST + LEAD_HIGH_SPAN - 1) &&
-              !is_sjis_lead(LEAD_HIGH_FIRST - 1) && !is_sjis_lead(LEAD_HIGH_FIRST + LEAD_HIGH_SPAN));
+// The lead range of Shift-JIS, 81h..9Fh and E0h..FCh, is one range once bit 5 is flipped:
+// A1h..BFh and C0h..DCh, so that a byte is told by one test.
+constexpr uint8_t LEAD_FLIP = 0x20;
+constexpr uint8_t FLIPPED_LEAD_FIRST = 0x81 ^ LEAD_FLIP;
+constexpr uint8_t FLIPPED_LEAD_SPAN = (0xFC ^ LEAD_FLIP) - FLIPPED_LEAD_FIRST + 1;
+static_assert([] {
+  for (unsigned b = 0; b < 256; ++b) {
+    const bool flipped_in_range =
+        static_cast<uint8_t>((b ^ LEAD_FLIP) - FLIPPED_LEAD_FIRST) < FLIPPED_LEAD_SPAN;
+    if (is_sjis_lead(static_cast<uint8_t>(b)) != flipped_in_range) return false;
+  }
+  return true;
+}());
 static_assert(is_sjis_lead(SIGN_LEAD));
 
 // The classes of the bytes of a block, bit k for byte k.
@@ -42,12 +48,13 @@ BlockMasks block_masks(const uint8_t* p) {
   for (unsigned k = 0; k < BLOCK_BYTES / 16; ++k) {
     const Bytes16 first = load_bytes16(p + 16 * k), second = load_bytes16(p + 16 * k + 1);
     auto trail = second == (Bytes16{} + SIGN_TRAILS[0]);
-    for (size_t t = 1; t < std::size(SIGN_TRAILS); ++t) trail |= second == (Bytes16{} + SIGN_TRAILS[t]);
+    for (size_t t = 1; t < std::size(SIGN_TRAILS); ++t)
+      trail |= second == (Bytes16{} + SIGN_TRAILS[t]);
     const unsigned shift = 16 * k;
     masks.signs |= uint64_t{byte_mask((first == sign_lead) & trail)} << shift;
-    masks.leads |= uint64_t{byte_mask(((first - LEAD_LOW_FIRST) < LEAD_LOW_SPAN) |
-                                      ((first - LEAD_HIGH_FIRST) < LEAD_HIGH_SPAN))}
-                   << shift;
+    masks.leads |=
+        uint64_t{byte_mask(((first ^ LEAD_FLIP) - FLIPPED_LEAD_FIRST) < FLIPPED_LEAD_SPAN)}
+        << shift;
     if constexpr (LINE_ENDS) masks.line_feeds |= uint64_t{byte_mask(first == line_feed)} << shift;
   }
   return masks;
@@ -96,8 +103,24 @@ size_t count_bits(uint64_t bits) {
   return count;
 }
 
+}  // namespace
+
+size_t* SignSearch::Room::make_room(size_t used, size_t more) {
+  if (used + more <= size) return places.get();
+  const size_t grown = std::max({2 * size, used + more, size_t{256}});
+  std::unique_ptr<size_t[]> larger(new size_t[grown]);
+  if (used > 0) std::memcpy(larger.get(), places.get(), used * sizeof(size_t));
+  places = std::move(larger);
+  size = grown;
+  return places.get();
+}
+
 template <bool LINE_ENDS>
-FoundSigns find_all(const uint8_t* p, size_t end, size_t* signs, size_t* line_ends) {
+FoundSigns SignSearch::find_all(const uint8_t* p, size_t end) {
+  // What one block may add: a place for each byte, and the eight written past the last.
+  constexpr size_t BLOCK_PLACES = BLOCK_BYTES + 8;
+  size_t* signs = signs_.make_room(0, BLOCK_PLACES);
+  size_t* line_ends = LINE_ENDS ? line_ends_.make_room(0, BLOCK_PLACES) : nullptr;
   size_t sign_count = 0, line_end_count = 0;
   uint64_t first_is_trail = 0;  // the text begins on a character
   // The last bytes, followed by zeros, which are neither signs, trails, leads nor line feeds.
@@ -111,28 +134,27 @@ FoundSigns find_all(const uint8_t* p, size_t end, size_t* signs, size_t* line_en
     const BlockMasks masks = block_masks<LINE_ENDS>(block);
     const uint64_t starts = character_starts(masks.leads, first_is_trail);
     first_is_trail = starts >> 63;
-    sign_count += write_positions(masks.signs & starts, at, signs + sign_count);
+    // Blocks without signs are two in three in ordinary library texts, and they skip the writing.
+    if (const uint64_t found = masks.signs & starts; found != 0) {
+      if (sign_count + BLOCK_PLACES > signs_.size)
+        signs = signs_.make_room(sign_count, BLOCK_PLACES);
+      sign_count += write_positions(found, at, signs + sign_count);
+    }
     // Most blocks of most texts hold no line feed.
     if (LINE_ENDS && masks.line_feeds != 0) {
+      if (line_end_count + BLOCK_PLACES > line_ends_.size) {
+        line_ends = line_ends_.make_room(line_end_count, BLOCK_PLACES);
+      }
       line_end_count += write_positions(masks.line_feeds, at, line_ends + line_end_count);
     }
   }
-  return {std::span<const size_t>(signs, sign_count), std::span<const size_t>(line_ends, line_end_count)};
+  return {std::span<const size_t>(signs, sign_count),
+          std::span<const size_t>(line_ends, line_end_count)};
 }
 
-}  // namespace
-
 FoundSigns SignSearch::find(std::string_view text, size_t end, bool line_ends) {
-  if (end > room_) {
-    // Twice what was asked, so that a text that grows a little at a time is not set up anew.
-    room_ = std::max(end, 2 * room_);
-    // A sign takes two bytes, a line feed one; the writing runs up to eight places past them.
-    signs_.reset(new size_t[room_ / 2 + 8]);
-    line_ends_.reset(new size_t[room_ + 8]);
-  }
   const auto* p = reinterpret_cast<const uint8_t*>(text.data());
-  if (!line_ends) return find_all<false>(p, end, signs_.get(), nullptr);
-  return find_all<true>(p, end, signs_.get(), line_ends_.get());
+  return line_ends ? find_all<true>(p, end) : find_all<false>(p, end);
 }
 
 }  // namespace soran

@@ -20,8 +20,8 @@ struct FoundSigns {
   std::span<const size_t> line_ends;
 };
 
-// The search, with the room for what it finds: set up for the longest text it met, and not
-// cleared, so that a reader that searches block after block pays for the room once.
+// The search, with the room for what it finds: it grows as the texts searched need and is not
+// cleared, so that a reader that searches block after block sets it up once.
 class SignSearch {
  public:
   // The positions of the signs in the first `end` bytes of `text`, each standing on a character
@@ -30,8 +30,17 @@ class SignSearch {
   FoundSigns find(std::string_view text, size_t end, bool line_ends = false);
 
  private:
-  std::unique_ptr<size_t[]> signs_, line_ends_;
-  size_t room_ = 0;  // the length of text the room holds the positions of
+  struct Room {
+    std::unique_ptr<size_t[]> places;
+    size_t size = 0;
+    // The room, with `more` places after the first `used`, which it keeps.
+    size_t* make_room(size_t used, size_t more);
+  };
+
+  template <bool LINE_ENDS>
+  FoundSigns find_all(const uint8_t* text, size_t end);
+
+  Room signs_, line_ends_;
 };
 
 }  // namespace soran

@@ -1,11 +1,12 @@
 // The search for the signs of the notation and the line feeds, against a reading of the text a
 // character at a time.
+#include "book/notation_signs.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "book/notation_signs.h"
 #include "text/sjis.h"
 
 namespace soran {
@@ -54,7 +55,9 @@ TEST(NotationSigns, FindsTheSignsThatBeginACharacter) {
   };
   const Case cases[] = {
       {"each sign", "\x81\x62\x81\x6D\x81\x6E\x81\x73\x81\x74", {0, 2, 4, 6, 8}},
-      {"81h beside the trails but not a sign", "\x81\x63\x81\x6C\x81\x6F\x81\x72\x81\x75\x81\x94", {}},
+      {"81h beside the trails but not a sign",
+       "\x81\x63\x81\x6C\x81\x6F\x81\x72\x81\x75\x81\x94",
+       {}},
       {"81h the trail of 夷", "\x88\x81\x73", {}},
       {"81h the trail of a full-width sign", "\x81\x81\x73", {}},
       {"after a kanji whose bytes both lie in the lead range", "\x88\x9F\x81\x73", {2}},
@@ -80,7 +83,8 @@ TEST(NotationSigns, RunsOfLeadsAcrossTheBlocksOfTheSearch) {
   // letters, so that the run before the 81h starts and ends on every side of each sixteen,
   // thirty-two and sixty-four bytes; line feeds beside the signs; the end of the text at and
   // just before the sign's trail.
-  const std::string tails[] = {"\x81\x73", "\x88\x81\x73", "\x81\x74\n", "\n\x81\x62\n", "\x88\x81\x74\x81\x6D"};
+  const std::string tails[] = {"\x81\x73", "\x88\x81\x73", "\x81\x74\n", "\n\x81\x62\n",
+                               "\x88\x81\x74\x81\x6D"};
   SignSearch search;
   for (size_t letters = 0; letters < 70; ++letters) {
     for (size_t kanji = 0; kanji < 70; ++kanji) {
@@ -89,7 +93,8 @@ TEST(NotationSigns, RunsOfLeadsAcrossTheBlocksOfTheSearch) {
         for (size_t k = 0; k < kanji; ++k) text += "\x88\x9F";
         text += tail;
         text += text;  // the same again after a first part that ends anywhere
-        SCOPED_TRACE(testing::Message() << letters << " letters, " << kanji << " kanji, " << text.size() << " bytes");
+        SCOPED_TRACE(testing::Message()
+                     << letters << " letters, " << kanji << " kanji, " << text.size() << " bytes");
         expect_as_read(text, text.size(), search);
         expect_as_read(text, text.size() - 1, search);
         if (HasFailure()) return;
@@ -113,7 +118,8 @@ TEST(NotationSigns, RandomTextOfSignsLeadsAndLineFeeds) {
   for (int round = 0; round < 3000; ++round) {
     const size_t length = round % 100 == 0 ? 70'000 + random(200) : random(300);
     std::string text;
-    for (size_t k = 0; k < length; ++k) text += static_cast<char>(alphabet[random(std::size(alphabet))]);
+    for (size_t k = 0; k < length; ++k)
+      text += static_cast<char>(alphabet[random(std::size(alphabet))]);
     SCOPED_TRACE(testing::Message() << "round " << round << ", " << length << " bytes");
     expect_as_read(text, text.size(), search);
     if (!text.empty()) expect_as_read(text, random(static_cast<uint32_t>(text.size())), search);
