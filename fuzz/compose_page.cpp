@@ -85,7 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     for (size_t start = 0; start < text.size();) {
       size_t end = std::min(text.find('\n', start), text.size());
-      if (end - start >= 2) tails.push_back({AnnotationKind::RaiseFromFoot, raise, start + (end - start) / 2, end, 0, {}});
+      if (end - start >= 2) {
+        TextAnnotation& tail = tails.emplace_back();
+        tail.kind = AnnotationKind::RaiseFromFoot;
+        tail.style = raise;
+        tail.begin = start + (end - start) / 2;
+        tail.end = end;
+      }
       start = end + 1;
     }
     trace.emplace();

@@ -155,7 +155,7 @@ size_t AnnotationPlacer::parts_to_give(const TextAnnotation& annotation,
       for (size_t i = 0; i < parts.size(); ++i) {
         bases[i] = parts[i].last_row - parts[i].first_row + 1;
       }
-      split_reading_into(annotation.text, bases, shares);
+      split_reading_into(annotations_.text(annotation), bases, shares);
       size_t kept = 0;
       for (size_t i = 0; i < parts.size(); ++i) {
         if (shares[i].empty()) continue;
@@ -166,7 +166,7 @@ size_t AnnotationPlacer::parts_to_give(const TextAnnotation& annotation,
     }
     case AnnotationKind::Heading:
       // The contents want one entry for a heading: where it begins, with all its text.
-      parts.front().text = annotation.text;
+      parts.front().text = annotations_.text(annotation);
       return 1;
     case AnnotationKind::ExternalCharacter:
       return 1;

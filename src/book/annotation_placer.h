@@ -164,7 +164,7 @@ void AnnotationPlacer::place_parts(int page, uint64_t consumed, Take&& take) {
         annotation.kind == AnnotationKind::Ruby || annotation.kind == AnnotationKind::Heading;
     take(PlacedPart{annotation.kind, annotation.style, annotation.code, page, run->slot,
                     run->first_row + first, last_row,
-                    has_text ? std::string_view(annotation.text) : std::string_view()});
+                    has_text ? annotations_.text(annotation) : std::string_view()});
   }
   next_ = static_cast<size_t>(next - all);
 }

@@ -283,7 +283,9 @@ void reserve_annotations(TextAnnotations& annotations, int64_t source_bytes) {
   constexpr int64_t BYTES_PER_ANNOTATION = 24;
   constexpr int64_t MOST_RESERVED = 1 << 20;
   int64_t wanted = std::clamp<int64_t>(source_bytes / BYTES_PER_ANNOTATION, 0, MOST_RESERVED);
-  annotations.reserve(annotations.size() + static_cast<size_t>(wanted));
+  constexpr size_t TEXT_BYTES_PER_ANNOTATION = 8;  // a reading of three or four kana
+  annotations.reserve(annotations.size() + static_cast<size_t>(wanted),
+                      annotations.text_bytes() + static_cast<size_t>(wanted) * TEXT_BYTES_PER_ANNOTATION);
 }
 
 }  // namespace
@@ -490,7 +492,7 @@ void NotationFilter::filter_piece(const NotationPiece& found, std::string& out) 
       emit(before, out);
       uint64_t begin = text_at(out);
       emit(piece.substr(i + 4, signs_[close - 1] - (i + 4)), out);
-      annotate({AnnotationKind::Emphasis, static_cast<uint8_t>(EmphasisMark::Sesame), begin, at(out), 0, {}});
+      annotate(AnnotationKind::Emphasis, static_cast<uint8_t>(EmphasisMark::Sesame), begin, at(out));
     } else if (reading != 0) {
       close = reading;
       uint64_t begin = bar_begin_;
@@ -547,9 +549,9 @@ void NotationFilter::end_line(std::string& out) {
 void NotationFilter::annotate_line_end(const std::string& out) {
   uint64_t end = at(out);
   if (line_raise_ >= 0 && raise_begin_ < end) {
-    annotate({AnnotationKind::RaiseFromFoot, static_cast<uint8_t>(line_raise_), raise_begin_, end, 0, {}});
+    annotate(AnnotationKind::RaiseFromFoot, static_cast<uint8_t>(line_raise_), raise_begin_, end);
   } else if (block_raise_ >= 0 && line_text_begin_ < end) {
-    annotate({AnnotationKind::RaiseFromFoot, static_cast<uint8_t>(block_raise_), line_text_begin_, end, 0, {}});
+    annotate(AnnotationKind::RaiseFromFoot, static_cast<uint8_t>(block_raise_), line_text_begin_, end);
   }
 }
 
@@ -730,7 +732,7 @@ void NotationFilter::set_external_character(const NoteMeaning& meaning, std::str
     out += static_cast<char>(cp932);
   } else {
     out += geta;
-    if (code != 0) annotate({AnnotationKind::ExternalCharacter, 0, begin, at(out), code, {}});
+    if (code != 0) annotate(AnnotationKind::ExternalCharacter, 0, begin, at(out), code);
   }
   base_run_begin_ = begin;
   base_run_end_ = at(out);
@@ -757,14 +759,17 @@ void NotationFilter::set_external_character(const NoteMeaning& meaning, std::str
 
 // A new annotation among those recorded, before the first that begins after `begin`.
 TextAnnotation* NotationFilter::insert_annotation(uint64_t begin) {
-  auto place = annotations_->end();
-  while (place != annotations_->begin() && std::prev(place)->begin > begin) --place;
-  return &*annotations_->emplace(place);
+  size_t place = annotations_->size();
+  while (place > 0 && (*annotations_)[place - 1].begin > begin) --place;
+  return &annotations_->emplace_at(place);
 }
 
-void NotationFilter::annotate(TextAnnotation annotation) {
-  if (TextAnnotation* made = new_annotation(annotation.kind, annotation.begin, annotation.end)) {
-    *made = std::move(annotation);
+void NotationFilter::annotate(AnnotationKind kind, uint8_t style, uint64_t begin, uint64_t end, uint32_t code,
+                              std::string_view text) {
+  if (TextAnnotation* made = new_annotation(kind, begin, end)) {
+    made->style = style;
+    made->code = code;
+    if (!text.empty()) annotations_->set_text(*made, text);
   }
 }
 
@@ -773,7 +778,7 @@ void NotationFilter::annotate(TextAnnotation annotation) {
   if (TextAnnotation* made = new_annotation(AnnotationKind::Ruby, begin, end)) {
     // Readings are a few kana: the cut is only looked for in a longer one.
     if (reading.size() > MAX_READING_BYTES) reading = cut_at_character(reading, MAX_READING_BYTES);
-    made->text.append(reading.data(), reading.size());
+    annotations_->set_text(*made, reading);
   }
 }
 
@@ -797,10 +802,10 @@ void NotationFilter::annotate_quoted(const NoteMeaning& meaning, const std::stri
   }
   if (found == std::string_view::npos) return;
   uint64_t begin = origin_ + floor + found;
-  std::string text;
+  std::string_view text;
   if (meaning.kind == AnnotationKind::Heading) text = cut_at_character(quoted, MAX_HEADING_BYTES);
   if (meaning.kind == AnnotationKind::Ruby) text = cut_at_character(meaning.reading, MAX_READING_BYTES);
-  annotate({meaning.kind, meaning.style, begin, begin + quoted.size(), 0, std::move(text)});
+  annotate(meaning.kind, meaning.style, begin, begin + quoted.size(), 0, text);
 }
 
 // 傍点終わり and the like close the last range of their mark opened on the line.
@@ -810,12 +815,12 @@ void NotationFilter::annotate_range_close(const NoteMeaning& meaning, const std:
     if (open.kind != meaning.kind || open.style != meaning.style) continue;
     open_ranges_.erase(open_ranges_.begin() + static_cast<std::ptrdiff_t>(k));
     uint64_t end = at(out);
-    std::string text;
+    std::string_view text;
     if (open.kind == AnnotationKind::Heading && open.begin >= origin_ && open.begin < end) {
       std::string_view heading(out.data() + (open.begin - origin_), end - open.begin);
       text = cut_at_character(heading, MAX_HEADING_BYTES);
     }
-    annotate({open.kind, open.style, open.begin, end, 0, std::move(text)});
+    annotate(open.kind, open.style, open.begin, end, 0, text);
     return;
   }
 }

@@ -135,7 +135,8 @@ class NotationFilter {
   size_t line_floor(const std::string& out) const;
   TextAnnotation* new_annotation(AnnotationKind kind, uint64_t begin, uint64_t end);
   TextAnnotation* insert_annotation(uint64_t begin);
-  void annotate(TextAnnotation annotation);
+  void annotate(AnnotationKind kind, uint8_t style, uint64_t begin, uint64_t end, uint32_t code = 0,
+                std::string_view text = {});
   void annotate_ruby(uint64_t begin, uint64_t end, std::string_view reading);
   void annotate_quoted(const NoteMeaning& meaning, const std::string& out);
   void annotate_range_close(const NoteMeaning& meaning, const std::string& out);

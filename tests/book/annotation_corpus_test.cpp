@@ -21,8 +21,7 @@ TEST(AnnotationCorpus, TracedBooksAreTheSameAsPlainOnes) {
       TextAnnotation a;
       a.begin = at;
       a.end = at + 4;
-      a.text = sj("よみ");
-      annotations.push_back(a);
+      annotations.add(a, sj("よみ"));
     }
     auto plain = TextFile::open(path.string(), TextFile::Mode::Read);
     auto traced = TextFile::open(path.string(), TextFile::Mode::Read);

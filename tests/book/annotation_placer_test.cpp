@@ -40,16 +40,15 @@ Placed compose_placed(std::string_view source, TextAnnotations annotations,
   return out;
 }
 
-TextAnnotation span(AnnotationKind kind, size_t begin, size_t end, std::string text = {},
-                    uint8_t style = 0, uint32_t code = 0) {
+TextAnnotations::Made span(AnnotationKind kind, size_t begin, size_t end, std::string text = {},
+                           uint8_t style = 0, uint32_t code = 0) {
   TextAnnotation a;
   a.kind = kind;
   a.begin = begin;
   a.end = end;
-  a.text = std::move(text);
   a.style = style;
   a.code = code;
-  return a;
+  return {a, std::move(text)};
 }
 
 // A part as the expectations write it: kind, page, column (0 to 19), rows, text.
@@ -176,7 +175,7 @@ TEST(AnnotationPlacer, TheTraceChangesNothingOnThePageAndNamesEachCellsCharacter
   // Annotations over every few bytes, none of them a tail: the pages must not change.
   TextAnnotations annotations;
   for (size_t at = 0; at + 6 < text.size(); at += 13) {
-    annotations.push_back(span(AnnotationKind::Emphasis, at, at + 6, {}, 1));
+    annotations.add(span(AnnotationKind::Emphasis, at, at + 6, {}, 1));
   }
   for (int rule = 0; rule < 2; ++rule) {
     for (int wide = 0; wide < 2; ++wide) {
@@ -314,7 +313,7 @@ TEST(AnnotationPlacer, TheLinesOfABlockSetToTheFootTakeAColumnEach) {
   std::string text = kanji_run(4) + "\n";
   TextAnnotations tails;
   for (const std::string& line : lines) {
-    tails.push_back(span(AnnotationKind::RaiseFromFoot, text.size(), text.size() + line.size(), {}, 2));
+    tails.add(span(AnnotationKind::RaiseFromFoot, text.size(), text.size() + line.size(), {}, 2));
     text += line + "\n";
   }
   text += kanji_run(2, 400) + "\n";

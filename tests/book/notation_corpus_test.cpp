@@ -147,14 +147,15 @@ void expect_sound_annotations(const TextAnnotations& annotations, const std::str
     ASSERT_EQ(span.find('\n'), std::string_view::npos) << "a span crosses a line end";
     if (a.kind == AnnotationKind::Ruby) {
       ++readings;
-      EXPECT_FALSE(a.text.empty());
+      EXPECT_FALSE(annotations.text(a).empty());
       if (is_reading_base_character(span.substr(0, 2))) ++over_kanji;
     }
     if (a.kind == AnnotationKind::ExternalCharacter) {
       EXPECT_EQ(span, sj("〓"));
     }
     if (a.kind == AnnotationKind::Heading) {
-      EXPECT_TRUE(span.starts_with(a.text.substr(0, std::min(a.text.size(), span.size()))));
+      std::string_view text = annotations.text(a);
+      EXPECT_TRUE(span.starts_with(text.substr(0, std::min(text.size(), span.size()))));
     }
   }
 }

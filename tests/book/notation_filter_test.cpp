@@ -181,7 +181,7 @@ TEST(NotationFilter, RecordsWhatItDropsAsSpansOfThePlainText) {
       EXPECT_EQ(a.style, e.style) << c.what << " #" << k;
       EXPECT_EQ(a.begin, begin) << c.what << " #" << k;
       EXPECT_EQ(a.end, begin + sj(e.covered).size()) << c.what << " #" << k;
-      EXPECT_EQ(sjis_to_utf8(a.text), e.text) << c.what << " #" << k;
+      EXPECT_EQ(sjis_to_utf8(annotations.text(a)), e.text) << c.what << " #" << k;
       EXPECT_EQ(a.code, e.code) << c.what << " #" << k;
       ASSERT_LE(a.end, plain.size()) << c.what;
       EXPECT_EQ(sjis_to_utf8(plain.substr(a.begin, a.end - a.begin)), e.covered) << c.what << " #" << k;
@@ -193,9 +193,9 @@ TEST(NotationFilter, RecordsWhatItDropsAsSpansOfThePlainText) {
   tidy_notation_text(sj("［＃大見出し］" + long_heading + "［＃大見出し終わり］\n"), &headings);
   ASSERT_EQ(headings.size(), 1u);
   EXPECT_EQ(headings[0].end, sj(long_heading).size());
-  EXPECT_LE(headings[0].text.size(), MAX_HEADING_BYTES);
-  EXPECT_GE(headings[0].text.size(), MAX_HEADING_BYTES - 1);
-  EXPECT_TRUE(sj(long_heading).starts_with(headings[0].text));
+  EXPECT_LE(headings.text(headings[0]).size(), MAX_HEADING_BYTES);
+  EXPECT_GE(headings.text(headings[0]).size(), MAX_HEADING_BYTES - 1);
+  EXPECT_TRUE(sj(long_heading).starts_with(headings.text(headings[0])));
 }
 
 TEST(NotationFilter, DropsTheLegendOnlyInTheConventionsForm) {
@@ -348,7 +348,7 @@ TEST(NotationFilter, TidiesAFileInMemoryOrIntoAScratchFileOfItsOwn) {
   ASSERT_FALSE(tidied.annotations.empty());
   for (const TextAnnotation& a : tidied.annotations) {
     ASSERT_LE(a.end, plain.size());
-    EXPECT_EQ(plain.substr(a.begin, a.end - a.begin), a.text == sj("すえ") ? sj("末") : sj("語"));
+    EXPECT_EQ(plain.substr(a.begin, a.end - a.begin), tidied.annotations.text(a) == sj("すえ") ? sj("末") : sj("語"));
   }
 
   // A source that fails while it is read gives no text.
@@ -448,7 +448,7 @@ TEST(NotationFilter, ReadsTheSourceInBlocksAsItReadsItLineByLine) {
     for (size_t k = 0; k < expected_annotations.size(); ++k) {
       const TextAnnotation &a = tidied.annotations[k], &b = expected_annotations[k];
       ASSERT_TRUE(a.kind == b.kind && a.style == b.style && a.begin == b.begin && a.end == b.end && a.code == b.code &&
-                  a.text == b.text)
+                  tidied.annotations.text(a) == expected_annotations.text(b))
           << "annotation " << k;
     }
   }
@@ -469,7 +469,7 @@ TEST(NotationFilter, AReadingAfterAWholePieceOfKanjiBelongsToThem) {
   ASSERT_EQ(tidied.annotations.size(), 1u);
   EXPECT_EQ(tidied.annotations[0].begin, 0u);
   EXPECT_EQ(tidied.annotations[0].end, kanji.size());
-  EXPECT_EQ(tidied.annotations[0].text, sj("かん"));
+  EXPECT_EQ(tidied.annotations.text(tidied.annotations[0]), sj("かん"));
 }
 
 }  // namespace
@@ -491,7 +491,7 @@ TEST(NotationFilter, KeepsABoundedNumberOfAnnotations) {
   tidy_notation_text(text, &annotations);
   ASSERT_EQ(annotations.size(), MAX_PAGE_ANNOTATIONS + 1);
   EXPECT_EQ(annotations.back().kind, AnnotationKind::RaiseFromFoot);
-  EXPECT_EQ(annotations.front().kind, AnnotationKind::Ruby);
+  EXPECT_EQ(annotations[0].kind, AnnotationKind::Ruby);
 }
 
 }  // namespace
