@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <iterator>
 
 #include "text/byte_mask.h"
 #include "text/sjis.h"
@@ -30,10 +29,25 @@ static_assert([] {
 }());
 static_assert(is_sjis_lead(SIGN_LEAD));
 
-// The classes of the bytes of a block, bit k for byte k.
+// The trails of the signs are 62h and two pairs, 6Dh 6Eh and 73h 74h; a pair is one value once
+// 1 is added and the lowest bit cleared, so that three comparisons tell a trail instead of five.
+constexpr uint8_t LONE_TRAIL = 0x62, FIRST_PAIR = 0x6E, SECOND_PAIR = 0x74, PAIR_BITS = 0xFE;
+constexpr bool is_sign_trail(uint8_t b) {
+  const uint8_t paired = static_cast<uint8_t>(b + 1) & PAIR_BITS;
+  return b == LONE_TRAIL || paired == FIRST_PAIR || paired == SECOND_PAIR;
+}
+static_assert([] {
+  for (unsigned b = 0; b < 256; ++b) {
+    bool listed = false;
+    for (uint8_t t : SIGN_TRAILS) listed = listed || b == t;
+    if (is_sign_trail(static_cast<uint8_t>(b)) != listed) return false;
+  }
+  return true;
+}());
+
+// What a block holds, bit k for byte k.
 struct BlockMasks {
   uint64_t signs = 0;       // 81h followed by a sign's trail, wherever it stands
-  uint64_t leads = 0;       // bytes in the lead range
   uint64_t line_feeds = 0;  // when asked for
 };
 
@@ -47,17 +61,25 @@ BlockMasks block_masks(const uint8_t* p) {
 #pragma GCC unroll 4
   for (unsigned k = 0; k < BLOCK_BYTES / 16; ++k) {
     const Bytes16 first = load_bytes16(p + 16 * k), second = load_bytes16(p + 16 * k + 1);
-    auto trail = second == (Bytes16{} + SIGN_TRAILS[0]);
-    for (size_t t = 1; t < std::size(SIGN_TRAILS); ++t)
-      trail |= second == (Bytes16{} + SIGN_TRAILS[t]);
+    const Bytes16 paired = (second + 1) & PAIR_BITS;  // as is_sign_trail has it
+    const auto trail = (second == LONE_TRAIL) | (paired == FIRST_PAIR) | (paired == SECOND_PAIR);
     const unsigned shift = 16 * k;
     masks.signs |= uint64_t{byte_mask((first == sign_lead) & trail)} << shift;
-    masks.leads |=
-        uint64_t{byte_mask(((first ^ LEAD_FLIP) - FLIPPED_LEAD_FIRST) < FLIPPED_LEAD_SPAN)}
-        << shift;
     if constexpr (LINE_ENDS) masks.line_feeds |= uint64_t{byte_mask(first == line_feed)} << shift;
   }
   return masks;
+}
+
+// The bytes in the lead range of the 64 at `p`.
+uint64_t lead_mask(const uint8_t* p) {
+  uint64_t leads = 0;
+#pragma GCC unroll 4
+  for (unsigned k = 0; k < BLOCK_BYTES / 16; ++k) {
+    const Bytes16 bytes = load_bytes16(p + 16 * k);
+    leads |= uint64_t{byte_mask(((bytes ^ LEAD_FLIP) - FLIPPED_LEAD_FIRST) < FLIPPED_LEAD_SPAN)}
+             << (16 * k);
+  }
+  return leads;
 }
 
 // The bytes of `leads` that begin a character. A byte outside the lead range always ends a
@@ -103,6 +125,19 @@ size_t count_bits(uint64_t bits) {
   return count;
 }
 
+// Whether the first byte of the block at `at` of `p` is the trail of a lead that ends the block
+// before it, given that of the block at `known_at` (before or at `at`), when the blocks between
+// were not looked at. The run of lead-range bytes that ends the block before decides; only a
+// block all in the lead range leaves the question to the one before it, with the same answer,
+// as its length is even.
+uint64_t first_is_trail_at(const uint8_t* p, size_t at, size_t known_at, uint64_t known) {
+  for (; at > known_at; at -= BLOCK_BYTES) {
+    const uint64_t leads = lead_mask(p + at - BLOCK_BYTES);
+    if (leads != ~uint64_t{0}) return character_starts(leads, 0) >> 63;
+  }
+  return known;
+}
+
 }  // namespace
 
 size_t* SignSearch::Room::make_room(size_t used, size_t more) {
@@ -122,7 +157,10 @@ FoundSigns SignSearch::find_all(const uint8_t* p, size_t end) {
   size_t* signs = signs_.make_room(0, BLOCK_PLACES);
   size_t* line_ends = LINE_ENDS ? line_ends_.make_room(0, BLOCK_PLACES) : nullptr;
   size_t sign_count = 0, line_end_count = 0;
-  uint64_t first_is_trail = 0;  // the text begins on a character
+  // The block whose first byte is known to be a trail or not, and which: the text begins on a
+  // character.
+  size_t known_at = 0;
+  uint64_t known_first_is_trail = 0;
   // The last bytes, followed by zeros, which are neither signs, trails, leads nor line feeds.
   uint8_t rest[BLOCK_BYTES + 16] = {};
   for (size_t at = 0; at < end; at += BLOCK_BYTES) {
@@ -132,20 +170,29 @@ FoundSigns SignSearch::find_all(const uint8_t* p, size_t end) {
       block = rest;
     }
     const BlockMasks masks = block_masks<LINE_ENDS>(block);
-    const uint64_t starts = character_starts(masks.leads, first_is_trail);
-    first_is_trail = starts >> 63;
-    // Blocks without signs are two in three in ordinary library texts, and they skip the writing.
-    if (const uint64_t found = masks.signs & starts; found != 0) {
-      if (sign_count + BLOCK_PLACES > signs_.size)
-        signs = signs_.make_room(sign_count, BLOCK_PLACES);
-      sign_count += write_positions(found, at, signs + sign_count);
+    // Which 81h begin a character is asked only in a block that has them: two blocks in three
+    // of ordinary library texts have none.
+    if (masks.signs != 0) {
+      const uint64_t first_is_trail = first_is_trail_at(p, at, known_at, known_first_is_trail);
+      const uint64_t starts = character_starts(lead_mask(block), first_is_trail);
+      known_at = at + BLOCK_BYTES;
+      known_first_is_trail = starts >> 63;
+      if (const uint64_t found = masks.signs & starts; found != 0) {
+        if (sign_count + BLOCK_PLACES > signs_.size) {
+          signs = signs_.make_room(sign_count, BLOCK_PLACES);
+        }
+        sign_count += write_positions(found, at, signs + sign_count);
+      }
     }
-    // Most blocks of most texts hold no line feed.
+    // Most blocks of most texts hold no line feed, the others mostly one: a branch for each
+    // costs less here than the writing of eight.
     if (LINE_ENDS && masks.line_feeds != 0) {
       if (line_end_count + BLOCK_PLACES > line_ends_.size) {
         line_ends = line_ends_.make_room(line_end_count, BLOCK_PLACES);
       }
-      line_end_count += write_positions(masks.line_feeds, at, line_ends + line_end_count);
+      for (uint64_t bits = masks.line_feeds; bits != 0; bits &= bits - 1) {
+        line_ends[line_end_count++] = at + static_cast<unsigned>(std::countr_zero(bits));
+      }
     }
   }
   return {std::span<const size_t>(signs, sign_count),
