@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 
 #include "book/compose_page.h"
 #include "book/external_character.h"
+#include "book/notation_signs.h"
 #include "machine/scratch_file.h"
-#include "text/byte_mask.h"
 #include "text/sjis.h"
 #include "text/system_text.h"
 
@@ -25,6 +24,7 @@ constexpr uint8_t BRACKET_OPEN = 0x6D;  // ［
 constexpr uint8_t BRACKET_CLOSE = 0x6E; // ］
 constexpr uint8_t NOTE_SIGN = 0x94;     // ＃
 constexpr uint8_t REFERENCE_MARK = 0xA6;  // ※
+static_assert(MARK == SIGN_LEAD);
 constexpr size_t MIN_DASHES = 3;  // the legend's rules come in many lengths
 // The colophon (底本：…) counts as the library's when it begins one of the last lines.
 constexpr int COLOPHON_LAST_LINES = 60;
@@ -32,107 +32,6 @@ constexpr int COLOPHON_LAST_LINES = 60;
 constexpr char FULL_WIDTH_SPACE[] = "\x81\x40";
 
 uint8_t byte_at(std::string_view s, size_t i) { return static_cast<uint8_t>(s[i]); }
-
-// The signs of the notation are 81h followed by one of these trail bytes: ｜ ［ ］ 《 》.
-constexpr std::array<uint8_t, 5> SIGN_TRAILS = {BASE_START, BRACKET_OPEN, BRACKET_CLOSE, RUBY_OPEN, RUBY_CLOSE};
-
-// Whether `b` is the trail byte of a sign, by one test: the trails all lie in 60h..7Fh.
-constexpr uint32_t SIGN_TRAIL_BITS = [] {
-  uint32_t bits = 0;
-  for (uint8_t t : SIGN_TRAILS) bits |= uint32_t{1} << (t - 0x60);
-  return bits;
-}();
-static_assert(std::all_of(SIGN_TRAILS.begin(), SIGN_TRAILS.end(), [](uint8_t t) { return t >= 0x60 && t < 0x80; }));
-
-// The trails of the signs lie in FIRST_SIGN_TRAIL .. FIRST_SIGN_TRAIL + SIGN_TRAIL_SPAN - 1.
-constexpr uint8_t FIRST_SIGN_TRAIL = *std::min_element(SIGN_TRAILS.begin(), SIGN_TRAILS.end());
-constexpr uint8_t SIGN_TRAIL_SPAN = *std::max_element(SIGN_TRAILS.begin(), SIGN_TRAILS.end()) - FIRST_SIGN_TRAIL + 1;
-
-// The lead range of Shift-JIS, 81h..9Fh and E0h..FCh, as is_sjis_lead has it.
-constexpr uint8_t LEAD_LOW_FIRST = 0x81, LEAD_LOW_SPAN = 0x9F - 0x81 + 1;
-constexpr uint8_t LEAD_HIGH_FIRST = 0xE0, LEAD_HIGH_SPAN = 0xFC - 0xE0 + 1;
-static_assert(is_sjis_lead(LEAD_LOW_FIRST) && is_sjis_lead(LEAD_LOW_FIRST + LEAD_LOW_SPAN - 1) &&
-              !is_sjis_lead(LEAD_LOW_FIRST - 1) && !is_sjis_lead(LEAD_LOW_FIRST + LEAD_LOW_SPAN) &&
-              is_sjis_lead(LEAD_HIGH_FIRST) && is_sjis_lead(LEAD_HIGH_FIRST + LEAD_HIGH_SPAN - 1) &&
-              !is_sjis_lead(LEAD_HIGH_FIRST - 1) && !is_sjis_lead(LEAD_HIGH_FIRST + LEAD_HIGH_SPAN));
-
-bool is_sign_trail(uint8_t b) {
-  unsigned bit = static_cast<unsigned>(b) - 0x60;
-  return bit < 32 && ((SIGN_TRAIL_BITS >> bit) & 1) != 0;
-}
-
-// The positions of the signs of the notation (｜ ［ ］ 《 》: 81h and one of SIGN_TRAILS) in the
-// first `end` bytes of `piece`, in order, each standing on a character of its own; with
-// LINE_ENDS, also those of its line feeds, so that a block of many lines is read once. A byte
-// 81h begins a character when an even number of lead-range bytes stands between it and the last
-// known boundary (the start, the byte after a sign, or the byte after one outside the lead
-// range, which always ends a character: a line feed does); otherwise it is the trail byte of the
-// character before it. Each byte is looked at a bounded number of times.
-template <bool LINE_ENDS = false>
-void find_signs(std::string_view piece, size_t end, std::vector<size_t>& signs, std::vector<size_t>* line_ends = nullptr) {
-  signs.clear();
-  if constexpr (LINE_ENDS) line_ends->clear();
-  const auto* p = reinterpret_cast<const uint8_t*>(piece.data());
-  size_t known = 0;  // a character boundary
-  // The 81h at `j` after `run` lead-range bytes (back to `known` at most).
-  auto decide = [&](size_t j, size_t run) {
-    if (run % 2 == 0) {
-      signs.push_back(j);
-      known = j + 2;
-    } else {
-      known = j + 1;  // 81h was the trail byte of the character before it
-    }
-  };
-  auto take = [&](size_t j) {
-    if (j < known) return;
-    size_t k = j;
-    while (k > known && is_sjis_lead(p[k - 1])) --k;
-    decide(j, j - k);
-  };
-  // The same for an 81h at byte `at` of the sixteen from `i`, whose lead-range bytes are the
-  // bits of `leads`: the run before it is told by the last bit clear below it, and only a run
-  // that reaches back past the sixteen is walked byte by byte.
-  auto take_at = [&](size_t i, unsigned at, uint32_t leads) {
-    size_t j = i + at;
-    if (j < known) return;
-    uint32_t others = ~leads & ((1u << at) - 1);
-    if (others == 0) {
-      take(j);
-      return;
-    }
-    size_t run = at - 1 - static_cast<unsigned>(31 - std::countl_zero(others));
-    decide(j, std::min(run, j - known));
-  };
-  // Sixteen pairs of bytes at a time: 81h, then a byte in the range of the signs' trails (with
-  // a line feed, when asked, in the same mask), each candidate then told by its trail. Japanese
-  // text has an 81h every few characters (its punctuation), so a search for 81h alone would
-  // stop too often, and one test of the range costs less than a test of each trail.
-  static_assert(FIRST_SIGN_TRAIL == BASE_START && FIRST_SIGN_TRAIL + SIGN_TRAIL_SPAN - 1 == RUBY_CLOSE);
-  const Bytes16 mark = Bytes16{} + MARK;
-  const Bytes16 line_feed = Bytes16{} + static_cast<unsigned char>('\n');
-  size_t i = 0;
-  for (; i + 17 <= end; i += 16) {
-    Bytes16 first = load_bytes16(p + i), second = load_bytes16(p + i + 1);
-    Bytes16 in_range = (second - FIRST_SIGN_TRAIL) < SIGN_TRAIL_SPAN;
-    Bytes16 candidates = (first == mark) & in_range;
-    if constexpr (LINE_ENDS) candidates |= first == line_feed;
-    uint32_t bits = byte_mask(candidates);
-    if (bits == 0) continue;
-    uint32_t leads = byte_mask(((first - LEAD_LOW_FIRST) < LEAD_LOW_SPAN) | ((first - LEAD_HIGH_FIRST) < LEAD_HIGH_SPAN));
-    for (; bits != 0; bits &= bits - 1) {
-      unsigned at = static_cast<unsigned>(std::countr_zero(bits));
-      if (LINE_ENDS && p[i + at] == '\n') {
-        line_ends->push_back(i + at);
-      } else if (is_sign_trail(p[i + at + 1])) {
-        take_at(i, at, leads);
-      }
-    }
-  }
-  for (; i < end; ++i) {
-    if (LINE_ENDS && p[i] == '\n') line_ends->push_back(i);
-    if (i + 1 < end && p[i] == MARK && is_sign_trail(p[i + 1])) take(i);
-  }
-}
 
 bool is_mark(std::string_view s, size_t i, size_t end, uint8_t trail) {
   return i + 1 < end && byte_at(s, i) == MARK && byte_at(s, i + 1) == trail;
@@ -177,8 +76,8 @@ class PieceReader {
       const size_t limit = at_ + std::min(rest, NOTATION_PIECE_BYTES);
       size_t end = 0;
       bool cut = false;  // a piece of a longer line
-      if (next_line_end_ < line_ends_.size() && line_ends_[next_line_end_] < limit) {
-        end = line_ends_[next_line_end_++] + 1;
+      if (next_line_end_ < found_.line_ends.size() && found_.line_ends[next_line_end_] < limit) {
+        end = found_.line_ends[next_line_end_++] + 1;
       } else if (rest >= NOTATION_PIECE_BYTES || (ended_ && rest > 0)) {
         end = limit;
         cut = true;
@@ -196,10 +95,10 @@ class PieceReader {
       size_t last_sign = next_sign_;
       // A sign is a whole character, so none straddles the cut of a longer line; were one found
       // there, it would belong to neither piece.
-      if (cut && last_sign > first_sign && signs_[last_sign - 1] + 1 >= end) --last_sign;
+      if (cut && last_sign > first_sign && found_.signs[last_sign - 1] + 1 >= end) --last_sign;
       piece.text = std::string_view(block_.get(), end);
       piece.first = at_;
-      piece.signs = std::span<const size_t>(signs_.data() + first_sign, last_sign - first_sign);
+      piece.signs = found_.signs.subspan(first_sign, last_sign - first_sign);
       at_ = end;
       return true;
     }
@@ -208,11 +107,12 @@ class PieceReader {
  private:
   // The whole lines before the next sign, as one piece; false when there is none.
   bool take_plain_lines(NotationPiece& piece) {
-    const size_t stop = next_sign_ < signs_.size() ? signs_[next_sign_] : size_;
+    const std::span<const size_t> line_ends = found_.line_ends;
+    const size_t stop = next_sign_ < found_.signs.size() ? found_.signs[next_sign_] : size_;
     size_t k = next_line_end_;
-    while (k < line_ends_.size() && line_ends_[k] < stop && line_ends_[k] + 1 - at_ <= NOTATION_PIECE_BYTES) ++k;
+    while (k < line_ends.size() && line_ends[k] < stop && line_ends[k] + 1 - at_ <= NOTATION_PIECE_BYTES) ++k;
     if (k == next_line_end_) return false;
-    const size_t end = line_ends_[k - 1] + 1;
+    const size_t end = line_ends[k - 1] + 1;
     next_line_end_ = k;
     piece.text = std::string_view(block_.get(), end);
     piece.first = at_;
@@ -225,13 +125,14 @@ class PieceReader {
   // is one line of a hundred signs and more, so the signs are skipped by steps that double, then
   // halve, instead of one by one; a short line with a sign or two costs a step or two.
   size_t first_sign_from(size_t from, size_t end) const {
-    size_t step = 1, below = from;  // signs_[below - 1] < end, when below > from
-    while (below + step <= signs_.size() && signs_[below + step - 1] < end) {
+    const std::span<const size_t> signs = found_.signs;
+    size_t step = 1, below = from;  // signs[below - 1] < end, when below > from
+    while (below + step <= signs.size() && signs[below + step - 1] < end) {
       below += step;
       step *= 2;
     }
     for (; step > 0; step /= 2) {
-      if (below + step <= signs_.size() && signs_[below + step - 1] < end) below += step;
+      if (below + step <= signs.size() && signs[below + step - 1] < end) below += step;
     }
     return below;
   }
@@ -253,7 +154,7 @@ class PieceReader {
     size_ += got;
     ended_ = got == 0;
     block_bytes_ = std::min(2 * block_bytes_, BLOCK_BYTES);
-    find_signs<true>(std::string_view(block_.get(), size_), size_, signs_, &line_ends_);
+    found_ = search_.find(std::string_view(block_.get(), size_), size_, true);
     next_sign_ = next_line_end_ = 0;
   }
 
@@ -264,7 +165,8 @@ class PieceReader {
   size_t block_bytes_ = FIRST_BLOCK_BYTES;
   bool ended_ = false;  // the source has no more bytes
   // The signs and line ends of the block, and the first of each not yet handed out.
-  std::vector<size_t> signs_, line_ends_;
+  SignSearch search_;
+  FoundSigns found_;
   size_t next_sign_ = 0, next_line_end_ = 0;
 };
 
@@ -545,8 +447,7 @@ size_t NotationFilter::line_floor(const std::string& out) const {
 
 void NotationFilter::filter_piece(std::string_view piece, std::string& out) {
   const size_t end = !piece.empty() && piece.back() == '\n' ? piece.size() - 1 : piece.size();
-  find_signs(piece, end, found_signs_);
-  filter_piece({piece, 0, found_signs_}, out);
+  filter_piece({piece, 0, search_.find(piece, end).signs}, out);
 }
 
 void NotationFilter::filter_piece(const NotationPiece& found, std::string& out) {

@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "book/notation_notes.h"
+#include "book/notation_signs.h"
 #include "book/text_annotation.h"
 #include "machine/text_file.h"
 
@@ -203,7 +204,7 @@ class NotationFilter {
   static constexpr size_t NONE = SIZE_MAX;
   std::string_view piece_;
   std::span<const size_t> signs_;
-  std::vector<size_t> found_signs_;  // the signs of a piece the filter searched itself
+  SignSearch search_;  // for a piece whose signs the filter finds itself
   size_t no_ruby_close_from_ = NONE;
   size_t unclosed_from_ = NONE;
   std::vector<size_t> open_at_, close_at_;

@@ -21,7 +21,16 @@ inline Bytes16 load_bytes16(const void* at) {
 }
 
 // Bit k set where byte k of `hits` (the result of comparisons of Bytes16: 00h or FFh each) is
-// set.
+// set, a byte at a time: what a processor without an instruction for it does.
+template <typename Hits>
+inline uint32_t byte_mask_portable(Hits hits) {
+  static_assert(sizeof(Hits) == 16);
+  uint32_t bits = 0;
+  for (int k = 0; k < 16; ++k) bits |= static_cast<uint32_t>(hits[k] & 1) << k;
+  return bits;
+}
+
+// The same, by one instruction where the processor has it.
 template <typename Hits>
 inline uint32_t byte_mask(Hits hits) {
   static_assert(sizeof(Hits) == 16);
@@ -30,9 +39,7 @@ inline uint32_t byte_mask(Hits hits) {
   std::memcpy(&v, &hits, sizeof v);
   return static_cast<uint32_t>(_mm_movemask_epi8(v));
 #else
-  uint32_t bits = 0;
-  for (int k = 0; k < 16; ++k) bits |= static_cast<uint32_t>(hits[k] & 1) << k;
-  return bits;
+  return byte_mask_portable(hits);
 #endif
 }
 
