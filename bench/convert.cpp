@@ -10,6 +10,9 @@
 // program does).
 #include <benchmark/benchmark.h>
 #include <iconv.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -403,6 +406,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+  // A conversion takes a few megabytes and gives them back; the next run takes them again. The
+  // allocator's own thresholds move with the sizes it has seen, so that one build keeps that
+  // memory and another gives it to the system and faults it in again on every run, whichever
+  // way a buffer of some other size tipped them: the same work then measured a fifth apart.
+  // Fixed thresholds keep the memory for every benchmark alike, and the runs measure the work.
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
