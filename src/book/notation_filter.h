@@ -43,15 +43,13 @@
 #include <vector>
 
 #include "book/notation_notes.h"
+#include "book/notation_pieces.h"
 #include "book/notation_signs.h"
 #include "book/text_annotation.h"
 #include "machine/text_file.h"
 
 namespace soran {
 
-// Longer lines reach the filter in pieces of this size that never split a character; notation
-// that a piece boundary cuts is kept as it stands.
-constexpr size_t NOTATION_PIECE_BYTES = 64 * 1024;
 // The legend is looked for in the first lines only, and is at most this long.
 constexpr int LEGEND_HEAD_LINES = 20;
 constexpr size_t LEGEND_MAX_BYTES = 16 * 1024;
@@ -65,17 +63,6 @@ constexpr size_t MAX_HEADING_BYTES = 80;
 // forty times a long novel's. Lines set toward the foot, which the composer needs for the book
 // itself, are always kept.
 constexpr size_t MAX_PAGE_ANNOTATIONS = 500'000;
-
-// A piece of a source and the signs of the notation in it (｜ ［ ］ 《 》, each on a character of
-// its own), found with those of the other pieces of a block in one search: the piece is `text`
-// from `first` on, and the signs are positions in `text`.
-struct NotationPiece {
-  std::string_view text;
-  size_t first = 0;
-  std::span<const size_t> signs;
-
-  std::string_view piece() const { return text.substr(first); }
-};
 
 class NotationFilter {
  public:
