@@ -648,7 +648,7 @@ void NotationFilter::annotate(AnnotationKind kind, uint8_t style, uint64_t begin
   if (TextAnnotation* made = new_annotation(kind, begin, end)) {
     made->style = style;
     made->code = code;
-    if (!text.empty()) annotations_->set_text(*made, text);
+    annotations_->set_text(*made, text);
   }
 }
 

@@ -7,15 +7,14 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
 
 namespace soran {
 
@@ -125,12 +124,13 @@ class TextAnnotations {
     return added;
   }
 
-  // The text of one of these annotations; `text` for it (cut to MAX_TEXT_BYTES; the caller cuts
-  // it at a character).
+  // The text of one of these annotations.
   std::string_view text(const TextAnnotation& annotation) const {
     return std::string_view(texts_.get() + annotation.text_at, annotation.text_size);
   }
-  // Made in place where it is called: a text dense with readings sets one every few characters.
+  // `text` for one of these annotations, cut to MAX_TEXT_BYTES (the caller cuts it at a
+  // character). Made in place where it is called: a text dense with readings sets one every few
+  // characters, and a copy into room of its own takes fewer steps than a string's append.
   [[gnu::always_inline]] void set_text(TextAnnotation& annotation, std::string_view text) {
     size_t size = std::min(text.size(), MAX_TEXT_BYTES);
     if (text_bytes_ + size > UINT32_MAX) size = 0;  // the pool is full: the text goes
